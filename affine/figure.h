@@ -1,0 +1,33 @@
+// Point figures of 4-space with fixed capacities, and their transform by an affine collection.
+#pragma once
+
+#include <cstdint>
+
+#include "affine/transform.h"
+#include "common/affine_collection.h"
+#include "common/geometry.h"
+
+constexpr int kGroupCapacity = 90;
+constexpr int kFigureCapacity = 90;
+
+struct PointGroup {
+    int pointCount = 0;
+    Point4 points[kGroupCapacity];
+    std::uint32_t trailing[3] = {0, 0, 0}; // carried along, never interpreted
+
+    void copyTrailing(PointGroup other);
+};
+
+struct Figure {
+    int groupCount = 0;
+    std::uint32_t extra = 0; // carried along, never interpreted
+    PointGroup groups[kFigureCapacity];
+
+    void copyGroupTrailing(int index, PointGroup group);
+    // Every point in use mapped by the transform's total; row 5 is dropped, not divided by.
+    Figure transformed(AffineTransform transform) const;
+};
+
+// Composes the collection under the step value, prints the matrix as "Matrix of Affine" and
+// returns the mapped figure.
+Figure transformFigure(Figure figure, AffineCollection collection, float stepValue);

@@ -1,0 +1,116 @@
+// Matrix arithmetic of the toolkit. Products are accumulated one float product at a time in
+// ascending j; the build forbids contraction so no fused multiply-add changes the last bit.
+#include "affine/matrix.h"
+
+#include "common/numeric.h"
+#include "common/trace.h"
+
+void Matrix5::clear() {
+    for (float& value : m) {
+        value = 0;
+    }
+}
+
+void Matrix5::setIdentity() {
+    clear();
+    for (int i = 1; i <= 5; ++i) {
+        set(i, i, 1);
+    }
+}
+
+Matrix5 multiply(Matrix5 a, Matrix5 b) {
+    Matrix5 result;
+    result.clear();
+    for (int i = 1; i <= 5; ++i) {
+        for (int k = 1; k <= 5; ++k) {
+            for (int j = 1; j <= 5; ++j) {
+                const float product = a.get(i, j) * b.get(j, k);
+                result.add(i, k, product);
+            }
+        }
+    }
+    return result;
+}
+
+Point4 mapPoint(const Matrix5& t, Point4 p) {
+    const float column[5] = {p.x, p.y, p.z, p.q, 1};
+    float row[4];
+    for (int i = 1; i <= 4; ++i) {
+        float total = 0;
+        for (int j = 1; j <= 5; ++j) {
+            const float product = t.get(i, j) * column[j - 1];
+            total += product;
+        }
+        row[i - 1] = total;
+    }
+    Point4 result;
+    result.set(row[0], row[1], row[2], row[3]);
+    return result;
+}
+
+Matrix5 Point4::toColumn() const {
+    Matrix5 column;
+    column.clear();
+    column.set(1, 1, x);
+    column.set(2, 1, y);
+    column.set(3, 1, z);
+    column.set(4, 1, q);
+    column.set(5, 1, 1);
+    return column;
+}
+
+void Point4::fromColumn(Matrix5 column) {
+    // Row 5 is the homogeneous 1 of an affine map; the point is deliberately not divided by it.
+    set(column.get(1, 1), column.get(2, 1), column.get(3, 1), column.get(4, 1));
+}
+
+void Matrix5::print(const char* title) const {
+    traceLine(title);
+    traceLine("--------");
+    for (int r = 1; r <= 5; ++r) {
+        for (int c = 1; c <= 5; ++c) {
+            if (c > 1) {
+                traceText("\t");
+            }
+            traceFloat(truncateDecimals(get(r, c), 2));
+        }
+        traceEnd();
+    }
+    traceLine("--------");
+    traceLine(" ");
+}
+
+void Matrix4::clear() {
+    for (float& value : m) {
+        value = 0;
+    }
+}
+
+Matrix4 multiply(Matrix4 a, Matrix4 b) {
+    Matrix4 result;
+    result.clear();
+    for (int i = 1; i <= 4; ++i) {
+        for (int k = 1; k <= 4; ++k) {
+            for (int j = 1; j <= 4; ++j) {
+                const float product = a.get(i, j) * b.get(j, k);
+                result.add(i, k, product);
+            }
+        }
+    }
+    return result;
+}
+
+Matrix4 sum(Matrix4 a, Matrix4 b) {
+    Matrix4 result;
+    for (int i = 0; i < 16; ++i) {
+        result.m[i] = a.m[i] + b.m[i];
+    }
+    return result;
+}
+
+Matrix4 fromValues(float v11, float v12, float v13, float v14, float v21, float v22, float v23,
+                   float v24, float v31, float v32, float v33, float v34, float v41, float v42,
+                   float v43, float v44) {
+    return Matrix4{{v11, v12, v13, v14, v21, v22, v23, v24, v31, v32, v33, v34, v41, v42, v43,
+                    v44}};
+}

@@ -1,0 +1,15 @@
+// The console trace: pieces of a line written in order, then ended with a newline and a flush.
+#pragma once
+
+#include <cstdio>
+
+// Where trace lines go; standard output unless a test points it at a file of its own.
+extern std::FILE* traceStream;
+
+void traceText(const char* text);
+void traceFloat(float value); // %g: six significant digits, 2.0 as "2"
+void traceInt(int value);
+void traceEnd(); // newline and flush, so a reader of a pipe sees every line at once
+
+// A whole line of fixed text.
+void traceLine(const char* text);

@@ -1,0 +1,220 @@
+// The four-dimensional view: sampling, projection, the wireframe and the gizmo with its report.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "app/viewer.h"
+#include "app/viewer_state.h"
+#include "hyper/hypermeridian.h"
+#include "hyper/projection.h"
+#include "tests/support/frame_lines.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/trace_capture.h"
+#include "tests/support/viewer_fixture.h"
+
+namespace {
+
+using Args = std::vector<double>;
+
+TEST(HyperCoordinate, SamplesTheUnitThreeSphere) {
+    // Angles whose sines and cosines are known by hand: 0, pi/2 and pi (as floats).
+    const float halfPi = 1.5707964f, pi = 3.1415927f;
+    struct Case {
+        float a, b, c;
+        float x, y, z, q;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 1, 0},           // the pole
+        {0, halfPi, halfPi, 1, 0, 0, 0}, // cos(halfPi) as a double is -4.37e-8
+        {halfPi, halfPi, halfPi, 0, 1, 0, 0},
+        {0, 0, halfPi, 0, 0, 0, 1},
+        {0, 0, pi, 0, 0, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
+        const Point4 p = hyperPoint(c.a, c.b, c.c);
+        EXPECT_NEAR(p.x, c.x, 1e-7);
+        EXPECT_NEAR(p.y, c.y, 1e-7);
+        EXPECT_NEAR(p.z, c.z, 1e-7);
+        EXPECT_NEAR(p.q, c.q, 1e-7);
+    }
+}
+
+TEST(HyperCoordinate, RoundsTheDoubleProductOnce) {
+    // 0.3, 0.7, 1.1 are arbitrary; the expected values are the long double products rounded.
+    const float a = 0.3f, b = 0.7f, c = 1.1f;
+    const long double la = a, lb = b, lc = c;
+    EXPECT_EQ(hyperCoordinate(1, a, b, c),
+              static_cast<float>(cosl(la) * sinl(lb) * sinl(lc)));
+    EXPECT_EQ(hyperCoordinate(2, a, b, c),
+              static_cast<float>(sinl(la) * sinl(lb) * sinl(lc)));
+    EXPECT_EQ(hyperCoordinate(3, a, b, c), static_cast<float>(cosl(lc)));
+    EXPECT_EQ(hyperCoordinate(4, a, b, c), static_cast<float>(cosl(lb) * sinl(lc)));
+}
+
+TEST(ProjectAlong, SlidesAlongTheVectorToQZero) {
+    struct Case {
+        Point4 p, v;
+        Point3 expected;
+    } cases[] = {
+        {{0, 0, 0, 3}, {2, 0, 0, 1}, {-6, 0, 0}},
+        {{0, 0, 1, 0}, {2, 3, 4, 1}, {0, 0, 1}}, // the pole stays where it is
+        {{1, 2, 3, 2}, {1, 1, 1, 2}, {0, 1, 2}},
+        {{0, 0, 0, 1}, {0, 1, 0, -0.5f}, {0, 2, 0}},
+    };
+    for (const Case& c : cases) {
+        const Point3 r = projectAlong(c.p, c.v);
+        EXPECT_EQ(r.x, c.expected.x);
+        EXPECT_EQ(r.y, c.expected.y);
+        EXPECT_EQ(r.z, c.expected.z);
+    }
+}
+
+TEST(ProjectAlong, ZeroQIsNotGuarded) {
+    const Point3 r = projectAlong({0, 0, 0, 3}, {2, 0, 0, 0});
+    EXPECT_TRUE(std::isinf(r.x) && r.x < 0); // 0 - 6/0
+    EXPECT_TRUE(std::isnan(r.y));            // 0 - 0/0
+}
+
+TEST(ProjectAlong, RoundsEachStepInFloat) {
+    // p.q * v.x, then / v.q, then subtracted: three float roundings.
+    const Point4 p{0.1f, 0.2f, 0.3f, 0.7f}, v{0.3f, 0.6f, 0.9f, 1.3f};
+    volatile float t = 0.7f * 0.3f;
+    t = t / 1.3f;
+    const float expectedX = 0.1f - t;
+    EXPECT_EQ(projectAlong(p, v).x, expectedX);
+}
+
+TEST(TransformPoint, HandsThePointBack) {
+    AffineCollection collection;
+    collection.count = 1;
+    collection.setEntry(0, 2, 1, 5, 5, 5, 5, 1, 1);
+    const Point4 p{0.25f, -1, 3, 0.5f};
+    const Point4 r = transformPoint(p, collection, 7);
+    EXPECT_EQ(r.x, p.x);
+    EXPECT_EQ(r.y, p.y);
+    EXPECT_EQ(r.z, p.z);
+    EXPECT_EQ(r.q, p.q);
+}
+
+class HyperDrawingTest : public RecordingTest {
+  protected:
+    void SetUp() override {
+        RecordingTest::SetUp();
+        startViewer();
+    }
+};
+
+TEST_F(HyperDrawingTest, WireframeIs41StripsOf63Vertices) {
+    drawHypermeridianLayer();
+    ASSERT_EQ(rec::batches().size(), 41u);
+    for (const rec::Batch& strip : rec::batches()) {
+        EXPECT_EQ(strip.mode, static_cast<GLenum>(GL_LINE_STRIP));
+        ASSERT_EQ(strip.vertices.size(), 63u);
+        EXPECT_EQ(strip.lineWidth, 1);
+        EXPECT_EQ(strip.vertices[0].colour, (std::array<double, 3>{0, 0, 0}));
+        // Every strip starts at the pole, which a vector with q != 0 leaves at (0, 0, 1).
+        EXPECT_EQ(strip.vertices[0].given, (std::array<double, 3>{0, 0, 1}));
+        // Each row goes out to the next longitude and back to the same vertex.
+        for (int row = 0; row < 21; ++row) {
+            EXPECT_EQ(strip.vertices[3 * row].given, strip.vertices[3 * row + 2].given);
+        }
+    }
+    EXPECT_EQ(rec::colour(), (std::array<double, 3>{0, 1, 0}));
+    expectBalanced();
+}
+
+TEST_F(HyperDrawingTest, WireframeVerticesAreTheProjectedSamples) {
+    drawHypermeridian();
+    // Longitude 0, colatitude 90 degrees: P = (sin 54, 0, cos 90, cos 54); along (2, 0, 0, 1)
+    // x' = sin 54 - 2 cos 54 = 0.80901699 - 1.17557050 = -0.36655351.
+    const rec::Vertex& equator = rec::batches()[0].vertices[3 * 10];
+    EXPECT_NEAR(equator.given[0], -0.36655351, 1e-6);
+    EXPECT_NEAR(equator.given[1], 0, 1e-7);
+    EXPECT_NEAR(equator.given[2], 0, 1e-7);
+    // Its spur goes to longitude 9 degrees: y = sin 9 sin 54 = 0.15643447 * 0.80901699.
+    const rec::Vertex& spur = rec::batches()[0].vertices[3 * 10 + 1];
+    EXPECT_NEAR(spur.given[0], 0.98768834 * 0.80901699 - 2 * 0.58778525, 1e-6);
+    EXPECT_NEAR(spur.given[1], 0.15643447 * 0.80901699, 1e-6);
+    // The last strip repeats the first meridian.
+    EXPECT_EQ(rec::batches()[40].vertices[30].given[0], equator.given[0]);
+    // The south pole (0, 0, -1, 0) closes every meridian.
+    EXPECT_NEAR(rec::batches()[7].vertices[60].given[2], -1, 1e-7);
+}
+
+TEST_F(HyperDrawingTest, GizmoIsAMagentaSphereAndSegmentAtTheProjectedTip) {
+    TraceCapture capture;
+    drawProjectionGizmo(3.0f);
+    EXPECT_EQ(callOutline(),
+              (std::vector<std::string>{"glColor3f", "glPushMatrix", "glTranslated",
+                                        "glutSolidSphere", "glPopMatrix", "glBegin",
+                                        "glVertex3d*2", "glEnd"}));
+    EXPECT_EQ(rec::calls()[0].args, (Args{1, 0, 1}));
+    EXPECT_EQ(rec::calls()[2].args, (Args{-6, 0, 0}));
+    EXPECT_EQ(rec::calls()[3].args, (Args{0.1, 10, 10}));
+    ASSERT_EQ(rec::batches().size(), 1u);
+    EXPECT_EQ(rec::batches()[0].mode, static_cast<GLenum>(GL_LINES));
+    EXPECT_EQ(rec::batches()[0].vertices[0].given, (std::array<double, 3>{0, 0, 0}));
+    EXPECT_EQ(rec::batches()[0].vertices[1].given, (std::array<double, 3>{-6, 0, 0}));
+    const std::vector<std::string> frame = startFrameLines();
+    EXPECT_EQ(capture.lines(), std::vector<std::string>(frame.begin() + 1, frame.begin() + 5));
+    expectBalanced();
+}
+
+TEST_F(HyperDrawingTest, GuidesDropFromTheTipToEachAxis) {
+    viewerState.projectionVector.set(2, -1, 0.5f, 1);
+    viewerState.showProjectionGuides = 1;
+    TraceCapture capture;
+    drawProjectionGizmo(3.0f);
+    viewerState.showProjectionGuides = 0;
+    ASSERT_EQ(rec::batches().size(), 2u);
+    const rec::Batch& guides = rec::batches()[1];
+    ASSERT_EQ(guides.vertices.size(), 12u);
+    // Tip (-6, 3, -1.5): red to the x foot, green to the y foot, blue to the z foot.
+    const double expected[12][3] = {{-6, 0, 0}, {-6, 3, -1.5}, {-6, 0, 0}, {0, 0, 0},
+                                    {0, 3, 0},  {-6, 3, -1.5}, {0, 3, 0},  {0, 0, 0},
+                                    {0, 0, -1.5}, {-6, 3, -1.5}, {0, 0, -1.5}, {0, 0, 0}};
+    const std::array<double, 3> colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int v = 0; v < 12; ++v) {
+        SCOPED_TRACE(v);
+        EXPECT_EQ(guides.vertices[v].given,
+                  (std::array<double, 3>{expected[v][0], expected[v][1], expected[v][2]}));
+        EXPECT_EQ(guides.vertices[v].colour, colours[v / 4]);
+    }
+    EXPECT_EQ(capture.lines()[1], "Q 3D Projection (x,y,z) (-6 , 3 , -1.5)");
+}
+
+TEST_F(HyperDrawingTest, ReportTruncatesAllButTheStep) {
+    struct Case {
+        Point4 vector;
+        Point3 eye;
+        float step;
+        std::vector<std::string> lines;
+    } cases[] = {
+        // 2 + 0.1 in float is 2.0999999; truncation shows 2.09.
+        {{2.0999999f, 0.1f, 0, 1},
+         {-1.6f, 5, 2},
+         0,
+         {"Projection Vector (x,y,z,q) (2.09 , 0.1 , 0 , 1)", "Q 3D Projection (x,y,z) (-6.29 , -0.3 , 0)",
+          "Eye (x,y,z)  -1.6    5     2", "GLOBAL STEP 0"}},
+        {{1.9f, 0, 0, 1},
+         {1.23456f, -0.009f, 100.019f},
+         -2.5f,
+         {"Projection Vector (x,y,z,q) (1.89 , 0 , 0 , 1)", "Q 3D Projection (x,y,z) (-5.69 , 0 , 0)",
+          "Eye (x,y,z)  1.23    0     100.01", "GLOBAL STEP -2.5"}},
+        // q = 0: the tip goes to -inf and NaN and the report shows them as they are.
+        {{2, 0, 0, 0}, {0, 0, 1}, 3, {"Projection Vector (x,y,z,q) (2 , 0 , 0 , 0)",
+                                      "Q 3D Projection (x,y,z) (-inf , -nan , -nan)",
+                                      "Eye (x,y,z)  0    0     1", "GLOBAL STEP 3"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines[0]);
+        viewerState.projectionVector = c.vector;
+        viewerState.view.eye = c.eye;
+        viewerState.globalStep = c.step;
+        TraceCapture capture;
+        drawProjectionGizmo(3.0f);
+        EXPECT_EQ(capture.lines(), c.lines);
+    }
+}
+
+} // namespace

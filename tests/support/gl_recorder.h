@@ -1,0 +1,66 @@
+// A recording stand-in for GL, GLU and GLUT, linked into test executables in place of the real
+// libraries. Every call is kept with its arguments as doubles; the matrix stacks are replayed in
+// double precision so a test can see where each vertex lands in the caller's coordinates.
+#pragma once
+
+#include <GL/glut.h>
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace rec {
+
+struct Call {
+    std::string name;
+    std::vector<double> args;
+};
+
+struct Vertex {
+    std::array<double, 3> given;  // as passed to glVertex3d
+    std::array<double, 3> placed; // through the current model-view matrix
+    std::array<double, 3> colour; // current colour at the vertex
+};
+
+struct Batch {
+    GLenum mode;
+    double lineWidth;
+    std::vector<Vertex> vertices;
+};
+
+using Matrix = std::array<double, 16>; // column-major, as GL keeps it
+
+// Forget everything: identity matrices at depth 0 in both stacks, model-view mode, white,
+// line width 1, no callbacks.
+void reset();
+
+// Off, the layer is a no-op GL: nothing is stored, only frames (buffer swaps) are counted.
+void setRecording(bool on);
+
+// The depth below which a pop counts as misuse; set to the current depths of both stacks.
+void markCallerLevel();
+
+const std::vector<Call>& calls();
+std::vector<std::string> callNames();
+const std::vector<Batch>& batches();
+int misuse();    // matrix or state calls inside a batch, pops below the caller, unended batches
+int depth(GLenum matrixMode);
+int maxDepth(GLenum matrixMode); // deepest level reached since reset
+Matrix matrix(GLenum matrixMode);
+std::array<double, 3> colour();
+double lineWidth();
+int swapCount();
+
+struct Callbacks {
+    void (*display)() = nullptr;
+    void (*mouse)(int, int, int, int) = nullptr;
+    void (*motion)(int, int) = nullptr;
+    void (*keyboard)(unsigned char, int, int) = nullptr;
+};
+const Callbacks& callbacks();
+
+// Helpers for assertions.
+std::vector<Call> callsNamed(const std::string& name);
+int countOf(const std::string& name);
+
+} // namespace rec

@@ -1,0 +1,46 @@
+// Shared fixture pieces for tests that draw through the recording GL.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/gl_recorder.h"
+
+// Call names with each run of consecutive glVertex3d folded into "glVertex3d*N", so a test can
+// state the shape of a drawing call in a readable list.
+inline std::vector<std::string> callOutline() {
+    std::vector<std::string> outline;
+    int vertices = 0;
+    auto flush = [&] {
+        if (vertices > 0) {
+            outline.push_back("glVertex3d*" + std::to_string(vertices));
+            vertices = 0;
+        }
+    };
+    for (const rec::Call& call : rec::calls()) {
+        if (call.name == "glVertex3d") {
+            ++vertices;
+            continue;
+        }
+        flush();
+        outline.push_back(call.name);
+    }
+    flush();
+    return outline;
+}
+
+class RecordingTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        rec::setRecording(true);
+        rec::reset();
+    }
+    // The drawing left both stacks where it found them and used GL as GL allows.
+    void expectBalanced() {
+        EXPECT_EQ(rec::depth(GL_MODELVIEW), 0);
+        EXPECT_EQ(rec::depth(GL_PROJECTION), 0);
+        EXPECT_EQ(rec::misuse(), 0);
+    }
+};

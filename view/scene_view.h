@@ -1,0 +1,36 @@
+// The orbit camera (eye, center, up), its reference geometry switches and its motions.
+#pragma once
+
+#include "common/geometry.h"
+
+// The orbit angles in radians. They are process-wide rather than fields of SceneView because
+// the orbit motion owns them; reset sets them with the rest of the camera.
+extern float azimuth;
+extern float elevation;
+
+struct SceneView {
+    Point3 eye;
+    Point3 center;
+    Point3 up;
+    int showTarget = 0;
+    int showGrid = 0;
+    int showAxes = 0;
+
+    void reset();
+
+    void drawTarget();
+    void drawGridIfShown();
+    void drawAxesIfShown();
+
+    float distance();
+    void orbit(float dx, float dy);
+    void pan(int dx, int dy, int dz);
+    void zoom(int percent);
+};
+
+// Reference geometry in the current matrix; flags count only when they equal 1.
+void drawGrids(int xy, int yz, int xz, int n);
+void drawAxes(int x, int y, int z, int length);
+
+// The elevation limits of the orbit: pi/2 in single precision, less 0.01 in double.
+double elevationLimit();
