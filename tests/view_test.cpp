@@ -158,3 +158,168 @@ TEST_F(SceneViewTest, AxesWithNoFlagsStillLeaveWidthOneAndBlue) {
 }
 
 } // namespace
+
+namespace {
+
+// The camera rules written out a second way, one rounding at a time, for the drag tables.
+struct ReferenceCamera {
+    float eye[3], center[3];
+    float azimuth, elevation;
+
+    float distance() const {
+        volatile float d[3];
+        for (int i = 0; i < 3; ++i) {
+            d[i] = eye[i] - center[i];
+        }
+        volatile float sx = d[0] * d[0], sy = d[1] * d[1], sz = d[2] * d[2];
+        volatile float firstTwo = sx + sy;
+        return static_cast<float>(std::sqrt(static_cast<double>(firstTwo) + sz));
+    }
+    void orbit(float dx, float dy) {
+        const float r = distance();
+        azimuth = static_cast<float>(static_cast<double>(azimuth) + static_cast<double>(dx) / 200);
+        elevation =
+            static_cast<float>(static_cast<double>(elevation) + static_cast<double>(dy) / 200);
+        const double limit = 1.5707963705062866 - 0.01; // float(pi)/2, less 0.01
+        if (elevation > limit) {
+            elevation = static_cast<float>(limit);
+        }
+        if (elevation < -limit) {
+            elevation = static_cast<float>(-limit);
+        }
+        const double e = elevation, a = azimuth;
+        eye[0] = static_cast<float>(center[0] + (static_cast<double>(r) * std::cos(e)) * std::cos(-a));
+        eye[2] = static_cast<float>(center[2] + (static_cast<double>(r) * std::cos(e)) * std::sin(-a));
+        eye[1] = static_cast<float>(center[1] + static_cast<double>(r) * std::sin(-e));
+    }
+};
+
+class CameraMotionTest : public SceneViewTest {
+  protected:
+    ReferenceCamera reference() const {
+        return {{view.eye.x, view.eye.y, view.eye.z},
+                {view.center.x, view.center.y, view.center.z},
+                azimuth,
+                elevation};
+    }
+    void expectEye(const ReferenceCamera& r) {
+        EXPECT_EQ(view.eye.x, r.eye[0]);
+        EXPECT_EQ(view.eye.y, r.eye[1]);
+        EXPECT_EQ(view.eye.z, r.eye[2]);
+        EXPECT_EQ(view.center.x, r.center[0]);
+        EXPECT_EQ(view.center.y, r.center[1]);
+        EXPECT_EQ(view.center.z, r.center[2]);
+        EXPECT_EQ(azimuth, r.azimuth);
+        EXPECT_EQ(elevation, r.elevation);
+    }
+};
+
+TEST_F(CameraMotionTest, DistanceOfTheStartEye) {
+    // sqrt(1.6^2 + 25 + 4) with -1.6 as a float: 2.56000007629 + 29 = 31.56000007629.
+    EXPECT_NEAR(view.distance(), 5.6178288, 1e-6);
+    EXPECT_EQ(view.distance(), reference().distance());
+}
+
+TEST_F(CameraMotionTest, FirstOrbitMovesTheEyeOntoTheStartAngles) {
+    view.orbit(0, 0);
+    // By hand: r = 5.61783; cos(-1.1) = 0.453596, cos(2.2) = -0.588501, sin(2.2) = 0.808496.
+    EXPECT_NEAR(view.eye.x, -1.4997, 1e-3);
+    EXPECT_NEAR(view.eye.y, 5.0067, 1e-3);
+    EXPECT_NEAR(view.eye.z, 2.0603, 1e-3);
+    EXPECT_EQ(azimuth, -2.2f);
+    EXPECT_EQ(elevation, -1.1f);
+}
+
+TEST_F(CameraMotionTest, OrbitKeepsTheDistanceAndFollowsTheRoundingRules) {
+    const float drags[][2] = {{0, 0}, {37, -12}, {-400, 90}, {3, 3}, {1000, 0}, {-0.5f, 0.25f}};
+    ReferenceCamera expected = reference();
+    const float r = view.distance();
+    for (const auto& d : drags) {
+        SCOPED_TRACE(testing::Message() << d[0] << ", " << d[1]);
+        view.orbit(d[0], d[1]);
+        expected.orbit(d[0], d[1]);
+        expectEye(expected);
+        EXPECT_NEAR(view.distance(), r, 1e-5);
+    }
+}
+
+TEST_F(CameraMotionTest, ElevationStopsShortOfThePoles) {
+    const float limit = static_cast<float>(1.5707963705062866 - 0.01);
+    struct Case {
+        float dy;
+        float elevation;
+        bool eyeBelowCenter; // a positive elevation puts the eye below
+    } cases[] = {{10000, limit, true}, {-10000, -limit, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dy);
+        view.reset();
+        view.orbit(0, c.dy);
+        EXPECT_EQ(elevation, c.elevation);
+        EXPECT_EQ(view.eye.y < view.center.y, c.eyeBelowCenter);
+        view.orbit(0, c.dy); // stays at the limit
+        EXPECT_EQ(elevation, c.elevation);
+        // The eye never reaches the pole above or below the center.
+        EXPECT_GT(std::hypot(view.eye.x - view.center.x, view.eye.z - view.center.z), 0.05);
+    }
+}
+
+TEST_F(CameraMotionTest, PanMovesEyeAndCenterAlongTheWorldAxes) {
+    struct Case {
+        int dx, dy, dz;
+        float shift[3];
+    } cases[] = {
+        {0, 0, 0, {0, 0, 0}},
+        {2, 0, 0, {0.2f, 0, 0}},
+        {-2, 3, 0, {-0.2f, 0.3f, 0}},
+        {0, 0, 15, {0, 0, 1.5f}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy << " " << c.dz);
+        view.reset();
+        view.pan(c.dx, c.dy, c.dz);
+        EXPECT_EQ(view.center.x, 0 + c.shift[0]);
+        EXPECT_EQ(view.center.y, 0 + c.shift[1]);
+        EXPECT_EQ(view.center.z, 0 + c.shift[2]);
+        EXPECT_EQ(view.eye.x, -1.6f + c.shift[0]);
+        EXPECT_EQ(view.eye.y, 5.0f + c.shift[1]);
+        EXPECT_EQ(view.eye.z, 2.0f + c.shift[2]);
+    }
+}
+
+TEST_F(CameraMotionTest, ZoomAppliesOnlyBetweenDistanceOneAnd550) {
+    struct Case {
+        float eyeX;
+        int percent;
+        float expectedX;
+    } cases[] = {
+        {3, 50, 1.5f},      // 3 - 1.5: inside the bounds
+        {1.9f, 50, 1.9f},   // 0.95 is not greater than 1
+        {3, 100, 3},        // distance 0 never applies
+        {3, -100, 6},       // twice as far
+        {300, -100, 300},   // 600 is not below 550
+        {2, 10, 1.8f},      // 2 - 10 * 2 / 100
+        {1.05f, 1, 1.05f - 1.0f * 1.05f / 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.eyeX << " by " << c.percent);
+        view.eye.set(c.eyeX, 0, 0);
+        view.center.set(0, 0, 0);
+        view.zoom(c.percent);
+        EXPECT_EQ(view.eye.x, c.expectedX);
+        EXPECT_EQ(view.eye.y, 0);
+        EXPECT_EQ(view.eye.z, 0);
+    }
+}
+
+TEST_F(CameraMotionTest, ZoomScalesEachCoordinateTowardTheCenter) {
+    view.center.set(1, 1, 1);
+    view.eye.set(3, 5, -1);
+    view.zoom(25);
+    // eye -= 25 * (eye - center) / 100, one float step each.
+    EXPECT_EQ(view.eye.x, 3 - 25.0f * 2 / 100);
+    EXPECT_EQ(view.eye.y, 5 - 25.0f * 4 / 100);
+    EXPECT_EQ(view.eye.z, -1 - 25.0f * -2 / 100);
+    EXPECT_EQ(view.center.x, 1);
+}
+
+} // namespace

@@ -1,0 +1,86 @@
+#!/usr/bin/env python3
+"""End to end: real key presses and real mouse drags into the viewer's window. Every event must
+write exactly one frame trace, and each trace must match the independently computed model; a
+burst of 200 motion events must give 200 frames."""
+
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+import model  # noqa: E402
+
+# xdotool key names and the characters GLUT delivers for them.
+KEYS = [("q", "q"), ("Q", "Q"), ("w", "w"), ("e", "e"), ("r", "r"), ("a", "a"), ("s", "s"),
+        ("d", "d"), ("f", "f"), ("period", "."), ("greater", ">"), ("comma", ","),
+        ("less", "<"), ("period", "."), ("c", "c"), ("c", "c"), ("b", "b"), ("x", "x"),
+        ("v", "v"), ("o", "o"), ("o", "o"), ("l", "l"), ("z", "z")]
+
+# X buttons 1, 2, 3 arrive as GLUT's left (0), middle (1) and right (2).
+DRAGS = [
+    (1, [(400, 300), (420, 310), (450, 290), (449, 289)]),
+    (2, [(400, 300), (375, 300), (350, 320), (351, 341), (391, 331)]),
+    (3, [(400, 300), (400, 290), (400, 310), (400, 250)]),
+    (1, [(300, 590), (300, 300), (300, 0)]),  # up past the elevation limit
+]
+
+
+def main():
+    binary, artifacts = sys.argv[1], sys.argv[2]
+    os.makedirs(artifacts, exist_ok=True)
+    expected = model.Viewer()
+    problems = []
+    with harness.Xvfb(artifacts) as xvfb, harness.Viewer(binary, xvfb, artifacts) as viewer:
+        viewer.wait_for_frames(1)
+        viewer.settle(quiet=0.5)
+        want = [expected.frame()] * len(viewer.frames())
+
+        for name, char in KEYS:
+            viewer.key(name)
+            want.append(expected.key(char))
+            viewer.wait_for_frames(len(want))
+        for button, points in DRAGS:
+            viewer.drag(button, points)
+            expected.press(button - 1, *points[0])
+            for x, y in points[1:]:
+                want.append(expected.motion(x, y))
+            viewer.wait_for_frames(len(want))
+            expected.press(button - 1, *points[-1])  # the release is a button event too
+
+        viewer.settle()
+        frames = viewer.frames()
+        if len(frames) != len(want):
+            problems.append("%d frames for %d events" % (len(frames), len(want)))
+        for i, (got, exp) in enumerate(zip(frames, want)):
+            problems += harness.compare_lines(got, exp, "frame %d" % (i + 1))
+
+        # A burst of 200 motion events in one drag: not one may be lost or merged.
+        before = len(viewer.frames())
+        burst = [(200, 300)] + [(200 + i, 300 + (i % 7)) for i in range(1, 201)]
+        viewer.drag(1, burst)
+        expected.press(0, *burst[0])
+        burst_want = [expected.motion(x, y) for x, y in burst[1:]]
+        viewer.wait_for_frames(before + 200, timeout=60)
+        viewer.settle()
+        after = viewer.frames()
+        if len(after) - before != 200:
+            problems.append("burst: %d frames for 200 motion events" % (len(after) - before))
+        for i, (got, exp) in enumerate(zip(after[before:], burst_want)):
+            problems += harness.compare_lines(got, exp, "burst frame %d" % (i + 1))
+        viewer.screenshot(os.path.join(artifacts, "after_input.png"))
+        if not viewer.alive():
+            problems.append("the viewer exited")
+    if problems:
+        print("\n".join(problems[:40]))
+        print("artifacts kept in", artifacts)
+        return 1
+    print("input: %d events, one frame each, every trace as computed" % (len(want) - 1 + 200))
+    return 0
+
+
+if __name__ == "__main__":
+    try:
+        sys.exit(main())
+    except harness.HarnessError as e:
+        print("harness:", e)
+        sys.exit(1)
