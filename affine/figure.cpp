@@ -7,7 +7,9 @@ void PointGroup::copyTrailing(PointGroup other) {
     }
 }
 
-void Figure::copyGroupTrailing(int index, PointGroup group) { groups[index].copyTrailing(group); }
+void Figure::copyGroupTrailing(int index, PointGroup group) {
+    groups[index].copyTrailing(group);
+}
 
 Figure Figure::transformed(AffineTransform transform) const {
     Figure result;

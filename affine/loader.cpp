@@ -136,8 +136,12 @@ void traceParameters(const float* p, int n) {
     traceEnd();
 }
 
-bool takesFiveParameters(int type) { return type == 1 || type == 2 || type == 4 || type == 5; }
-bool takesSevenParameters(int type) { return type == 3 || type == 6; }
+bool takesFiveParameters(int type) {
+    return type == 1 || type == 2 || type == 4 || type == 5;
+}
+bool takesSevenParameters(int type) {
+    return type == 3 || type == 6;
+}
 
 void finishReport() {
     traceLine("Finish Read Special Files ");

@@ -111,6 +111,6 @@ Matrix4 sum(Matrix4 a, Matrix4 b) {
 Matrix4 fromValues(float v11, float v12, float v13, float v14, float v21, float v22, float v23,
                    float v24, float v31, float v32, float v33, float v34, float v41, float v42,
                    float v43, float v44) {
-    return Matrix4{{v11, v12, v13, v14, v21, v22, v23, v24, v31, v32, v33, v34, v41, v42, v43,
-                    v44}};
+    return Matrix4{
+        {v11, v12, v13, v14, v21, v22, v23, v24, v31, v32, v33, v34, v41, v42, v43, v44}};
 }

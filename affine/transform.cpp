@@ -3,9 +3,13 @@
 
 #include <math.h>
 
-void AffineTransform::reset() { total.setIdentity(); }
+void AffineTransform::reset() {
+    total.setIdentity();
+}
 
-void AffineTransform::applyStep() { total = multiply(step, total); }
+void AffineTransform::applyStep() {
+    total = multiply(step, total);
+}
 
 void AffineTransform::translate(float a, float b, float c, float d) {
     step.setIdentity();
@@ -46,8 +50,7 @@ void AffineTransform::rotatePlane(int i, int j, double theta) {
     applyStep();
 }
 
-void AffineTransform::rotate(float k, float a1, float a2, float a3, float a4, float a5,
-                             float a6) {
+void AffineTransform::rotate(float k, float a1, float a2, float a3, float a4, float a5, float a6) {
     // The angle is the exact double product of two floats; a zero plane still runs its cycle.
     const double dk = k;
     rotatePlane(1, 2, dk * a1);

@@ -36,7 +36,9 @@ void onMotion(int x, int y) {
 
 namespace {
 
-int toggled(int flag) { return 1 - flag; }
+int toggled(int flag) {
+    return 1 - flag;
+}
 
 } // namespace
 

@@ -1,7 +1,9 @@
 // Numeric helpers: the exact rounding steps are part of what the trace shows.
 #include "common/numeric.h"
 
-float square(float x) { return x * x; }
+float square(float x) {
+    return x * x;
+}
 
 float powerOf(float x, int n) {
     float result = 1;

@@ -4,11 +4,17 @@
 
 std::FILE* traceStream = stdout;
 
-void traceText(const char* text) { std::fputs(text, traceStream); }
+void traceText(const char* text) {
+    std::fputs(text, traceStream);
+}
 
-void traceFloat(float value) { std::fprintf(traceStream, "%g", static_cast<double>(value)); }
+void traceFloat(float value) {
+    std::fprintf(traceStream, "%g", static_cast<double>(value));
+}
 
-void traceInt(int value) { std::fprintf(traceStream, "%d", value); }
+void traceInt(int value) {
+    std::fprintf(traceStream, "%d", value);
+}
 
 void traceEnd() {
     std::fputc('\n', traceStream);

@@ -12,9 +12,15 @@ namespace {
 // the outline shows between neighbouring faces.
 constexpr float kInset = 0.02f;
 
-double hingeAngle(float angle) { return -static_cast<double>(angle); }
-double supplement(float angle) { return static_cast<double>(180.0f) - angle; }
-double complement(float angle) { return static_cast<double>(90.0f) - angle; }
+double hingeAngle(float angle) {
+    return -static_cast<double>(angle);
+}
+double supplement(float angle) {
+    return static_cast<double>(180.0f) - angle;
+}
+double complement(float angle) {
+    return static_cast<double>(90.0f) - angle;
+}
 
 // Face hinged on the far edge (z = 1) of the current face.
 void turnOntoFarEdge(float angle) {

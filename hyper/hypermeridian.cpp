@@ -11,15 +11,19 @@
 namespace {
 
 void emitVertex(float a, float b, float c) {
-    const Point4 sample = transformPoint(hyperPoint(a, b, c), viewerState.collection,
-                                         viewerState.globalStep);
+    const Point4 sample =
+        transformPoint(hyperPoint(a, b, c), viewerState.collection, viewerState.globalStep);
     const Point3 v = projectAlong(sample, viewerState.projectionVector);
     glVertex3d(v.x, v.y, v.z);
 }
 
-void vertex3(float x, float y, float z) { glVertex3d(x, y, z); }
+void vertex3(float x, float y, float z) {
+    glVertex3d(x, y, z);
+}
 
-void traceTruncated(float value) { traceFloat(truncateDecimals(value, 2)); }
+void traceTruncated(float value) {
+    traceFloat(truncateDecimals(value, 2));
+}
 
 } // namespace
 

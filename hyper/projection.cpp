@@ -27,7 +27,9 @@ Point4 hyperPoint(float a, float b, float c) {
     return p;
 }
 
-Point4 transformPoint(Point4 point, AffineCollection, float) { return point; }
+Point4 transformPoint(Point4 point, AffineCollection, float) {
+    return point;
+}
 
 Point3 projectAlong(Point4 p, Point4 v) {
     Point3 result;

@@ -95,19 +95,19 @@ TEST_F(ViewerTest, InitSceneSetsTheStartValues) {
 TEST_F(ViewerTest, FrameCallsInOrder) {
     TraceCapture capture;
     onDisplay();
-    Lines expected = {"glMatrixMode", "glLoadIdentity", "glClear", "glMatrixMode",
-                      "glLoadIdentity", "gluLookAt"};
+    Lines expected = {"glMatrixMode", "glLoadIdentity", "glClear",
+                      "glMatrixMode", "glLoadIdentity", "gluLookAt"};
     // The axes: width 3, three coloured segments with their cones, width 1.
-    const Lines axes = {"glLineWidth",  "glColor3f",     "glBegin",      "glVertex3d*2",
-                        "glEnd",        "glPushMatrix",  "glTranslated", "glRotated",
-                        "glutSolidCone", "glPopMatrix",  "glColor3f",    "glBegin",
-                        "glVertex3d*2", "glEnd",         "glPushMatrix", "glTranslated",
-                        "glRotated",    "glutSolidCone", "glPopMatrix",  "glColor3f",
-                        "glBegin",      "glVertex3d*2",  "glEnd",        "glPushMatrix",
-                        "glTranslated", "glutSolidCone", "glPopMatrix",  "glLineWidth"};
+    const Lines axes = {"glLineWidth",   "glColor3f",     "glBegin",      "glVertex3d*2",
+                        "glEnd",         "glPushMatrix",  "glTranslated", "glRotated",
+                        "glutSolidCone", "glPopMatrix",   "glColor3f",    "glBegin",
+                        "glVertex3d*2",  "glEnd",         "glPushMatrix", "glTranslated",
+                        "glRotated",     "glutSolidCone", "glPopMatrix",  "glColor3f",
+                        "glBegin",       "glVertex3d*2",  "glEnd",        "glPushMatrix",
+                        "glTranslated",  "glutSolidCone", "glPopMatrix",  "glLineWidth"};
     expected.insert(expected.end(), axes.begin(), axes.end());
-    const Lines gizmo = {"glColor3f", "glPushMatrix", "glTranslated", "glutSolidSphere",
-                         "glPopMatrix", "glBegin", "glVertex3d*2", "glEnd"};
+    const Lines gizmo = {"glColor3f",   "glPushMatrix", "glTranslated", "glutSolidSphere",
+                         "glPopMatrix", "glBegin",      "glVertex3d*2", "glEnd"};
     expected.insert(expected.end(), gizmo.begin(), gizmo.end());
     expected.push_back("glLineWidth");
     expected.push_back("glColor3f");

@@ -43,10 +43,8 @@ TEST(HyperCoordinate, RoundsTheDoubleProductOnce) {
     // 0.3, 0.7, 1.1 are arbitrary; the expected values are the long double products rounded.
     const float a = 0.3f, b = 0.7f, c = 1.1f;
     const long double la = a, lb = b, lc = c;
-    EXPECT_EQ(hyperCoordinate(1, a, b, c),
-              static_cast<float>(cosl(la) * sinl(lb) * sinl(lc)));
-    EXPECT_EQ(hyperCoordinate(2, a, b, c),
-              static_cast<float>(sinl(la) * sinl(lb) * sinl(lc)));
+    EXPECT_EQ(hyperCoordinate(1, a, b, c), static_cast<float>(cosl(la) * sinl(lb) * sinl(lc)));
+    EXPECT_EQ(hyperCoordinate(2, a, b, c), static_cast<float>(sinl(la) * sinl(lb) * sinl(lc)));
     EXPECT_EQ(hyperCoordinate(3, a, b, c), static_cast<float>(cosl(lc)));
     EXPECT_EQ(hyperCoordinate(4, a, b, c), static_cast<float>(cosl(lb) * sinl(lc)));
 }
@@ -144,10 +142,9 @@ TEST_F(HyperDrawingTest, WireframeVerticesAreTheProjectedSamples) {
 TEST_F(HyperDrawingTest, GizmoIsAMagentaSphereAndSegmentAtTheProjectedTip) {
     TraceCapture capture;
     drawProjectionGizmo(3.0f);
-    EXPECT_EQ(callOutline(),
-              (std::vector<std::string>{"glColor3f", "glPushMatrix", "glTranslated",
-                                        "glutSolidSphere", "glPopMatrix", "glBegin",
-                                        "glVertex3d*2", "glEnd"}));
+    EXPECT_EQ(callOutline(), (std::vector<std::string>{"glColor3f", "glPushMatrix", "glTranslated",
+                                                       "glutSolidSphere", "glPopMatrix", "glBegin",
+                                                       "glVertex3d*2", "glEnd"}));
     EXPECT_EQ(rec::calls()[0].args, (Args{1, 0, 1}));
     EXPECT_EQ(rec::calls()[2].args, (Args{-6, 0, 0}));
     EXPECT_EQ(rec::calls()[3].args, (Args{0.1, 10, 10}));
@@ -170,8 +167,8 @@ TEST_F(HyperDrawingTest, GuidesDropFromTheTipToEachAxis) {
     const rec::Batch& guides = rec::batches()[1];
     ASSERT_EQ(guides.vertices.size(), 12u);
     // Tip (-6, 3, -1.5): red to the x foot, green to the y foot, blue to the z foot.
-    const double expected[12][3] = {{-6, 0, 0}, {-6, 3, -1.5}, {-6, 0, 0}, {0, 0, 0},
-                                    {0, 3, 0},  {-6, 3, -1.5}, {0, 3, 0},  {0, 0, 0},
+    const double expected[12][3] = {{-6, 0, 0},   {-6, 3, -1.5}, {-6, 0, 0},   {0, 0, 0},
+                                    {0, 3, 0},    {-6, 3, -1.5}, {0, 3, 0},    {0, 0, 0},
                                     {0, 0, -1.5}, {-6, 3, -1.5}, {0, 0, -1.5}, {0, 0, 0}};
     const std::array<double, 3> colours[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
     for (int v = 0; v < 12; ++v) {
@@ -194,17 +191,22 @@ TEST_F(HyperDrawingTest, ReportTruncatesAllButTheStep) {
         {{2.0999999f, 0.1f, 0, 1},
          {-1.6f, 5, 2},
          0,
-         {"Projection Vector (x,y,z,q) (2.09 , 0.1 , 0 , 1)", "Q 3D Projection (x,y,z) (-6.29 , -0.3 , 0)",
-          "Eye (x,y,z)  -1.6    5     2", "GLOBAL STEP 0"}},
+         {"Projection Vector (x,y,z,q) (2.09 , 0.1 , 0 , 1)",
+          "Q 3D Projection (x,y,z) (-6.29 , -0.3 , 0)", "Eye (x,y,z)  -1.6    5     2",
+          "GLOBAL STEP 0"}},
         {{1.9f, 0, 0, 1},
          {1.23456f, -0.009f, 100.019f},
          -2.5f,
-         {"Projection Vector (x,y,z,q) (1.89 , 0 , 0 , 1)", "Q 3D Projection (x,y,z) (-5.69 , 0 , 0)",
-          "Eye (x,y,z)  1.23    0     100.01", "GLOBAL STEP -2.5"}},
+         {"Projection Vector (x,y,z,q) (1.89 , 0 , 0 , 1)",
+          "Q 3D Projection (x,y,z) (-5.69 , 0 , 0)", "Eye (x,y,z)  1.23    0     100.01",
+          "GLOBAL STEP -2.5"}},
         // q = 0: the tip goes to -inf and NaN and the report shows them as they are.
-        {{2, 0, 0, 0}, {0, 0, 1}, 3, {"Projection Vector (x,y,z,q) (2 , 0 , 0 , 0)",
-                                      "Q 3D Projection (x,y,z) (-inf , -nan , -nan)",
-                                      "Eye (x,y,z)  0    0     1", "GLOBAL STEP 3"}},
+        {{2, 0, 0, 0},
+         {0, 0, 1},
+         3,
+         {"Projection Vector (x,y,z,q) (2 , 0 , 0 , 0)",
+          "Q 3D Projection (x,y,z) (-inf , -nan , -nan)", "Eye (x,y,z)  0    0     1",
+          "GLOBAL STEP 3"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines[0]);

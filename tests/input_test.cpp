@@ -43,33 +43,53 @@ struct KeyCase {
     float expected;
 };
 
-float vx(const ViewerState& s) { return s.projectionVector.x; }
-float vy(const ViewerState& s) { return s.projectionVector.y; }
-float vz(const ViewerState& s) { return s.projectionVector.z; }
-float vq(const ViewerState& s) { return s.projectionVector.q; }
-float step(const ViewerState& s) { return s.globalStep; }
-float guides(const ViewerState& s) { return static_cast<float>(s.showProjectionGuides); }
-float axes(const ViewerState& s) { return static_cast<float>(s.view.showAxes); }
-float grid(const ViewerState& s) { return static_cast<float>(s.view.showGrid); }
-float meridian(const ViewerState& s) { return static_cast<float>(s.showHypermeridian); }
-float number(const ViewerState& s) { return static_cast<float>(s.meridianNumber); }
+float vx(const ViewerState& s) {
+    return s.projectionVector.x;
+}
+float vy(const ViewerState& s) {
+    return s.projectionVector.y;
+}
+float vz(const ViewerState& s) {
+    return s.projectionVector.z;
+}
+float vq(const ViewerState& s) {
+    return s.projectionVector.q;
+}
+float step(const ViewerState& s) {
+    return s.globalStep;
+}
+float guides(const ViewerState& s) {
+    return static_cast<float>(s.showProjectionGuides);
+}
+float axes(const ViewerState& s) {
+    return static_cast<float>(s.view.showAxes);
+}
+float grid(const ViewerState& s) {
+    return static_cast<float>(s.view.showGrid);
+}
+float meridian(const ViewerState& s) {
+    return static_cast<float>(s.showHypermeridian);
+}
+float number(const ViewerState& s) {
+    return static_cast<float>(s.meridianNumber);
+}
 
 TEST_F(InputTest, KeyTableChangesOneFieldAndRedraws) {
     // From the start values (2, 0, 0, 1), step 0, guides 0, axes 1, grid 0, meridian shown, #1.
     const KeyCase cases[] = {
-        {',', "step", step, -1},     {'<', "step", step, -1},     {'.', "step", step, 1},
-        {'>', "step", step, 1},      {'a', "x", vx, 2 - 0.1f},    {'A', "x", vx, 2 - 0.1f},
-        {'q', "x", vx, 2 + 0.1f},    {'Q', "x", vx, 2 + 0.1f},    {'s', "y", vy, -0.1f},
-        {'S', "y", vy, -0.1f},       {'w', "y", vy, 0.1f},        {'W', "y", vy, 0.1f},
-        {'d', "z", vz, -0.1f},       {'D', "z", vz, -0.1f},       {'e', "z", vz, 0.1f},
-        {'E', "z", vz, 0.1f},        {'f', "q", vq, 1 - 0.1f},    {'F', "q", vq, 1 - 0.1f},
-        {'r', "q", vq, 1 + 0.1f},    {'R', "q", vq, 1 + 0.1f},    {'b', "guides", guides, 1},
-        {'B', "guides", guides, 1},  {'c', "axes", axes, 0},      {'C', "axes", axes, 0},
-        {'x', "grid", grid, 1},      {'X', "grid", grid, 1},      {'v', "meridian", meridian, 0},
+        {',', "step", step, -1},        {'<', "step", step, -1},    {'.', "step", step, 1},
+        {'>', "step", step, 1},         {'a', "x", vx, 2 - 0.1f},   {'A', "x", vx, 2 - 0.1f},
+        {'q', "x", vx, 2 + 0.1f},       {'Q', "x", vx, 2 + 0.1f},   {'s', "y", vy, -0.1f},
+        {'S', "y", vy, -0.1f},          {'w', "y", vy, 0.1f},       {'W', "y", vy, 0.1f},
+        {'d', "z", vz, -0.1f},          {'D', "z", vz, -0.1f},      {'e', "z", vz, 0.1f},
+        {'E', "z", vz, 0.1f},           {'f', "q", vq, 1 - 0.1f},   {'F', "q", vq, 1 - 0.1f},
+        {'r', "q", vq, 1 + 0.1f},       {'R', "q", vq, 1 + 0.1f},   {'b', "guides", guides, 1},
+        {'B', "guides", guides, 1},     {'c', "axes", axes, 0},     {'C', "axes", axes, 0},
+        {'x', "grid", grid, 1},         {'X', "grid", grid, 1},     {'v', "meridian", meridian, 0},
         {'V', "meridian", meridian, 0}, {'l', "number", number, 0}, {'L', "number", number, 0},
-        {'o', "number", number, 2},  {'O', "number", number, 2},
+        {'o', "number", number, 2},     {'O', "number", number, 2},
     };
-    const std::function<float(const ViewerState&)> all[] = {vx,   vy,   vz,   vq,       step,
+    const std::function<float(const ViewerState&)> all[] = {vx,     vy,   vz,   vq,       step,
                                                             guides, axes, grid, meridian, number};
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(testing::Message() << "key '" << c.key << "' changes " << c.field);
@@ -170,19 +190,47 @@ TEST_F(InputTest, DragsMoveTheCameraByButton) {
         int button, x0, y0, x1, y1;
         float eye[3], center[3];
     } cases[] = {
-        {"middle 25 left pans +0.2 x", 1, 100, 100, 75, 100,
-         {startX + 0.2f, startY, startZ}, {0.2f, 0, 0}},
-        {"middle 25 right pans -0.2 x", 1, 100, 100, 125, 100,
-         {startX - 0.2f, startY, startZ}, {-0.2f, 0, 0}},
+        {"middle 25 left pans +0.2 x",
+         1,
+         100,
+         100,
+         75,
+         100,
+         {startX + 0.2f, startY, startZ},
+         {0.2f, 0, 0}},
+        {"middle 25 right pans -0.2 x",
+         1,
+         100,
+         100,
+         125,
+         100,
+         {startX - 0.2f, startY, startZ},
+         {-0.2f, 0, 0}},
         {"middle 9 pans nothing", 1, 100, 100, 109, 91, {startX, startY, startZ}, {0, 0, 0}},
         // dy = 100 - 125 = -25 and the pan takes -dy: the scene's y grows as the pointer goes down.
-        {"middle 25 down pans +0.2 y", 1, 100, 100, 100, 125,
-         {startX, startY + 0.2f, startZ}, {0, 0.2f, 0}},
-        {"right up zooms in 10%", 2, 100, 100, 100, 90,
+        {"middle 25 down pans +0.2 y",
+         1,
+         100,
+         100,
+         100,
+         125,
+         {startX, startY + 0.2f, startZ},
+         {0, 0.2f, 0}},
+        {"right up zooms in 10%",
+         2,
+         100,
+         100,
+         100,
+         90,
          {startX - 10.0f * startX / 100, startY - 10.0f * startY / 100,
           startZ - 10.0f * startZ / 100},
          {0, 0, 0}},
-        {"right down zooms out 10%", 2, 100, 100, 100, 110,
+        {"right down zooms out 10%",
+         2,
+         100,
+         100,
+         100,
+         110,
          {startX - -10.0f * startX / 100, startY - -10.0f * startY / 100,
           startZ - -10.0f * startZ / 100},
          {0, 0, 0}},

@@ -71,8 +71,8 @@ TEST_F(SceneViewTest, TargetIsABlackWireSphereAtTheCenter) {
     view.showTarget = 1;
     view.center.set(1.5f, -2, 0.25f);
     view.drawTarget();
-    EXPECT_EQ(callOutline(), (Outline{"glColor3f", "glPushMatrix", "glTranslated",
-                                      "glutWireSphere", "glPopMatrix"}));
+    EXPECT_EQ(callOutline(), (Outline{"glColor3f", "glPushMatrix", "glTranslated", "glutWireSphere",
+                                      "glPopMatrix"}));
     EXPECT_EQ(rec::calls()[0].args, (std::vector<double>{0, 0, 0}));
     EXPECT_EQ(rec::calls()[2].args, (std::vector<double>{1.5, -2, 0.25}));
     EXPECT_EQ(rec::calls()[3].args, (std::vector<double>{0.1, 10, 10}));
@@ -115,14 +115,14 @@ TEST_F(SceneViewTest, GridFlagsSelectPlanes) {
 
 TEST_F(SceneViewTest, AxesAreRedGreenBlueWithConesAtTheTips) {
     drawAxes(1, 1, 1, 2);
-    EXPECT_EQ(callOutline(),
-              (Outline{"glLineWidth",  "glColor3f",     "glBegin",     "glVertex3d*2",
-                       "glEnd",        "glPushMatrix",  "glTranslated", "glRotated",
-                       "glutSolidCone", "glPopMatrix",  "glColor3f",   "glBegin",
-                       "glVertex3d*2", "glEnd",         "glPushMatrix", "glTranslated",
-                       "glRotated",    "glutSolidCone", "glPopMatrix", "glColor3f",
-                       "glBegin",      "glVertex3d*2",  "glEnd",       "glPushMatrix",
-                       "glTranslated", "glutSolidCone", "glPopMatrix", "glLineWidth"}));
+    EXPECT_EQ(
+        callOutline(),
+        (Outline{"glLineWidth",   "glColor3f",    "glBegin",       "glVertex3d*2",  "glEnd",
+                 "glPushMatrix",  "glTranslated", "glRotated",     "glutSolidCone", "glPopMatrix",
+                 "glColor3f",     "glBegin",      "glVertex3d*2",  "glEnd",         "glPushMatrix",
+                 "glTranslated",  "glRotated",    "glutSolidCone", "glPopMatrix",   "glColor3f",
+                 "glBegin",       "glVertex3d*2", "glEnd",         "glPushMatrix",  "glTranslated",
+                 "glutSolidCone", "glPopMatrix",  "glLineWidth"}));
     using Args = std::vector<double>;
     EXPECT_EQ(rec::callsNamed("glLineWidth")[0].args, Args{3});
     EXPECT_EQ(rec::callsNamed("glLineWidth")[1].args, Args{1});
@@ -188,8 +188,10 @@ struct ReferenceCamera {
             elevation = static_cast<float>(-limit);
         }
         const double e = elevation, a = azimuth;
-        eye[0] = static_cast<float>(center[0] + (static_cast<double>(r) * std::cos(e)) * std::cos(-a));
-        eye[2] = static_cast<float>(center[2] + (static_cast<double>(r) * std::cos(e)) * std::sin(-a));
+        eye[0] =
+            static_cast<float>(center[0] + (static_cast<double>(r) * std::cos(e)) * std::cos(-a));
+        eye[2] =
+            static_cast<float>(center[2] + (static_cast<double>(r) * std::cos(e)) * std::sin(-a));
         eye[1] = static_cast<float>(center[1] + static_cast<double>(r) * std::sin(-e));
     }
 };
@@ -292,12 +294,12 @@ TEST_F(CameraMotionTest, ZoomAppliesOnlyBetweenDistanceOneAnd550) {
         int percent;
         float expectedX;
     } cases[] = {
-        {3, 50, 1.5f},      // 3 - 1.5: inside the bounds
-        {1.9f, 50, 1.9f},   // 0.95 is not greater than 1
-        {3, 100, 3},        // distance 0 never applies
-        {3, -100, 6},       // twice as far
-        {300, -100, 300},   // 600 is not below 550
-        {2, 10, 1.8f},      // 2 - 10 * 2 / 100
+        {3, 50, 1.5f},    // 3 - 1.5: inside the bounds
+        {1.9f, 50, 1.9f}, // 0.95 is not greater than 1
+        {3, 100, 3},      // distance 0 never applies
+        {3, -100, 6},     // twice as far
+        {300, -100, 300}, // 600 is not below 550
+        {2, 10, 1.8f},    // 2 - 10 * 2 / 100
         {1.05f, 1, 1.05f - 1.0f * 1.05f / 100.0f},
     };
     for (const Case& c : cases) {

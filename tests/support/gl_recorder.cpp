@@ -86,7 +86,9 @@ void reset() {
     r.recording = recording;
 }
 
-void setRecording(bool on) { recorder().recording = on; }
+void setRecording(bool on) {
+    recorder().recording = on;
+}
 
 void markCallerLevel() {
     Recorder& r = recorder();
@@ -94,7 +96,9 @@ void markCallerLevel() {
     r.projection.floor = r.projection.depth();
 }
 
-const std::vector<Call>& calls() { return recorder().calls; }
+const std::vector<Call>& calls() {
+    return recorder().calls;
+}
 
 std::vector<std::string> callNames() {
     std::vector<std::string> names;
@@ -104,9 +108,13 @@ std::vector<std::string> callNames() {
     return names;
 }
 
-const std::vector<Batch>& batches() { return recorder().batches; }
+const std::vector<Batch>& batches() {
+    return recorder().batches;
+}
 
-int misuse() { return recorder().misuse + (recorder().inBatch ? 1 : 0); }
+int misuse() {
+    return recorder().misuse + (recorder().inBatch ? 1 : 0);
+}
 
 int depth(GLenum matrixMode) {
     return matrixMode == GL_PROJECTION ? recorder().projection.depth()
@@ -122,10 +130,18 @@ Matrix matrix(GLenum matrixMode) {
     return matrixMode == GL_PROJECTION ? recorder().projection.top() : recorder().modelView.top();
 }
 
-std::array<double, 3> colour() { return recorder().colour; }
-double lineWidth() { return recorder().lineWidth; }
-int swapCount() { return recorder().swaps; }
-const Callbacks& callbacks() { return recorder().callbacks; }
+std::array<double, 3> colour() {
+    return recorder().colour;
+}
+double lineWidth() {
+    return recorder().lineWidth;
+}
+int swapCount() {
+    return recorder().swaps;
+}
+const Callbacks& callbacks() {
+    return recorder().callbacks;
+}
 
 std::vector<Call> callsNamed(const std::string& name) {
     std::vector<Call> found;
@@ -137,7 +153,9 @@ std::vector<Call> callsNamed(const std::string& name) {
     return found;
 }
 
-int countOf(const std::string& name) { return static_cast<int>(callsNamed(name).size()); }
+int countOf(const std::string& name) {
+    return static_cast<int>(callsNamed(name).size());
+}
 
 } // namespace rec
 
@@ -261,9 +279,9 @@ void glRotated(GLdouble angle, GLdouble x, GLdouble y, GLdouble z) {
     const double radians = angle * 3.14159265358979323846 / 180.0;
     const double c = std::cos(radians), s = std::sin(radians), t = 1 - c;
     // The rotation of the glRotate manual page, written column by column.
-    rec::multiplyCurrent({x * x * t + c, y * x * t + z * s, x * z * t - y * s, 0,  //
-                          x * y * t - z * s, y * y * t + c, y * z * t + x * s, 0,  //
-                          x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0,  //
+    rec::multiplyCurrent({x * x * t + c, y * x * t + z * s, x * z * t - y * s, 0, //
+                          x * y * t - z * s, y * y * t + c, y * z * t + x * s, 0, //
+                          x * z * t + y * s, y * z * t - x * s, z * z * t + c, 0, //
                           0, 0, 0, 1});
 }
 
@@ -276,7 +294,9 @@ void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
     record("glClearColor", {red, green, blue, alpha});
 }
 
-void glEnable(GLenum capability) { record("glEnable", {static_cast<double>(capability)}); }
+void glEnable(GLenum capability) {
+    record("glEnable", {static_cast<double>(capability)});
+}
 
 void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
     record("glViewport", {static_cast<double>(x), static_cast<double>(y),
@@ -299,7 +319,9 @@ void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFa
     rec::outsideBatchOnly();
 }
 
-void glutInit(int* argc, char**) { record("glutInit", {static_cast<double>(*argc)}); }
+void glutInit(int* argc, char**) {
+    record("glutInit", {static_cast<double>(*argc)});
+}
 void glutInitDisplayMode(unsigned int mode) {
     record("glutInitDisplayMode", {static_cast<double>(mode)});
 }
@@ -333,7 +355,9 @@ void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
     recorder().callbacks.keyboard = callback;
 }
 // The real loop never returns; here it returns so that a test can look at the start-up.
-void glutMainLoop() { record("glutMainLoop", {}); }
+void glutMainLoop() {
+    record("glutMainLoop", {});
+}
 
 void glutSwapBuffers() {
     record("glutSwapBuffers", {});
@@ -342,14 +366,12 @@ void glutSwapBuffers() {
 }
 
 void glutWireSphere(double radius, GLint slices, GLint stacks) {
-    record("glutWireSphere",
-           {radius, static_cast<double>(slices), static_cast<double>(stacks)});
+    record("glutWireSphere", {radius, static_cast<double>(slices), static_cast<double>(stacks)});
     rec::outsideBatchOnly();
 }
 
 void glutSolidSphere(double radius, GLint slices, GLint stacks) {
-    record("glutSolidSphere",
-           {radius, static_cast<double>(slices), static_cast<double>(stacks)});
+    record("glutSolidSphere", {radius, static_cast<double>(slices), static_cast<double>(stacks)});
     rec::outsideBatchOnly();
 }
 

@@ -43,7 +43,7 @@ void markCallerLevel();
 const std::vector<Call>& calls();
 std::vector<std::string> callNames();
 const std::vector<Batch>& batches();
-int misuse();    // matrix or state calls inside a batch, pops below the caller, unended batches
+int misuse(); // matrix or state calls inside a batch, pops below the caller, unended batches
 int depth(GLenum matrixMode);
 int maxDepth(GLenum matrixMode); // deepest level reached since reset
 Matrix matrix(GLenum matrixMode);

@@ -1,0 +1,363 @@
+// The collection file loader: a table of files, good and bad, with the console lines, the
+// collection and the projection vector each one leaves.
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <string>
+
+#include "affine/loader.h"
+#include "app/viewer_state.h"
+#include "tests/support/trace_capture.h"
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+struct Stored {
+    int type;
+    float p[7];
+};
+
+struct LoaderCase {
+    const char* name;
+    const char* text; // nullptr: no such file
+    Lines lines;      // with <path> standing for the file's path
+    int count;
+    std::vector<Stored> entries; // the slots from 0 on; every later slot must be empty
+    Point4 vector;
+};
+
+class LoaderTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        char pattern[] = "/tmp/hm-loader-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        folder = pattern;
+        viewerState = ViewerState{};
+        viewerState.projectionVector.set(9, 8, 7, 6);
+        // Leftovers from an earlier load, which every load must clear.
+        viewerState.collection.count = 5;
+        for (AffineEntry& e : viewerState.collection.entries) {
+            e.set(4, 1, 1, 1, 1, 1, 1, 1);
+        }
+    }
+    void TearDown() override {
+        std::string command = "rm -rf '" + folder + "'";
+        EXPECT_EQ(system(command.c_str()), 0);
+    }
+    std::string write(const char* name, const std::string& text) {
+        const std::string path = folder + "/" + name;
+        std::ofstream(path) << text;
+        return path;
+    }
+    static std::string substitute(const std::string& line, const std::string& path) {
+        std::string result = line;
+        const size_t at = result.find("<path>");
+        if (at != std::string::npos) {
+            result.replace(at, 6, path);
+        }
+        return result;
+    }
+    void check(const LoaderCase& c) {
+        SCOPED_TRACE(c.name);
+        const std::string path =
+            c.text ? write(c.name, c.text) : folder + "/" + c.name + ".missing";
+        TraceCapture capture;
+        loadAffineFile(path.c_str());
+        Lines expected;
+        for (const std::string& line : c.lines) {
+            expected.push_back(substitute(line, path));
+        }
+        EXPECT_EQ(capture.lines(), expected);
+        const AffineCollection& got = viewerState.collection;
+        EXPECT_EQ(got.count, c.count);
+        for (int i = 0; i < kCollectionCapacity; ++i) {
+            SCOPED_TRACE(testing::Message() << "slot " << i);
+            const Stored want = i < static_cast<int>(c.entries.size())
+                                    ? c.entries[i]
+                                    : Stored{0, {0, 0, 0, 0, 0, 0, 0}};
+            const AffineEntry& e = got.entries[i];
+            EXPECT_EQ(e.type, want.type);
+            const float p[7] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
+            for (int j = 0; j < 7; ++j) {
+                EXPECT_EQ(p[j], want.p[j]) << "p" << j;
+            }
+        }
+        const Point4& v = viewerState.projectionVector;
+        EXPECT_EQ(v.x, c.vector.x);
+        EXPECT_EQ(v.y, c.vector.y);
+        EXPECT_EQ(v.z, c.vector.z);
+        EXPECT_EQ(v.q, c.vector.q);
+    }
+    std::string folder;
+};
+
+const Lines kHead = {"Start Read Special Files ",
+                     "File Affine Collection <path> read successfull!"};
+const Lines kTail = {"Finish Read Special Files ", "==========================="};
+
+Lines join(std::initializer_list<Lines> parts) {
+    Lines all;
+    for (const Lines& part : parts) {
+        all.insert(all.end(), part.begin(), part.end());
+    }
+    return all;
+}
+
+const Point4 kUnchanged{9, 8, 7, 6};
+const Point4 kStart{2, 0, 0, 1};
+
+TEST_F(LoaderTest, WellFormedFiles) {
+    const LoaderCase cases[] = {
+        {"demo.txt",
+         "2 0 0 1\n3\n1 0.5 2 2 2 2\n3 90 1 0 0 0 0 0\n5 1 0 0 0 1\n",
+         join({kHead,
+               {"Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  3",
+                "----- Affine#1 Type 1 Parameters: 0.5 2 2 2 2",
+                "----- Affine#2 Type 3 Parameters: 90 1 0 0 0 0 0",
+                "----- Affine#3 Type 5 Parameters: 1 0 0 0 1"},
+               kTail}),
+         3,
+         {{1, {0.5f, 2, 2, 2, 2, 1, 1}},
+          {3, {1.5707964f, 1, 0, 0, 0, 0, 0}},
+          {5, {1, 0, 0, 0, 1, 1, 1}}},
+         kStart},
+        {"empty.txt",
+         "1.5 -2 0.25 3 0",
+         join({kHead, {"Projection Vector (x,y,z,q) 1.5 -2 0.25 3", "Number Affine  0"}, kTail}),
+         0,
+         {},
+         {1.5f, -2, 0.25f, 3}},
+        {"negative.txt",
+         "2 0 0 1 -3 1 1 1 1 1 1",
+         join({kHead, {"Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  -3"}, kTail}),
+         -3,
+         {},
+         kStart},
+        // Any mix of white space; p5 and p6 are 1 for the five-parameter types whatever follows;
+        // a half turn stores the single-precision pi; only p0 of a rotation is converted.
+        {"spaces.txt",
+         "2\t0\n\n0   1\r\n 2\n 4 1 2 3 4 5\t6 180 0.5 -1 2 0 0 0.125 ",
+         join({kHead,
+               {"Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  2",
+                "----- Affine#1 Type 4 Parameters: 1 2 3 4 5",
+                "----- Affine#2 Type 6 Parameters: 180 0.5 -1 2 0 0 0.125"},
+               kTail}),
+         2,
+         {{4, {1, 2, 3, 4, 5, 1, 1}}, {6, {3.1415927f, 0.5f, -1, 2, 0, 0, 0.125f}}},
+         kStart},
+        // Ints take a leading 0x as hexadecimal and a leading 0 as octal.
+        {"bases.txt",
+         "2 0 0 1 0x2 02 1 2 3 4 5 010 1 1 1 1 1 1 1",
+         join({kHead,
+               {"Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  2",
+                "----- Affine#1 Type 2 Parameters: 1 2 3 4 5",
+                "----- Affine#2 Type 8Finish Read Special Files ", kTail[1]}}),
+         2,
+         {{2, {1, 2, 3, 4, 5, 1, 1}}},
+         kStart},
+    };
+    for (const LoaderCase& c : cases) {
+        SetUp();
+        check(c);
+    }
+}
+
+TEST_F(LoaderTest, UnknownTypesAreReportedWithoutParameters) {
+    const LoaderCase cases[] = {
+        // Type 7 in the middle: its line stays open and entry 3's line runs on from it.
+        {"middle.txt",
+         "2 0 0 1 3 1 0.5 2 2 2 2 7 2 1 1 0 0 0",
+         join({kHead,
+               {"Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  3",
+                "----- Affine#1 Type 1 Parameters: 0.5 2 2 2 2",
+                "----- Affine#2 Type 7----- Affine#3 Type 2 Parameters: 1 1 0 0 0"},
+               kTail}),
+         3,
+         {{1, {0.5f, 2, 2, 2, 2, 1, 1}}, {0, {0, 0, 0, 0, 0, 0, 0}}, {2, {1, 1, 0, 0, 0, 1, 1}}},
+         kStart},
+        // At the end, the open line runs into the finish line.
+        {"last.txt",
+         "2 0 0 1 2 2 1 1 0 0 0 7",
+         {kHead[0], kHead[1], "Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  2",
+          "----- Affine#1 Type 2 Parameters: 1 1 0 0 0",
+          "----- Affine#2 Type 7Finish Read Special Files ", kTail[1]},
+         2,
+         {{2, {1, 1, 0, 0, 0, 1, 1}}},
+         kStart},
+    };
+    for (const LoaderCase& c : cases) {
+        SetUp();
+        check(c);
+    }
+}
+
+TEST_F(LoaderTest, MissingFileClearsTheCollectionAndKeepsTheVector) {
+    check({"nothing",
+           nullptr,
+           {"Start Read Special Files ", "PROBLEM WITH AFFINE FILE!!! <path>"},
+           0,
+           {},
+           kUnchanged});
+}
+
+TEST_F(LoaderTest, BadFilesStopWhereTheyCannotBeRead) {
+    const Lines vector = {"Projection Vector (x,y,z,q) 2 0 0 1"};
+    const LoaderCase cases[] = {
+        {"empty-file",
+         "",
+         join({kHead,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the projection vector"},
+               kTail}),
+         0,
+         {},
+         kUnchanged},
+        {"short-vector",
+         "2 0 0",
+         join({kHead,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the projection vector"},
+               kTail}),
+         0,
+         {},
+         kUnchanged},
+        {"word-in-vector",
+         "2 0 zero 1 0",
+         join({kHead,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the projection vector"},
+               kTail}),
+         0,
+         {},
+         kUnchanged},
+        {"inf-in-vector",
+         "2 0 inf 1 0",
+         join({kHead,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the projection vector"},
+               kTail}),
+         0,
+         {},
+         kUnchanged},
+        {"no-count",
+         "2 0 0 1",
+         join({kHead,
+               vector,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the count"},
+               kTail}),
+         0,
+         {},
+         kStart},
+        {"float-count",
+         "2 0 0 1 2.5 1 1 1 1 1 1",
+         join({kHead,
+               vector,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the count"},
+               kTail}),
+         0,
+         {},
+         kStart},
+        {"huge-count",
+         "2 0 0 1 99999999999",
+         join({kHead,
+               vector,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the count"},
+               kTail}),
+         0,
+         {},
+         kStart},
+        {"bad-octal",
+         "2 0 0 1 08",
+         join({kHead,
+               vector,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the count"},
+               kTail}),
+         0,
+         {},
+         kStart},
+        // Two entries promised, one complete, the second cut short: it stays empty.
+        {"truncated",
+         "2 0 0 1 2 1 0.5 2 2 2 2 3 90 1 0",
+         join({kHead,
+               vector,
+               {"Number Affine  2", "----- Affine#1 Type 1 Parameters: 0.5 2 2 2 2",
+                "----- Affine#2 Type 3",
+                "PROBLEM WITH AFFINE FILE!!! <path>: could not read entry 2"},
+               kTail}),
+         1,
+         {{1, {0.5f, 2, 2, 2, 2, 1, 1}}},
+         kStart},
+        {"missing-type",
+         "2 0 0 1 3 2 1 1 1 1 1",
+         join({kHead,
+               vector,
+               {"Number Affine  3", "----- Affine#1 Type 2 Parameters: 1 1 1 1 1",
+                "PROBLEM WITH AFFINE FILE!!! <path>: could not read entry 2"},
+               kTail}),
+         1,
+         {{2, {1, 1, 1, 1, 1, 1, 1}}},
+         kStart},
+        {"word-in-parameters",
+         "2 0 0 1 1 5 1 x 1 1 1",
+         join({kHead,
+               vector,
+               {"Number Affine  1", "----- Affine#1 Type 5",
+                "PROBLEM WITH AFFINE FILE!!! <path>: could not read entry 1"},
+               kTail}),
+         0,
+         {},
+         kStart},
+        // Exponents, signs and bare points read as floats; the entry then runs out after four.
+        {"exponents",
+         "2e0 -0.5E1 +3 .5 1 1 1.5e-1 2. 3 4",
+         join({kHead,
+               {"Projection Vector (x,y,z,q) 2 -5 3 0.5", "Number Affine  1",
+                "----- Affine#1 Type 1",
+                "PROBLEM WITH AFFINE FILE!!! <path>: could not read entry 1"},
+               kTail}),
+         0,
+         {},
+         {2, -5, 3, 0.5f}},
+        // An unknown type leaves its line open; the problem line still gets its own.
+        {"end-after-unknown",
+         "2 0 0 1 2 9",
+         join({kHead,
+               vector,
+               {"Number Affine  2", "----- Affine#1 Type 9",
+                "PROBLEM WITH AFFINE FILE!!! <path>: could not read entry 2"},
+               kTail}),
+         1,
+         {},
+         kStart},
+    };
+    for (const LoaderCase& c : cases) {
+        SetUp();
+        check(c);
+    }
+}
+
+TEST_F(LoaderTest, CountAboveTheCapacityReadsTheFirst90) {
+    std::string text = "2 0 0 1 95";
+    Lines lines = join({kHead,
+                        {"Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  95",
+                         "PROBLEM WITH AFFINE FILE!!! <path>: it holds 95 entries, more than "
+                         "the collection's 90; only the first 90 are read and the rest "
+                         "was not read"}});
+    std::vector<Stored> entries;
+    for (int i = 1; i <= 95; ++i) {
+        text += " 2 " + std::to_string(i) + " 1 0 0 0";
+        if (i <= 90) {
+            lines.push_back("----- Affine#" + std::to_string(i) +
+                            " Type 2 Parameters: " + std::to_string(i) + " 1 0 0 0");
+            entries.push_back({2, {static_cast<float>(i), 1, 0, 0, 0, 1, 1}});
+        }
+    }
+    lines.insert(lines.end(), kTail.begin(), kTail.end());
+    const SceneView before = viewerState.view;
+    check({"many.txt", text.c_str(), lines, 90, entries, kStart});
+    // Nothing was written past the last slot: the field after the collection is untouched.
+    EXPECT_EQ(viewerState.view.eye.x, before.eye.x);
+    EXPECT_EQ(viewerState.view.showAxes, before.showAxes);
+}
+
+} // namespace
