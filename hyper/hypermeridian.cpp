@@ -10,11 +10,18 @@
 
 namespace {
 
-void emitVertex(float a, float b, float c) {
+Point3 projectedSample(AngleTrig a, AngleTrig b, AngleTrig c) {
     const Point4 sample =
         transformPoint(hyperPoint(a, b, c), viewerState.collection, viewerState.globalStep);
-    const Point3 v = projectAlong(sample, viewerState.projectionVector);
+    return projectAlong(sample, viewerState.projectionVector);
+}
+
+void emit(Point3 v) {
     glVertex3d(v.x, v.y, v.z);
+}
+
+float stepAngle(int index) {
+    return degreesToRadians(static_cast<float>(index * kAngleStepDegrees));
 }
 
 void vertex3(float x, float y, float z) {
@@ -28,16 +35,25 @@ void traceTruncated(float value) {
 } // namespace
 
 void drawHypermeridian() {
-    const float b = degreesToRadians(static_cast<float>(kMeridianIndex * kAngleStepDegrees));
+    // Sines and cosines of every angle of this frame, taken once each; rebuilt every frame.
+    AngleTrig longitude[kLongitudeSteps + 1];
+    for (int i = 0; i <= kLongitudeSteps; ++i) {
+        longitude[i] = trigOf(stepAngle(i));
+    }
+    AngleTrig colatitude[kColatitudeSteps];
+    for (int k = 0; k < kColatitudeSteps; ++k) {
+        colatitude[k] = trigOf(stepAngle(k));
+    }
+    const AngleTrig b = trigOf(stepAngle(kMeridianIndex));
+
     for (int i = 0; i < kLongitudeSteps; ++i) {
-        const float a = degreesToRadians(static_cast<float>(i * kAngleStepDegrees));
-        const float nextA = degreesToRadians(static_cast<float>((i + 1) * kAngleStepDegrees));
         glBegin(GL_LINE_STRIP);
         for (int k = 0; k < kColatitudeSteps; ++k) {
-            const float c = degreesToRadians(static_cast<float>(k * kAngleStepDegrees));
-            emitVertex(a, b, c);
-            emitVertex(nextA, b, c);
-            emitVertex(a, b, c);
+            // Out to the next longitude and back: the third vertex is the first again.
+            const Point3 here = projectedSample(longitude[i], b, colatitude[k]);
+            emit(here);
+            emit(projectedSample(longitude[i + 1], b, colatitude[k]));
+            emit(here);
         }
         glEnd();
     }

@@ -27,14 +27,15 @@ Point4 hyperPoint(float a, float b, float c) {
     return p;
 }
 
-Point4 transformPoint(Point4 point, AffineCollection, float) {
-    return point;
+AngleTrig trigOf(float angle) {
+    const double d = angle;
+    return {sin(d), cos(d)};
 }
 
-Point3 projectAlong(Point4 p, Point4 v) {
-    Point3 result;
-    result.x = p.x - p.q * v.x / v.q;
-    result.y = p.y - p.q * v.y / v.q;
-    result.z = p.z - p.q * v.z / v.q;
-    return result;
+Point4 hyperPoint(AngleTrig a, AngleTrig b, AngleTrig c) {
+    Point4 p;
+    p.set(static_cast<float>(a.cosine * b.sine * c.sine),
+          static_cast<float>(a.sine * b.sine * c.sine), static_cast<float>(c.cosine),
+          static_cast<float>(b.cosine * c.sine));
+    return p;
 }

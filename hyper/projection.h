@@ -13,13 +13,33 @@ struct Segment4 {
 float hyperCoordinate(int axis, float a, float b, float c);
 Point4 hyperPoint(float a, float b, float c);
 
+// The sine and cosine of one angle, in double as the C library gives them. A frame takes them
+// once per angle and builds every sample from the table, which gives the same floats as
+// hyperPoint: the products are the same doubles in the same order.
+struct AngleTrig {
+    double sine;
+    double cosine;
+};
+AngleTrig trigOf(float angle);
+Point4 hyperPoint(AngleTrig a, AngleTrig b, AngleTrig c);
+
 // Every sample passes through here on its way to the projection. The viewer's collection is
-// always empty and the stage hands the point back as it came.
-Point4 transformPoint(Point4 point, AffineCollection collection, float globalStep);
+// always empty and the stage hands the point back as it came. Inline so that the by-value
+// collection, which the stage never reads, costs no copy per vertex.
+inline Point4 transformPoint(Point4 point, AffineCollection, float) {
+    return point;
+}
 
 // Slides the point along the direction until q is zero and drops q. A direction with q = 0 is
-// not guarded: the quotients become inf or NaN and go on as they are.
-Point3 projectAlong(Point4 point, Point4 direction);
+// not guarded: the quotients become inf or NaN and go on as they are. Each term is p.q times
+// the component, over v.q, subtracted from the point's component, all in float.
+inline Point3 projectAlong(Point4 p, Point4 v) {
+    Point3 result;
+    result.x = p.x - p.q * v.x / v.q;
+    result.y = p.y - p.q * v.y / v.q;
+    result.z = p.z - p.q * v.z / v.q;
+    return result;
+}
 
 // The hypermeridian's sampling: 9-degree steps, 41 longitudes, the second angle fixed at 54
 // degrees, 21 colatitudes; each strip visits (a, c), (a', c), (a, c) for every row.

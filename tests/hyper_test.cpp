@@ -2,6 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+
+#include "common/numeric.h"
 
 #include "app/viewer.h"
 #include "app/viewer_state.h"
@@ -216,6 +219,62 @@ TEST_F(HyperDrawingTest, ReportTruncatesAllButTheStep) {
         TraceCapture capture;
         drawProjectionGizmo(3.0f);
         EXPECT_EQ(capture.lines(), c.lines);
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST(HyperCoordinate, TrigTableGivesTheSameFloatsAsTheDefinition) {
+    // Every angle of a frame and then some: the frame builds its samples from the table.
+    for (int i = 0; i <= 45; ++i) {
+        for (int k = 0; k <= 25; ++k) {
+            for (int j : {0, 3, 6, 13}) {
+                const float a = degreesToRadians(static_cast<float>(9 * i));
+                const float b = degreesToRadians(static_cast<float>(9 * j));
+                const float c = degreesToRadians(static_cast<float>(7 * k));
+                const Point4 fast = hyperPoint(trigOf(a), trigOf(b), trigOf(c));
+                const float expected[4] = {hyperCoordinate(1, a, b, c), hyperCoordinate(2, a, b, c),
+                                           hyperCoordinate(3, a, b, c),
+                                           hyperCoordinate(4, a, b, c)};
+                const float got[4] = {fast.x, fast.y, fast.z, fast.q};
+                EXPECT_EQ(std::memcmp(got, expected, sizeof got), 0) << i << " " << j << " " << k;
+            }
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(HyperDrawingTest, WireframeIsBitIdenticalToTheDefinition) {
+    // The frame takes each sine and cosine once; every vertex must still be the float that the
+    // definition, angle by angle, gives, also where the vector makes it inf or NaN.
+    const Point4 vectors[] = {{2, 0, 0, 1}, {-0.3f, 1.7f, 0.1f, 0.9f}, {1, 1, 1, 0}};
+    for (const Point4& v : vectors) {
+        SCOPED_TRACE(testing::Message() << v.x << " " << v.y << " " << v.z << " " << v.q);
+        rec::reset();
+        viewerState.projectionVector = v;
+        drawHypermeridian();
+        ASSERT_EQ(rec::batches().size(), 41u);
+        const float b = degreesToRadians(54);
+        for (int i = 0; i < 41; ++i) {
+            for (int k = 0; k < 21; ++k) {
+                const float c = degreesToRadians(static_cast<float>(9 * k));
+                const float longitudes[3] = {degreesToRadians(static_cast<float>(9 * i)),
+                                             degreesToRadians(static_cast<float>(9 * (i + 1))),
+                                             degreesToRadians(static_cast<float>(9 * i))};
+                for (int n = 0; n < 3; ++n) {
+                    const Point3 p = projectAlong(hyperPoint(longitudes[n], b, c), v);
+                    const std::array<double, 3> want{p.x, p.y, p.z};
+                    const std::array<double, 3> got = rec::batches()[i].vertices[3 * k + n].given;
+                    EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof want), 0)
+                        << "strip " << i << " row " << k << " vertex " << n;
+                }
+            }
+        }
     }
 }
 

@@ -10,7 +10,7 @@ double elevationLimit() {
     return static_cast<double>(halfPi) - 0.01;
 }
 
-float SceneView::distance() {
+float SceneView::distance() const {
     const float dx = eye.x - center.x;
     const float dy = eye.y - center.y;
     const float dz = eye.z - center.z;

@@ -22,7 +22,7 @@ struct SceneView {
     void drawGridIfShown();
     void drawAxesIfShown();
 
-    float distance();
+    float distance() const;
     void orbit(float dx, float dy);
     void pan(int dx, int dy, int dz);
     void zoom(int percent);
