@@ -1,17 +1,18 @@
 // The figure transform: this is where the collection's operation types get their meaning.
 #include "affine/figure.h"
 
-void PointGroup::copyTrailing(PointGroup other) {
+void PointGroup::copyTrailing(const PointGroup& other) {
     for (int i = 0; i < 3; ++i) {
         trailing[i] = other.trailing[i];
     }
 }
 
-void Figure::copyGroupTrailing(int index, PointGroup group) {
+void Figure::copyGroupTrailing(int index, const PointGroup& group) {
     groups[index].copyTrailing(group);
 }
 
 Figure Figure::transformed(AffineTransform transform) const {
+    const PointMap map(transform.total);
     Figure result;
     result.groupCount = groupCount;
     result.extra = extra;
@@ -22,13 +23,13 @@ Figure Figure::transformed(AffineTransform transform) const {
         target.pointCount = source.pointCount;
         for (int i = 0; i < source.pointCount; ++i) {
             // The column-1 rows of total x column, summed exactly as the full product would.
-            target.points[i] = mapPoint(transform.total, source.points[i]);
+            target.points[i] = map(source.points[i]);
         }
     }
     return result;
 }
 
-Figure transformFigure(Figure figure, AffineCollection collection, float stepValue) {
+AffineTransform composeCollection(const AffineCollection& collection, float stepValue) {
     AffineTransform t;
     t.reset();
     for (int index = 0; index < collection.count; ++index) {
@@ -62,6 +63,11 @@ Figure transformFigure(Figure figure, AffineCollection collection, float stepVal
             break;
         }
     }
+    return t;
+}
+
+Figure transformFigure(Figure figure, AffineCollection collection, float stepValue) {
+    const AffineTransform t = composeCollection(collection, stepValue);
     t.total.print("Matrix of Affine");
     return figure.transformed(t);
 }

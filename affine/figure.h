@@ -15,7 +15,7 @@ struct PointGroup {
     Point4 points[kGroupCapacity];
     std::uint32_t trailing[3] = {0, 0, 0}; // carried along, never interpreted
 
-    void copyTrailing(PointGroup other);
+    void copyTrailing(const PointGroup& other);
 };
 
 struct Figure {
@@ -23,10 +23,13 @@ struct Figure {
     std::uint32_t extra = 0; // carried along, never interpreted
     PointGroup groups[kFigureCapacity];
 
-    void copyGroupTrailing(int index, PointGroup group);
+    void copyGroupTrailing(int index, const PointGroup& group);
     // Every point in use mapped by the transform's total; row 5 is dropped, not divided by.
     Figure transformed(AffineTransform transform) const;
 };
+
+// The collection's entries applied to a reset transform in index order, under the step value.
+AffineTransform composeCollection(const AffineCollection& collection, float stepValue);
 
 // Composes the collection under the step value, prints the matrix as "Matrix of Affine" and
 // returns the mapped figure.

@@ -24,6 +24,31 @@ Matrix5 multiply(Matrix5 a, Matrix5 b);
 // gives in column 1, without forming the four columns that nobody reads.
 Point4 mapPoint(const Matrix5& t, Point4 p);
 
+// mapPoint for many points: rows 1..4 of t held column by column, one row per lane, so that
+// each lane runs exactly the scalar sum (0, then + t(i,1)x, + t(i,2)y, + t(i,3)z, + t(i,4)q,
+// + t(i,5)) with every product and partial sum rounded to float.
+struct PointMap {
+    typedef float Lanes __attribute__((vector_size(16)));
+    Lanes columns[5];
+
+    explicit PointMap(const Matrix5& t) {
+        for (int c = 0; c < 5; ++c) {
+            columns[c] = Lanes{t.get(1, c + 1), t.get(2, c + 1), t.get(3, c + 1), t.get(4, c + 1)};
+        }
+    }
+    Point4 operator()(Point4 p) const {
+        Lanes sum = Lanes{0, 0, 0, 0};
+        sum = sum + columns[0] * p.x;
+        sum = sum + columns[1] * p.y;
+        sum = sum + columns[2] * p.z;
+        sum = sum + columns[3] * p.q;
+        sum = sum + columns[4] * 1.0f;
+        Point4 result;
+        result.set(sum[0], sum[1], sum[2], sum[3]);
+        return result;
+    }
+};
+
 struct Matrix4 {
     float m[16];
 

@@ -139,13 +139,15 @@ TEST(Matrix5, ColumnsOfPoints) {
 TEST(Matrix5, MapPointIsColumnOneOfTheFullProduct) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> value(-100, 100);
-    for (int round = 0; round < 200; ++round) {
+    for (int round = 0; round < 2000; ++round) {
         const Matrix5 t = randomMatrix(random);
         const Point4 p{value(random), value(random), value(random), value(random)};
         Point4 full;
         full.fromColumn(multiply(t, p.toColumn()));
         const Point4 fast = mapPoint(t, p);
         EXPECT_EQ(std::memcmp(&full, &fast, sizeof full), 0) << round;
+        const Point4 lanes = PointMap(t)(p);
+        EXPECT_EQ(std::memcmp(&full, &lanes, sizeof full), 0) << round;
     }
 }
 

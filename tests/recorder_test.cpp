@@ -1,0 +1,141 @@
+// The recording GL itself: the faults it must count, and its replay of the matrix stack, on
+// which the drawing tests rely.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "tests/support/gl_recorder.h"
+
+namespace {
+
+TEST(Recorder, CountsMisuse) {
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        int misuse;
+    } cases[] = {
+        {"balanced drawing",
+         [] {
+             glPushMatrix();
+             glBegin(GL_LINES);
+             glColor3f(1, 0, 0);
+             glVertex3d(0, 0, 0);
+             glEnd();
+             glPopMatrix();
+         },
+         0},
+        {"matrix call inside a batch",
+         [] {
+             glBegin(GL_LINES);
+             glTranslated(1, 0, 0);
+             glEnd();
+         },
+         1},
+        {"line width inside a batch",
+         [] {
+             glBegin(GL_LINES);
+             glLineWidth(2);
+             glEnd();
+         },
+         1},
+        {"pop below the caller", [] { glPopMatrix(); }, 1},
+        {"unended batch", [] { glBegin(GL_LINE_STRIP); }, 1},
+        {"batch inside a batch",
+         [] {
+             glBegin(GL_LINES);
+             glBegin(GL_LINES);
+             glEnd();
+         },
+         1},
+        {"end without begin", [] { glEnd(); }, 1},
+        {"vertex outside a batch", [] { glVertex3d(1, 2, 3); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec::setRecording(true);
+        rec::reset();
+        c.draw();
+        EXPECT_EQ(rec::misuse(), c.misuse);
+    }
+}
+
+TEST(Recorder, PopBelowTheMarkedCallerLevelIsMisuse) {
+    rec::reset();
+    glPushMatrix();
+    rec::markCallerLevel();
+    glPushMatrix();
+    glPopMatrix();
+    EXPECT_EQ(rec::misuse(), 0);
+    glPopMatrix();
+    EXPECT_EQ(rec::misuse(), 1);
+    EXPECT_EQ(rec::depth(GL_MODELVIEW), 1);
+}
+
+TEST(Recorder, StacksArePerMatrixMode) {
+    rec::reset();
+    glMatrixMode(GL_PROJECTION);
+    glPushMatrix();
+    glMatrixMode(GL_MODELVIEW);
+    EXPECT_EQ(rec::depth(GL_PROJECTION), 1);
+    EXPECT_EQ(rec::depth(GL_MODELVIEW), 0);
+    glPopMatrix(); // the model-view stack has nothing to pop
+    EXPECT_EQ(rec::misuse(), 1);
+}
+
+TEST(Recorder, ReplaysTransformsOntoVertices) {
+    // Each transform multiplies on the right: the last one given acts first on the vertex.
+    struct Case {
+        const char* what;
+        std::function<void()> transform;
+        std::array<double, 3> from, to;
+    } cases[] = {
+        {"translate", [] { glTranslated(1, 2, 3); }, {1, 1, 1}, {2, 3, 4}},
+        {"quarter turn about z", [] { glRotated(90, 0, 0, 1); }, {1, 0, 0}, {0, 1, 0}},
+        {"quarter turn about x", [] { glRotated(90, 1, 0, 0); }, {0, 1, 0}, {0, 0, 1}},
+        {"quarter turn about y", [] { glRotated(90, 0, 2, 0); }, {0, 0, 1}, {1, 0, 0}},
+        {"scale", [] { glScaled(2, -1, 0.5); }, {1, 1, 1}, {2, -1, 0.5}},
+        {"translate then turn",
+         [] {
+             glTranslated(1, 0, 0);
+             glRotated(90, 0, 0, 1);
+         },
+         {1, 0, 0},
+         {1, 1, 0}},
+        {"load identity forgets",
+         [] {
+             glTranslated(5, 5, 5);
+             glLoadIdentity();
+         },
+         {1, 2, 3},
+         {1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec::reset();
+        c.transform();
+        glBegin(GL_POINTS);
+        glVertex3d(c.from[0], c.from[1], c.from[2]);
+        glEnd();
+        const rec::Vertex& v = rec::batches()[0].vertices[0];
+        EXPECT_EQ(v.given, c.from);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(v.placed[i], c.to[i], 1e-12);
+        }
+    }
+}
+
+TEST(Recorder, OffRecordsNothingButCountsFrames) {
+    rec::reset();
+    rec::setRecording(false);
+    glBegin(GL_LINES);
+    glVertex3d(0, 0, 0);
+    glEnd();
+    glutSwapBuffers();
+    rec::setRecording(true);
+    EXPECT_TRUE(rec::calls().empty());
+    EXPECT_TRUE(rec::batches().empty());
+    EXPECT_EQ(rec::swapCount(), 1);
+}
+
+} // namespace
