@@ -4,6 +4,7 @@
 #include <GL/glut.h>
 
 #include "common/numeric.h"
+#include "hyper/hypermeridian.h"
 #include "view/scene_view.h"
 
 void computeStartFrame(PrecomputedFrame& frame) {
@@ -29,16 +30,8 @@ void drawFloorFrame(const PrecomputedFrame& frame) {
     gluLookAt(-1.6f, 5, 2, 0, 0, 0, 0, 1, 0);
     drawAxes(1, 1, 1, 2);
 
-    const Point3& p = frame.gizmoTip;
     glColor3f(1, 0, 1);
-    glPushMatrix();
-    glTranslated(p.x, p.y, p.z);
-    glutSolidSphere(0.1, 10, 10);
-    glPopMatrix();
-    glBegin(GL_LINES);
-    glVertex3d(0, 0, 0);
-    glVertex3d(p.x, p.y, p.z);
-    glEnd();
+    drawGizmoMarker(frame.gizmoTip);
 
     glLineWidth(1);
     glColor3f(0, 0, 0);

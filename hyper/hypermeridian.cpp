@@ -66,14 +66,7 @@ void drawHypermeridianLayer() {
     glColor3f(0, 1, 0);
 }
 
-void drawProjectionGizmo(float length) {
-    Segment4 axis;
-    axis.origin.set(0, 0, 0, 0);
-    axis.tip.set(0, 0, 0, length);
-
-    glColor3f(1, 0, 1);
-    const Point3 p = projectAlong(axis.tip, viewerState.projectionVector);
-
+void drawGizmoMarker(Point3 p) {
     glPushMatrix();
     glTranslated(p.x, p.y, p.z);
     glutSolidSphere(0.1, 10, 10);
@@ -83,6 +76,16 @@ void drawProjectionGizmo(float length) {
     vertex3(0, 0, 0);
     vertex3(p.x, p.y, p.z);
     glEnd();
+}
+
+void drawProjectionGizmo(float length) {
+    Segment4 axis;
+    axis.origin.set(0, 0, 0, 0);
+    axis.tip.set(0, 0, 0, length);
+
+    glColor3f(1, 0, 1);
+    const Point3 p = projectAlong(axis.tip, viewerState.projectionVector);
+    drawGizmoMarker(p);
 
     if (viewerState.showProjectionGuides == 1) {
         glBegin(GL_LINES);

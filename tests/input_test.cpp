@@ -6,6 +6,7 @@
 
 #include "app/viewer.h"
 #include "app/viewer_state.h"
+#include "tests/support/camera_expect.h"
 #include "tests/support/frame_lines.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/trace_capture.h"
@@ -242,13 +243,7 @@ TEST_F(InputTest, DragsMoveTheCameraByButton) {
         onMouse(c.button, GLUT_DOWN, c.x0, c.y0);
         TraceCapture capture;
         onMotion(c.x1, c.y1);
-        const SceneView& v = viewerState.view;
-        EXPECT_EQ(v.eye.x, c.eye[0]);
-        EXPECT_EQ(v.eye.y, c.eye[1]);
-        EXPECT_EQ(v.eye.z, c.eye[2]);
-        EXPECT_EQ(v.center.x, c.center[0]);
-        EXPECT_EQ(v.center.y, c.center[1]);
-        EXPECT_EQ(v.center.z, c.center[2]);
+        expectCamera(viewerState.view, c.eye, c.center);
         EXPECT_EQ(viewerState.lastMouseX, c.x1);
         EXPECT_EQ(viewerState.lastMouseY, c.y1);
         expectOneFrame(capture);

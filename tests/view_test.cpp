@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "tests/support/camera_expect.h"
 #include "tests/support/gl_test.h"
 #include "view/scene_view.h"
 
@@ -205,12 +206,7 @@ class CameraMotionTest : public SceneViewTest {
                 elevation};
     }
     void expectEye(const ReferenceCamera& r) {
-        EXPECT_EQ(view.eye.x, r.eye[0]);
-        EXPECT_EQ(view.eye.y, r.eye[1]);
-        EXPECT_EQ(view.eye.z, r.eye[2]);
-        EXPECT_EQ(view.center.x, r.center[0]);
-        EXPECT_EQ(view.center.y, r.center[1]);
-        EXPECT_EQ(view.center.z, r.center[2]);
+        expectCamera(view, r.eye, r.center);
         EXPECT_EQ(azimuth, r.azimuth);
         EXPECT_EQ(elevation, r.elevation);
     }

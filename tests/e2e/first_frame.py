@@ -83,17 +83,8 @@ def main():
         problems += check_picture(image, camera)
         if not viewer.alive():
             problems.append("the viewer exited")
-    if problems:
-        print("\n".join(problems))
-        print("artifacts kept in", artifacts)
-        return 1
-    print("first frame: trace and picture as expected")
-    return 0
+    return harness.finish(problems, artifacts, "first frame: trace and picture as expected")
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except harness.HarnessError as e:
-        print("harness:", e)
-        sys.exit(1)
+    harness.run_test(main)

@@ -4,6 +4,7 @@ screenshots taken from the window with xwd. Every wait is bounded; the server an
 stopped whatever happens, and their output stays in the artifacts folder."""
 
 import math
+import sys
 import os
 import select
 import shutil
@@ -317,3 +318,23 @@ def compare_lines(actual, expected, what):
         if a != e:
             problems.append("%s line %d: got %r, expected %r" % (what, i + 1, a, e))
     return problems
+
+
+def finish(problems, artifacts, success):
+    """Prints the problems (the artifacts stay for a look) or the success line; the exit code."""
+    if problems:
+        print("\n".join(problems[:40]))
+        print("artifacts kept in", artifacts)
+        return 1
+    print(success)
+    return 0
+
+
+def run_test(main):
+    """Runs a test's main and exits with its code; a harness failure is a failed test."""
+    try:
+        code = main()
+    except HarnessError as e:
+        print("harness:", e)
+        code = 1
+    sys.exit(code)

@@ -70,17 +70,9 @@ def main():
         viewer.screenshot(os.path.join(artifacts, "after_input.png"))
         if not viewer.alive():
             problems.append("the viewer exited")
-    if problems:
-        print("\n".join(problems[:40]))
-        print("artifacts kept in", artifacts)
-        return 1
-    print("input: %d events, one frame each, every trace as computed" % (len(want) - 1 + 200))
-    return 0
+    return harness.finish(problems, artifacts, "input: %d events, one frame each, every trace "
+                          "as computed" % (len(want) - 1 + 200))
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except harness.HarnessError as e:
-        print("harness:", e)
-        sys.exit(1)
+    harness.run_test(main)

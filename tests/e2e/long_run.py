@@ -75,16 +75,8 @@ def main():
                  time.monotonic() - started, seed))
         if abs(growth) > 1024:
             problems.append("resident memory moved by %d KiB" % growth)
-    if problems:
-        print("\n".join(problems))
-        print("artifacts kept in", artifacts)
-        return 1
-    return 0
+    return harness.finish(problems, artifacts, "long run: as expected")
 
 
 if __name__ == "__main__":
-    try:
-        sys.exit(main())
-    except harness.HarnessError as e:
-        print("harness:", e)
-        sys.exit(1)
+    harness.run_test(main)
