@@ -148,31 +148,13 @@ void finishReport() {
     traceLine("===========================");
 }
 
-} // namespace
-
-void loadAffineFile(const char* fileName) {
-    traceLine("Start Read Special Files ");
-    std::FILE* file = std::fopen(fileName, "r");
-    AffineCollection& collection = viewerState.collection;
-    collection.clear();
-    if (file == nullptr) {
-        traceText("PROBLEM WITH AFFINE FILE!!! ");
-        traceText(fileName);
-        traceEnd();
-        return;
-    }
-    traceText("File Affine Collection ");
-    traceText(fileName);
-    traceText(" read successfull!");
-    traceEnd();
-
-    TokenReader reader{file};
+// Everything after the file line: the vector, the count and the entries, stopping at the first
+// item that cannot be read.
+void readCollection(TokenReader& reader, const char* fileName, AffineCollection& collection) {
     float v[4];
     if (!(reader.readFloat(v[0]) && reader.readFloat(v[1]) && reader.readFloat(v[2]) &&
           reader.readFloat(v[3]))) {
         reportProblem(fileName, "the projection vector", 0);
-        finishReport();
-        std::fclose(file);
         return;
     }
     traceText("Projection Vector (x,y,z,q) ");
@@ -187,8 +169,6 @@ void loadAffineFile(const char* fileName) {
     int n = 0;
     if (!reader.readInt(n)) {
         reportProblem(fileName, "the count", 0);
-        finishReport();
-        std::fclose(file);
         return;
     }
     traceText("Number Affine  ");
@@ -196,7 +176,6 @@ void loadAffineFile(const char* fileName) {
     traceEnd();
     collection.count = n;
 
-    const int toRead = n > kCollectionCapacity ? kCollectionCapacity : n;
     if (n > kCollectionCapacity) {
         traceText("PROBLEM WITH AFFINE FILE!!! ");
         traceText(fileName);
@@ -204,9 +183,9 @@ void loadAffineFile(const char* fileName) {
         traceInt(n);
         traceText(" entries, more than the collection's ");
         traceInt(kCollectionCapacity);
-        traceText("; only the first ");
+        traceText("; the first ");
         traceInt(kCollectionCapacity);
-        traceText(" are read and the rest was not read");
+        traceText(" are read and the rest is not");
         traceEnd();
         collection.count = kCollectionCapacity;
     }
@@ -214,7 +193,7 @@ void loadAffineFile(const char* fileName) {
     // An entry of unknown type leaves its line open and the next entry's line runs on from it;
     // a problem line still gets a line of its own.
     bool lineOpen = false;
-    for (int i = 0; i < toRead; ++i) {
+    for (int i = 0; i < collection.count; ++i) {
         int type = 0;
         if (!reader.readInt(type)) {
             if (lineOpen) {
@@ -222,7 +201,7 @@ void loadAffineFile(const char* fileName) {
             }
             collection.count = i;
             reportProblem(fileName, "entry ", i + 1);
-            break;
+            return;
         }
         traceText("----- Affine#");
         traceInt(i + 1);
@@ -243,7 +222,7 @@ void loadAffineFile(const char* fileName) {
             traceEnd();
             collection.count = i;
             reportProblem(fileName, "entry ", i + 1);
-            break;
+            return;
         }
         traceParameters(p, wanted);
         if (wanted == 5) {
@@ -253,6 +232,28 @@ void loadAffineFile(const char* fileName) {
                                 p[6]);
         }
     }
+}
+
+} // namespace
+
+void loadAffineFile(const char* fileName) {
+    traceLine("Start Read Special Files ");
+    std::FILE* file = std::fopen(fileName, "r");
+    AffineCollection& collection = viewerState.collection;
+    collection.clear();
+    if (file == nullptr) {
+        traceText("PROBLEM WITH AFFINE FILE!!! ");
+        traceText(fileName);
+        traceEnd();
+        return;
+    }
+    traceText("File Affine Collection ");
+    traceText(fileName);
+    traceText(" read successfull!");
+    traceEnd();
+
+    TokenReader reader{file};
+    readCollection(reader, fileName, collection);
 
     finishReport();
     std::fclose(file);

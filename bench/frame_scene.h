@@ -1,5 +1,5 @@
-// Shared by the frame benchmarks: the viewer's window and fixed GL state, and the floor frame,
-// which issues the same primitives with the same GL state from vertices computed beforehand.
+// The floor of the frame benchmarks: a frame that issues the viewer's primitives with the same
+// GL state from vertices computed beforehand.
 #pragma once
 
 #include "common/geometry.h"

@@ -341,8 +341,7 @@ TEST_F(LoaderTest, CountAboveTheCapacityReadsTheFirst90) {
     Lines lines = join({kHead,
                         {"Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  95",
                          "PROBLEM WITH AFFINE FILE!!! <path>: it holds 95 entries, more than "
-                         "the collection's 90; only the first 90 are read and the rest "
-                         "was not read"}});
+                         "the collection's 90; the first 90 are read and the rest is not"}});
     std::vector<Stored> entries;
     for (int i = 1; i <= 95; ++i) {
         text += " 2 " + std::to_string(i) + " 1 0 0 0";
