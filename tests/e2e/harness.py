@@ -88,8 +88,9 @@ class Xvfb:
 class Viewer:
     """The hypermeridian program in its window, with its trace going to a file."""
 
-    def __init__(self, binary, xvfb, artifacts, name="viewer"):
+    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None):
         self.binary = binary
+        self.extra_env = env or {}
         self.xvfb = xvfb
         self.artifacts = artifacts
         self.trace_path = os.path.join(artifacts, name + ".trace.txt")
@@ -100,8 +101,10 @@ class Viewer:
     def __enter__(self):
         out = open(self.trace_path, "wb")
         err = open(self.stderr_path, "wb")
+        env = self.xvfb.env()
+        env.update(self.extra_env)
         self.process = subprocess.Popen([self.binary], stdin=subprocess.DEVNULL, stdout=out,
-                                        stderr=err, env=self.xvfb.env(), start_new_session=True)
+                                        stderr=err, env=env, start_new_session=True)
         out.close()
         err.close()
         found = self.xdotool("search", "--sync", "--name", TITLE_PREFIX, timeout=15)

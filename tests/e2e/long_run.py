@@ -12,15 +12,31 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
-EVENTS = 5000
+EVENTS = int(os.environ.get("HM_LONG_RUN_EVENTS", "5000"))
 KEYS = ["q", "a", "w", "s", "e", "d", "r", "f", "Q", "A", "period", "comma", "greater", "less",
         "b", "c", "x", "v", "o", "l", "z", "1", "space"]
+
+
+# The first 100 events take the renderer through every kind of frame the rest will ask of it:
+# grids, guides, hidden layers, a vector with q near zero (coordinates in the millions), and the
+# camera far out, far in and orbited. Mesa's memory settles with them; ours never grows.
+WARM_UP = [
+    ("keys", ["x", "b", "c", "c", "v", "v"] + ["f"] * 10 + ["r"] * 10 + ["x", "b", "period",
+                                                                          "comma"]),
+    ("drag", 3, [(400, 100)] + [(400, 100 + 25 * i) for i in range(1, 21)]),
+    ("drag", 3, [(400, 599)] + [(400, 599 - 25 * i) for i in range(1, 21)]),
+    ("drag", 2, [(100, 300)] + [(100 + 60 * i, 300 + (-1) ** i * 50) for i in range(1, 11)]),
+    ("drag", 1, [(0, 300)] + [(80 * i, 300 + 25 * (i % 5)) for i in range(1, 11)]),
+    ("keys", ["q", "w", "e", "a", "s", "d", "o", "l", "z", "space"]),
+]
 
 
 def plan(seed):
     """A reproducible list of actions: ('keys', [names]) or ('drag', button, [points])."""
     rng = random.Random(seed)
-    actions, events = [], 0
+    actions = list(WARM_UP)
+    events = sum(count_of(a) for a in actions)
+    assert events == 100
     while events < EVENTS:
         left = EVENTS - events
         if rng.random() < 0.5:
@@ -34,14 +50,21 @@ def plan(seed):
     return actions
 
 
+def count_of(action):
+    return len(action[1]) if action[0] == "keys" else len(action[2]) - 1
+
+
 def main():
     binary, artifacts = sys.argv[1], sys.argv[2]
     seed = int(os.environ.get("HM_LONG_RUN_SEED", "5000"))
     os.makedirs(artifacts, exist_ok=True)
     problems = []
     started = time.monotonic()
+    # llvmpipe rasterizes on the calling thread: with its worker threads, the memory its frames
+    # in flight take depends on how the machine schedules them, which swamps what is measured.
     with harness.Xvfb(artifacts) as xvfb, \
-            harness.Viewer(binary, xvfb, artifacts, name="long_run") as viewer:
+            harness.Viewer(binary, xvfb, artifacts, name="long_run",
+                           env={"LP_NUM_THREADS": "0"}) as viewer:
         viewer.wait_for_frames(1)
         viewer.settle(quiet=0.5)
         base = len(viewer.frames())
@@ -56,6 +79,8 @@ def main():
             viewer.wait_for_frames(base + done, timeout=60)
             if rss_after_100 is None and done >= 100:
                 rss_after_100 = viewer.rss_kib()
+            if done // 1000 != (done - count_of(action)) // 1000:
+                print("  after %d events: resident %d KiB" % (done, viewer.rss_kib()))
         viewer.settle(quiet=0.5)
         frames = len(viewer.frames())
         rss_last = viewer.rss_kib()
