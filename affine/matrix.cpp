@@ -32,22 +32,6 @@ Matrix5 multiply(Matrix5 a, Matrix5 b) {
     return result;
 }
 
-Point4 mapPoint(const Matrix5& t, Point4 p) {
-    const float column[5] = {p.x, p.y, p.z, p.q, 1};
-    float row[4];
-    for (int i = 1; i <= 4; ++i) {
-        float total = 0;
-        for (int j = 1; j <= 5; ++j) {
-            const float product = t.get(i, j) * column[j - 1];
-            total += product;
-        }
-        row[i - 1] = total;
-    }
-    Point4 result;
-    result.set(row[0], row[1], row[2], row[3]);
-    return result;
-}
-
 Matrix5 Point4::toColumn() const {
     Matrix5 column;
     column.clear();

@@ -20,13 +20,10 @@ struct Matrix5 {
 // a x b, each product and partial sum in single precision, summed over j in ascending order.
 Matrix5 multiply(Matrix5 a, Matrix5 b);
 
-// Rows 1..4 of (t x column of p): the same single-precision sums as multiply(t, p.toColumn())
-// gives in column 1, without forming the four columns that nobody reads.
-Point4 mapPoint(const Matrix5& t, Point4 p);
-
-// mapPoint for many points: rows 1..4 of t held column by column, one row per lane, so that
-// each lane runs exactly the scalar sum (0, then + t(i,1)x, + t(i,2)y, + t(i,3)z, + t(i,4)q,
-// + t(i,5)) with every product and partial sum rounded to float.
+// Maps points as fromColumn(multiply(t, p.toColumn())) does, without forming the four result
+// columns that nobody reads. Rows 1..4 of t are held column by column, one row per lane, so
+// each lane runs the full product's sum for its row: 0, + t(i,1)x, + t(i,2)y, + t(i,3)z,
+// + t(i,4)q, + t(i,5), every product and partial sum rounded to float.
 struct PointMap {
     typedef float Lanes __attribute__((vector_size(16)));
     Lanes columns[5];

@@ -16,16 +16,16 @@ Point3 projectedSample(AngleTrig a, AngleTrig b, AngleTrig c) {
     return projectAlong(sample, viewerState.projectionVector);
 }
 
-void emit(Point3 v) {
-    glVertex3d(v.x, v.y, v.z);
-}
-
 float stepAngle(int index) {
     return degreesToRadians(static_cast<float>(index * kAngleStepDegrees));
 }
 
 void vertex3(float x, float y, float z) {
     glVertex3d(x, y, z);
+}
+
+void vertex3(Point3 v) {
+    vertex3(v.x, v.y, v.z);
 }
 
 void traceTruncated(float value) {
@@ -51,9 +51,9 @@ void drawHypermeridian() {
         for (int k = 0; k < kColatitudeSteps; ++k) {
             // Out to the next longitude and back: the third vertex is the first again.
             const Point3 here = projectedSample(longitude[i], b, colatitude[k]);
-            emit(here);
-            emit(projectedSample(longitude[i + 1], b, colatitude[k]));
-            emit(here);
+            vertex3(here);
+            vertex3(projectedSample(longitude[i + 1], b, colatitude[k]));
+            vertex3(here);
         }
         glEnd();
     }

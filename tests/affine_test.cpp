@@ -136,7 +136,7 @@ TEST(Matrix5, ColumnsOfPoints) {
     expectPoint(back, 1, 2, 3, 4);
 }
 
-TEST(Matrix5, MapPointIsColumnOneOfTheFullProduct) {
+TEST(Matrix5, PointMapIsColumnOneOfTheFullProduct) {
     std::mt19937 random(11);
     std::uniform_real_distribution<float> value(-100, 100);
     for (int round = 0; round < 2000; ++round) {
@@ -144,8 +144,6 @@ TEST(Matrix5, MapPointIsColumnOneOfTheFullProduct) {
         const Point4 p{value(random), value(random), value(random), value(random)};
         Point4 full;
         full.fromColumn(multiply(t, p.toColumn()));
-        const Point4 fast = mapPoint(t, p);
-        EXPECT_EQ(std::memcmp(&full, &fast, sizeof full), 0) << round;
         const Point4 lanes = PointMap(t)(p);
         EXPECT_EQ(std::memcmp(&full, &lanes, sizeof full), 0) << round;
     }
