@@ -116,9 +116,14 @@ struct TokenReader {
     }
 };
 
-void reportProblem(const char* fileName, const char* what, int entry) {
+// Every problem line opens with the file it is about, as the one for a file that does not open.
+void startProblemLine(const char* fileName) {
     traceText("PROBLEM WITH AFFINE FILE!!! ");
     traceText(fileName);
+}
+
+void reportProblem(const char* fileName, const char* what, int entry) {
+    startProblemLine(fileName);
     traceText(": could not read ");
     traceText(what);
     if (entry > 0) {
@@ -177,8 +182,7 @@ void readCollection(TokenReader& reader, const char* fileName, AffineCollection&
     collection.count = n;
 
     if (n > kCollectionCapacity) {
-        traceText("PROBLEM WITH AFFINE FILE!!! ");
-        traceText(fileName);
+        startProblemLine(fileName);
         traceText(": it holds ");
         traceInt(n);
         traceText(" entries, more than the collection's ");
@@ -242,8 +246,7 @@ void loadAffineFile(const char* fileName) {
     AffineCollection& collection = viewerState.collection;
     collection.clear();
     if (file == nullptr) {
-        traceText("PROBLEM WITH AFFINE FILE!!! ");
-        traceText(fileName);
+        startProblemLine(fileName);
         traceEnd();
         return;
     }

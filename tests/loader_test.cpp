@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
@@ -36,6 +36,13 @@ class LoaderTest : public testing::Test {
         char pattern[] = "/tmp/hm-loader-XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         folder = pattern;
+    }
+    void TearDown() override {
+        std::error_code ignored;
+        std::filesystem::remove_all(folder, ignored);
+    }
+    // Every case starts from a state that an earlier load left behind.
+    static void resetState() {
         viewerState = ViewerState{};
         viewerState.projectionVector.set(9, 8, 7, 6);
         // Leftovers from an earlier load, which every load must clear.
@@ -43,10 +50,6 @@ class LoaderTest : public testing::Test {
         for (AffineEntry& e : viewerState.collection.entries) {
             e.set(4, 1, 1, 1, 1, 1, 1, 1);
         }
-    }
-    void TearDown() override {
-        std::string command = "rm -rf '" + folder + "'";
-        EXPECT_EQ(system(command.c_str()), 0);
     }
     std::string write(const char* name, const std::string& text) {
         const std::string path = folder + "/" + name;
@@ -63,6 +66,7 @@ class LoaderTest : public testing::Test {
     }
     void check(const LoaderCase& c) {
         SCOPED_TRACE(c.name);
+        resetState();
         const std::string path =
             c.text ? write(c.name, c.text) : folder + "/" + c.name + ".missing";
         TraceCapture capture;
@@ -161,7 +165,6 @@ TEST_F(LoaderTest, WellFormedFiles) {
          kStart},
     };
     for (const LoaderCase& c : cases) {
-        SetUp();
         check(c);
     }
 }
@@ -190,7 +193,6 @@ TEST_F(LoaderTest, UnknownTypesAreReportedWithoutParameters) {
          kStart},
     };
     for (const LoaderCase& c : cases) {
-        SetUp();
         check(c);
     }
 }
@@ -331,7 +333,6 @@ TEST_F(LoaderTest, BadFilesStopWhereTheyCannotBeRead) {
          kStart},
     };
     for (const LoaderCase& c : cases) {
-        SetUp();
         check(c);
     }
 }
@@ -352,6 +353,7 @@ TEST_F(LoaderTest, CountAboveTheCapacityReadsTheFirst90) {
         }
     }
     lines.insert(lines.end(), kTail.begin(), kTail.end());
+    resetState();
     const SceneView before = viewerState.view;
     check({"many.txt", text.c_str(), lines, 90, entries, kStart});
     // Nothing was written past the last slot: the field after the collection is untouched.

@@ -14,17 +14,24 @@
 
 namespace {
 
-const std::string& inputPath() {
-    static const std::string path = [] {
+// One scratch file for every input, removed when the fuzzer exits.
+struct ScratchFile {
+    std::string path;
+    ScratchFile() {
         char pattern[] = "/tmp/hm-loader-fuzz-XXXXXX";
         const int fd = mkstemp(pattern);
         if (fd < 0) {
             std::abort();
         }
         close(fd);
-        return std::string(pattern);
-    }();
-    return path;
+        path = pattern;
+    }
+    ~ScratchFile() { unlink(path.c_str()); }
+};
+
+const std::string& inputPath() {
+    static const ScratchFile scratch;
+    return scratch.path;
 }
 
 } // namespace
