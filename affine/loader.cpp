@@ -1,135 +1,55 @@
-// The collection file loader. The file is a stream of whitespace-separated numbers; each token
-// must be a whole number of its kind, or reading stops there with one line saying what could not
-// be read. Nothing beyond the collection's 90 slots is written, and an entry read only in part is
-// left empty, so a bad file never leaves values that were not in it.
+// The collection file loader. Each token must be a whole number of its kind, or reading stops
+// there with one line saying what could not be read. Nothing beyond the collection's 90 slots is
+// written, and an entry read only in part is left empty, so a bad file never leaves values that
+// were not in it.
 #include "affine/loader.h"
 
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
-#include "app/viewer_state.h"
+#include <cerrno>
+#include <cstdio>
+
 #include "common/numeric.h"
 #include "common/trace.h"
 
 namespace {
 
-// Longer tokens cannot be numbers a person wrote into this file; they are read as not a number.
-constexpr int kTokenCapacity = 128;
-
-struct TokenReader {
-    std::FILE* file;
-
-    // The next whitespace-separated token, or false at the end of the file.
-    bool next(char (&token)[kTokenCapacity]) {
-        int ch = std::fgetc(file);
-        while (ch != EOF && isSpace(ch)) {
-            ch = std::fgetc(file);
-        }
-        if (ch == EOF) {
-            return false;
-        }
-        int length = 0;
-        bool tooLong = false;
-        while (ch != EOF && !isSpace(ch)) {
-            if (length < kTokenCapacity - 1) {
-                token[length++] = static_cast<char>(ch);
-            } else {
-                tooLong = true;
-            }
-            ch = std::fgetc(file);
-        }
-        token[length] = '\0';
-        if (tooLong) {
-            token[0] = '\0'; // an empty token never parses
-        }
-        return true;
-    }
-
-    bool readFloat(float& value) {
-        char token[kTokenCapacity];
-        if (!next(token) || !isDecimalFloat(token)) {
-            return false;
-        }
-        value = std::strtof(token, nullptr);
-        return true;
-    }
-
-    // Decimal, or 0x hexadecimal, or 0 octal, as the format has it.
-    bool readInt(int& value) {
-        char token[kTokenCapacity];
-        if (!next(token) || token[0] == '\0') {
-            return false;
-        }
-        char* end = nullptr;
-        errno = 0;
-        const long parsed = std::strtol(token, &end, 0);
-        if (*end != '\0' || errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {
-            return false;
-        }
-        value = static_cast<int>(parsed);
-        return true;
-    }
-
-    static bool isSpace(int ch) {
-        return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
-    }
-
-    static bool isDigit(char ch) { return ch >= '0' && ch <= '9'; }
-
-    // Optional sign, digits with an optional point and fraction, optional exponent; no inf, nan
-    // or hexadecimal floats, which the file format does not have.
-    static bool isDecimalFloat(const char* s) {
-        if (*s == '+' || *s == '-') {
-            ++s;
-        }
-        int digits = 0;
-        while (isDigit(*s)) {
-            ++s;
-            ++digits;
-        }
-        if (*s == '.') {
-            ++s;
-            while (isDigit(*s)) {
-                ++s;
-                ++digits;
-            }
-        }
-        if (digits == 0) {
-            return false;
-        }
-        if (*s == 'e' || *s == 'E') {
-            ++s;
-            if (*s == '+' || *s == '-') {
-                ++s;
-            }
-            if (!isDigit(*s)) {
-                return false;
-            }
-            while (isDigit(*s)) {
-                ++s;
-            }
-        }
-        return *s == '\0';
-    }
+// Each outcome with the item its problem line names; the one list of what can go wrong.
+struct OutcomeText {
+    LoadOutcome outcome;
+    const char* item;
+};
+constexpr OutcomeText kOutcomes[] = {
+    {LoadOutcome::Complete, ""},
+    {LoadOutcome::NotOpened, ""},
+    {LoadOutcome::BadVector, "the projection vector"},
+    {LoadOutcome::BadCount, "the count"},
+    {LoadOutcome::BadEntry, "entry "},
+    {LoadOutcome::TooManyEntries, ""},
 };
 
 // Every problem line opens with the file it is about, as the one for a file that does not open.
 void startProblemLine(const char* fileName) {
     traceText("PROBLEM WITH AFFINE FILE!!! ");
-    traceText(fileName);
+    traceFileName(fileName);
 }
 
-void reportProblem(const char* fileName, const char* what, int entry) {
+LoadResult unreadable(const char* fileName, LoadOutcome outcome, TokenProblem token,
+                      int entry = 0) {
     startProblemLine(fileName);
     traceText(": could not read ");
-    traceText(what);
+    traceText(unreadItem(outcome));
     if (entry > 0) {
         traceInt(entry);
     }
     traceEnd();
+    LoadResult result;
+    result.outcome = outcome;
+    result.token = token;
+    result.entry = entry;
+    return result;
 }
 
 void traceParameters(const float* p, int n) {
@@ -141,26 +61,31 @@ void traceParameters(const float* p, int n) {
     traceEnd();
 }
 
-bool takesFiveParameters(int type) {
-    return type == 1 || type == 2 || type == 4 || type == 5;
-}
-bool takesSevenParameters(int type) {
-    return type == 3 || type == 6;
-}
-
-void finishReport() {
-    traceLine("Finish Read Special Files ");
-    traceLine("===========================");
+int parameterCount(int type) {
+    switch (type) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+        return 5;
+    case 3:
+    case 6:
+        return 7;
+    default:
+        return 0; // an unknown type takes no numbers of its own
+    }
 }
 
 // Everything after the file line: the vector, the count and the entries, stopping at the first
 // item that cannot be read.
-void readCollection(TokenReader& reader, const char* fileName, AffineCollection& collection) {
+LoadResult readCollection(TokenReader& reader, const char* fileName, AffineCollection& collection,
+                          Point4& projectionVector) {
     float v[4];
-    if (!(reader.readFloat(v[0]) && reader.readFloat(v[1]) && reader.readFloat(v[2]) &&
-          reader.readFloat(v[3]))) {
-        reportProblem(fileName, "the projection vector", 0);
-        return;
+    for (float& component : v) {
+        const TokenProblem problem = reader.readFloat(component);
+        if (problem != TokenProblem::None) {
+            return unreadable(fileName, LoadOutcome::BadVector, problem);
+        }
     }
     traceText("Projection Vector (x,y,z,q) ");
     traceFloat(v[0]);
@@ -169,18 +94,19 @@ void readCollection(TokenReader& reader, const char* fileName, AffineCollection&
         traceFloat(v[i]);
     }
     traceEnd();
-    viewerState.projectionVector.set(v[0], v[1], v[2], v[3]);
+    projectionVector.set(v[0], v[1], v[2], v[3]);
 
     int n = 0;
-    if (!reader.readInt(n)) {
-        reportProblem(fileName, "the count", 0);
-        return;
+    const TokenProblem countProblem = reader.readInt(n);
+    if (countProblem != TokenProblem::None) {
+        return unreadable(fileName, LoadOutcome::BadCount, countProblem);
     }
     traceText("Number Affine  ");
     traceInt(n);
     traceEnd();
     collection.count = n;
 
+    LoadResult result;
     if (n > kCollectionCapacity) {
         startProblemLine(fileName);
         traceText(": it holds ");
@@ -192,6 +118,7 @@ void readCollection(TokenReader& reader, const char* fileName, AffineCollection&
         traceText(" are read and the rest is not");
         traceEnd();
         collection.count = kCollectionCapacity;
+        result.outcome = LoadOutcome::TooManyEntries;
     }
 
     // An entry of unknown type leaves its line open and the next entry's line runs on from it;
@@ -199,34 +126,32 @@ void readCollection(TokenReader& reader, const char* fileName, AffineCollection&
     bool lineOpen = false;
     for (int i = 0; i < collection.count; ++i) {
         int type = 0;
-        if (!reader.readInt(type)) {
+        const TokenProblem typeProblem = reader.readInt(type);
+        if (typeProblem != TokenProblem::None) {
             if (lineOpen) {
                 traceEnd();
             }
             collection.count = i;
-            reportProblem(fileName, "entry ", i + 1);
-            return;
+            return unreadable(fileName, LoadOutcome::BadEntry, typeProblem, i + 1);
         }
         traceText("----- Affine#");
         traceInt(i + 1);
         traceText(" Type ");
         traceInt(type);
 
-        const int wanted = takesFiveParameters(type) ? 5 : takesSevenParameters(type) ? 7 : 0;
+        const int wanted = parameterCount(type);
         lineOpen = wanted == 0;
         if (lineOpen) {
             continue; // unknown type: reported without parameters and left empty
         }
         float p[7];
-        bool complete = true;
-        for (int j = 0; j < wanted && complete; ++j) {
-            complete = reader.readFloat(p[j]);
-        }
-        if (!complete) {
-            traceEnd();
-            collection.count = i;
-            reportProblem(fileName, "entry ", i + 1);
-            return;
+        for (int j = 0; j < wanted; ++j) {
+            const TokenProblem problem = reader.readFloat(p[j]);
+            if (problem != TokenProblem::None) {
+                traceEnd();
+                collection.count = i;
+                return unreadable(fileName, LoadOutcome::BadEntry, problem, i + 1);
+            }
         }
         traceParameters(p, wanted);
         if (wanted == 5) {
@@ -236,28 +161,90 @@ void readCollection(TokenReader& reader, const char* fileName, AffineCollection&
                                 p[6]);
         }
     }
+    return result;
+}
+
+// Opens the file for reading. A FIFO is opened without waiting for a writer (a FIFO nobody
+// writes to then reads as empty instead of blocking the open forever) and read as usual after;
+// a directory opens on Linux but cannot be read, so it counts as a file that does not open.
+std::FILE* openForReading(const char* fileName, int& error) {
+    const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno;
+        return nullptr;
+    }
+    struct stat info;
+    if (fstat(fd, &info) != 0) {
+        error = errno;
+        close(fd);
+        return nullptr;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = EISDIR;
+        close(fd);
+        return nullptr;
+    }
+    const int flags = fcntl(fd, F_GETFL);
+    std::FILE* file =
+        flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "r");
+    if (file == nullptr) {
+        error = errno;
+        close(fd);
+    }
+    return file;
 }
 
 } // namespace
 
-void loadAffineFile(const char* fileName) {
+const char* unreadItem(LoadOutcome outcome) {
+    for (const OutcomeText& t : kOutcomes) {
+        if (t.outcome == outcome) {
+            return t.item;
+        }
+    }
+    return "";
+}
+
+void traceFileName(const char* fileName) {
+    static const char kHex[] = "0123456789abcdef";
+    for (const char* c = fileName; *c != '\0'; ++c) {
+        const unsigned char byte = static_cast<unsigned char>(*c);
+        if (byte == '\\') {
+            traceText("\\\\");
+        } else if (byte < 0x20 || byte == 0x7f) {
+            const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15], '\0'};
+            traceText(escape);
+        } else {
+            const char plain[] = {*c, '\0'};
+            traceText(plain);
+        }
+    }
+}
+
+LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
+                          Point4& projectionVector) {
     traceLine("Start Read Special Files ");
-    std::FILE* file = std::fopen(fileName, "r");
-    AffineCollection& collection = viewerState.collection;
+    int error = 0;
+    std::FILE* file = openForReading(fileName, error);
     collection.clear();
     if (file == nullptr) {
         startProblemLine(fileName);
         traceEnd();
-        return;
+        LoadResult result;
+        result.outcome = LoadOutcome::NotOpened;
+        result.openError = error;
+        return result;
     }
     traceText("File Affine Collection ");
-    traceText(fileName);
+    traceFileName(fileName);
     traceText(" read successfull!");
     traceEnd();
 
     TokenReader reader{file};
-    readCollection(reader, fileName, collection);
+    const LoadResult result = readCollection(reader, fileName, collection, projectionVector);
 
-    finishReport();
+    traceLine("Finish Read Special Files ");
+    traceLine("===========================");
     std::fclose(file);
+    return result;
 }

@@ -1,24 +1,9 @@
-// Homogeneous 5x5 matrices of 4-space acting on columns (x, y, z, q, 1), and the 4x4 companion.
-// Rows and columns are numbered from 1 and never checked.
+// The mapping of points by a homogeneous 5x5 matrix, and the 4x4 companion matrix. Rows and
+// columns are numbered from 1 and never checked.
 #pragma once
 
 #include "common/geometry.h"
-
-struct Matrix5 {
-    float m[25];
-
-    void setIdentity();
-    void clear();
-    void set(int row, int column, float value) { m[(row - 1) * 5 + (column - 1)] = value; }
-    void add(int row, int column, float value) { m[(row - 1) * 5 + (column - 1)] += value; }
-    float get(int row, int column) const { return m[(row - 1) * 5 + (column - 1)]; }
-
-    // Nine console lines: title, rule, five rows truncated to two decimals, rule, a space.
-    void print(const char* title) const;
-};
-
-// a x b, each product and partial sum in single precision, summed over j in ascending order.
-Matrix5 multiply(Matrix5 a, Matrix5 b);
+#include "common/matrix5.h"
 
 // Maps points as fromColumn(multiply(t, p.toColumn())) does, without forming the four result
 // columns that nobody reads. Rows 1..4 of t are held column by column, one row per lane, so

@@ -1,10 +1,10 @@
 // The frame: everything is drawn from scratch from the viewer state, with the trace around it.
 #include <GL/glut.h>
 
+#include "app/bindings.h"
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "common/trace.h"
-#include "hyper/hypermeridian.h"
 
 void onDisplay() {
     traceLine("           Start Draw           ");

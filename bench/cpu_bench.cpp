@@ -14,7 +14,7 @@
 #include "app/viewer_state.h"
 #include "bench/frame_scene.h"
 #include "common/trace.h"
-#include "tests/support/gl_recorder.h"
+#include "testing/gl_recorder.h"
 
 namespace {
 

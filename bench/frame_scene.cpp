@@ -3,22 +3,20 @@
 
 #include <GL/glut.h>
 
-#include "common/numeric.h"
 #include "hyper/hypermeridian.h"
 #include "view/scene_view.h"
 
 void computeStartFrame(PrecomputedFrame& frame) {
     const Point4 vector{2, 0, 0, 1};
-    auto angle = [](int index) { return degreesToRadians(static_cast<float>(index * 9)); };
-    for (int i = 0; i < kLongitudeSteps; ++i) {
-        for (int k = 0; k < kColatitudeSteps; ++k) {
-            const float b = angle(kMeridianIndex), c = angle(k);
-            frame.strips[i][3 * k] = projectAlong(hyperPoint(angle(i), b, c), vector);
-            frame.strips[i][3 * k + 1] = projectAlong(hyperPoint(angle(i + 1), b, c), vector);
+    const HypermeridianSampler sampler;
+    for (int i = 0; i < kStripCount; ++i) {
+        for (int k = 0; k < kRowCount; ++k) {
+            frame.strips[i][3 * k] = projectAlong(sampler.sample(i, k), vector);
+            frame.strips[i][3 * k + 1] = projectAlong(sampler.sample(i + 1, k), vector);
             frame.strips[i][3 * k + 2] = frame.strips[i][3 * k];
         }
     }
-    frame.gizmoTip = projectAlong(Point4{0, 0, 0, 3}, vector);
+    frame.gizmoTip = projectedAxisTip(3, vector);
 }
 
 void drawFloorFrame(const PrecomputedFrame& frame) {

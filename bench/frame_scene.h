@@ -7,7 +7,7 @@
 
 // The 41 strips of 63 projected vertices of the start view, and the gizmo tip.
 struct PrecomputedFrame {
-    Point3 strips[kLongitudeSteps][kStripVertices];
+    Point3 strips[kStripCount][kStripVertices];
     Point3 gizmoTip;
 };
 

@@ -1,7 +1,7 @@
 // Points and colours of the viewer: plain single-precision records shared by every subsystem.
 #pragma once
 
-struct Matrix5; // the homogeneous matrix of the affine toolkit (affine/matrix.h)
+struct Matrix5; // the homogeneous matrix (common/matrix5.h)
 
 struct Point3 {
     float x = 0, y = 0, z = 0;
@@ -39,9 +39,7 @@ struct Point4 {
         z = newZ;
         q = newQ;
     }
-    // The homogeneous column (x, y, z, q, 1) and back. Declared with the point so that callers
-    // write p.toColumn(); defined beside Matrix5 in the affine library, which is where the matrix
-    // type lives and the only code that multiplies columns.
+    // The homogeneous column (x, y, z, q, 1) and back; defined beside Matrix5 (matrix5.cpp).
     Matrix5 toColumn() const;
     void fromColumn(Matrix5 m);
 };

@@ -4,8 +4,6 @@
 
 #include <GL/glut.h>
 
-#include "app/viewer_state.h"
-
 namespace {
 
 // The inset of a face's fill: the single-precision 0.02, and 1 - d formed from that float, so
@@ -37,8 +35,7 @@ void turnOntoRightEdge(float angle) {
 
 } // namespace
 
-void drawUnitFace() {
-    const Colour3& fill = viewerState.faceColour;
+void drawUnitFace(Colour3 fill) {
     glColor3f(fill.r, fill.g, fill.b);
     const double d = kInset;
     const double e = 1.0 - static_cast<double>(kInset);
@@ -58,52 +55,54 @@ void drawUnitFace() {
     glEnd();
 }
 
-void drawFoldingCube(float angle) {
-    drawUnitFace();
+void drawFoldingCube(float angle, Colour3 fill) {
+    drawUnitFace(fill);
 
     glPushMatrix();
     glRotated(hingeAngle(angle), 1, 0, 0);
-    drawUnitFace();
+    drawUnitFace(fill);
 
     glPushMatrix();
     turnOntoFarEdge(angle);
-    drawUnitFace();
+    drawUnitFace(fill);
 
     glPushMatrix();
     turnOntoFarEdge(angle);
-    drawUnitFace();
+    drawUnitFace(fill);
     glPopMatrix();
 
     glPushMatrix();
     turnOntoRightEdge(angle);
-    drawUnitFace();
+    drawUnitFace(fill);
     glPopMatrix();
 
     glPushMatrix();
     glRotated(hingeAngle(angle), 0, 0, 1);
-    drawUnitFace();
+    drawUnitFace(fill);
     glPopMatrix();
 
     glPopMatrix();
     glPopMatrix();
 }
 
-void drawFoldingNet(float angle) {
-    viewerState.faceColour.set(0.2f, 0, 0);
+void drawFoldingNet(float angle, Colour3& faceColour) {
+    // The net's own colour, left in place for whatever is drawn after it.
+    faceColour.set(0.2f, 0, 0);
+    const Colour3 fill = faceColour;
 
-    drawFoldingCube(angle);
+    drawFoldingCube(angle, fill);
 
     glPushMatrix();
     glRotated(hingeAngle(angle), 1, 0, 0);
-    drawFoldingCube(angle);
+    drawFoldingCube(angle, fill);
 
     glPushMatrix();
     turnOntoFarEdge(angle);
-    drawFoldingCube(angle);
+    drawFoldingCube(angle, fill);
 
     glPushMatrix();
     turnOntoFarEdge(angle);
-    drawFoldingCube(angle);
+    drawFoldingCube(angle, fill);
     glPopMatrix();
 
     // The side cubes are mirrored and given a quarter turn so that they close onto cube 1.
@@ -112,7 +111,7 @@ void drawFoldingNet(float angle) {
     glScaled(1, -1, 1);
     glRotated(-90, 0, 1, 0);
     glTranslated(0, 0, -1);
-    drawFoldingCube(angle);
+    drawFoldingCube(angle, fill);
     glPopMatrix();
 
     glPushMatrix();
@@ -120,7 +119,7 @@ void drawFoldingNet(float angle) {
     glScaled(-1, -1, 1);
     glRotated(90, 0, 1, 0);
     glTranslated(-1, 0, -1);
-    drawFoldingCube(angle);
+    drawFoldingCube(angle, fill);
     glPopMatrix();
 
     glPopMatrix();
@@ -129,7 +128,7 @@ void drawFoldingNet(float angle) {
     glPushMatrix();
     glScaled(1, -1, -1);
     glTranslated(0, 0, -1);
-    drawFoldingCube(angle);
+    drawFoldingCube(angle, fill);
 
     // Cube 8 continues from cube 7's matrix without a push of its own.
     glRotated(complement(angle), 1, 0, 0);
@@ -137,6 +136,6 @@ void drawFoldingNet(float angle) {
     glRotated(complement(angle), 1, 0, 0);
     glRotated(180, 0, 1, 0);
     glTranslated(-1, 0, -1);
-    drawFoldingCube(angle);
+    drawFoldingCube(angle, fill);
     glPopMatrix();
 }

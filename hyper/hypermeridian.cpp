@@ -1,24 +1,13 @@
-// Emits the wireframe and the gizmo from the viewer state; the numbers come from projection.cpp.
+// Emits the wireframe and the gizmo; the numbers come from projection.cpp.
 #include "hyper/hypermeridian.h"
 
 #include <GL/glut.h>
 
-#include "app/viewer_state.h"
 #include "common/numeric.h"
 #include "common/trace.h"
 #include "hyper/projection.h"
 
 namespace {
-
-Point3 projectedSample(AngleTrig a, AngleTrig b, AngleTrig c) {
-    const Point4 sample =
-        transformPoint(hyperPoint(a, b, c), viewerState.collection, viewerState.globalStep);
-    return projectAlong(sample, viewerState.projectionVector);
-}
-
-float stepAngle(int index) {
-    return degreesToRadians(static_cast<float>(index * kAngleStepDegrees));
-}
 
 void vertex3(float x, float y, float z) {
     glVertex3d(x, y, z);
@@ -34,35 +23,32 @@ void traceTruncated(float value) {
 
 } // namespace
 
-void drawHypermeridian() {
+void drawHypermeridian(Point4 projectionVector, const AffineCollection& collection,
+                       float globalStep) {
     // Sines and cosines of every angle of this frame, taken once each; rebuilt every frame.
-    AngleTrig longitude[kLongitudeSteps + 1];
-    for (int i = 0; i <= kLongitudeSteps; ++i) {
-        longitude[i] = trigOf(stepAngle(i));
-    }
-    AngleTrig colatitude[kColatitudeSteps];
-    for (int k = 0; k < kColatitudeSteps; ++k) {
-        colatitude[k] = trigOf(stepAngle(k));
-    }
-    const AngleTrig b = trigOf(stepAngle(kMeridianIndex));
-
-    for (int i = 0; i < kLongitudeSteps; ++i) {
+    const HypermeridianSampler sampler;
+    auto projected = [&](int i, int k) {
+        return projectAlong(transformPoint(sampler.sample(i, k), collection, globalStep),
+                            projectionVector);
+    };
+    for (int i = 0; i < kStripCount; ++i) {
         glBegin(GL_LINE_STRIP);
-        for (int k = 0; k < kColatitudeSteps; ++k) {
+        for (int k = 0; k < kRowCount; ++k) {
             // Out to the next longitude and back: the third vertex is the first again.
-            const Point3 here = projectedSample(longitude[i], b, colatitude[k]);
+            const Point3 here = projected(i, k);
             vertex3(here);
-            vertex3(projectedSample(longitude[i + 1], b, colatitude[k]));
+            vertex3(projected(i + 1, k));
             vertex3(here);
         }
         glEnd();
     }
 }
 
-void drawHypermeridianLayer() {
+void drawHypermeridianLayer(Point4 projectionVector, const AffineCollection& collection,
+                            float globalStep) {
     glLineWidth(1);
     glColor3f(0, 0, 0);
-    drawHypermeridian();
+    drawHypermeridian(projectionVector, collection, globalStep);
     glColor3f(0, 1, 0);
 }
 
@@ -78,16 +64,19 @@ void drawGizmoMarker(Point3 p) {
     glEnd();
 }
 
-void drawProjectionGizmo(float length) {
+Point3 projectedAxisTip(float length, Point4 projectionVector) {
     Segment4 axis;
     axis.origin.set(0, 0, 0, 0);
     axis.tip.set(0, 0, 0, length);
+    // The transform stage is not applied to the gizmo.
+    return projectAlong(axis.tip, projectionVector);
+}
 
+void drawGizmo(Point3 p, int showGuides) {
     glColor3f(1, 0, 1);
-    const Point3 p = projectAlong(axis.tip, viewerState.projectionVector);
     drawGizmoMarker(p);
 
-    if (viewerState.showProjectionGuides == 1) {
+    if (showGuides == 1) {
         glBegin(GL_LINES);
         glColor3f(1, 0, 0);
         vertex3(p.x, 0, 0);
@@ -106,8 +95,9 @@ void drawProjectionGizmo(float length) {
         vertex3(0, 0, 0);
         glEnd();
     }
+}
 
-    const Point4& v = viewerState.projectionVector;
+void traceViewReport(Point4 v, Point3 p, Point3 eye, float globalStep) {
     traceText("Projection Vector (x,y,z,q) (");
     traceTruncated(v.x);
     traceText(" , ");
@@ -128,7 +118,6 @@ void drawProjectionGizmo(float length) {
     traceText(")");
     traceEnd();
 
-    const Point3& eye = viewerState.view.eye;
     traceText("Eye (x,y,z)  ");
     traceTruncated(eye.x);
     traceText("    ");
@@ -138,6 +127,13 @@ void drawProjectionGizmo(float length) {
     traceEnd();
 
     traceText("GLOBAL STEP ");
-    traceFloat(viewerState.globalStep);
+    traceFloat(globalStep);
     traceEnd();
+}
+
+void drawProjectionGizmo(float length, Point4 projectionVector, int showGuides, Point3 eye,
+                         float globalStep) {
+    const Point3 tip = projectedAxisTip(length, projectionVector);
+    drawGizmo(tip, showGuides);
+    traceViewReport(projectionVector, tip, eye, globalStep);
 }

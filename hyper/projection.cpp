@@ -4,6 +4,8 @@
 
 #include <math.h>
 
+#include "common/numeric.h"
+
 float hyperCoordinate(int axis, float a, float b, float c) {
     const double da = a, db = b, dc = c;
     switch (axis) {
@@ -38,4 +40,18 @@ Point4 hyperPoint(AngleTrig a, AngleTrig b, AngleTrig c) {
           static_cast<float>(a.sine * b.sine * c.sine), static_cast<float>(c.cosine),
           static_cast<float>(b.cosine * c.sine));
     return p;
+}
+
+float sampleAngle(int index) {
+    return degreesToRadians(static_cast<float>(index * kAngleStepDegrees));
+}
+
+HypermeridianSampler::HypermeridianSampler() {
+    for (int i = 0; i <= kStripCount; ++i) {
+        longitude[i] = trigOf(sampleAngle(i));
+    }
+    for (int k = 0; k < kRowCount; ++k) {
+        colatitude[k] = trigOf(sampleAngle(k));
+    }
+    second = trigOf(sampleAngle(kSecondAngleIndex));
 }

@@ -41,10 +41,26 @@ inline Point3 projectAlong(Point4 p, Point4 v) {
     return result;
 }
 
-// The hypermeridian's sampling: 9-degree steps, 41 longitudes, the second angle fixed at 54
-// degrees, 21 colatitudes; each strip visits (a, c), (a', c), (a, c) for every row.
-constexpr int kLongitudeSteps = 41;
-constexpr int kColatitudeSteps = 21;
-constexpr int kMeridianIndex = 6;
+// The hypermeridian's sampling: angles in 9-degree steps, 41 longitudes (0 to 360 degrees, one
+// strip each), the second angle fixed at step 6 (54 degrees), 21 rows of colatitude (0 to 180
+// degrees); each strip visits (a, c), (a', c), (a, c) for every row.
 constexpr int kAngleStepDegrees = 9;
-constexpr int kStripVertices = 3 * kColatitudeSteps;
+constexpr int kStripCount = 41;
+constexpr int kRowCount = 21;
+constexpr int kSecondAngleIndex = 6;
+constexpr int kStripVertices = 3 * kRowCount;
+
+// The samples of the hypermeridian, with the sine and cosine of every angle taken once. Longitude
+// index 41 (369 degrees) is there for the last strip's spurs.
+struct HypermeridianSampler {
+    AngleTrig longitude[kStripCount + 1];
+    AngleTrig colatitude[kRowCount];
+    AngleTrig second;
+
+    HypermeridianSampler();
+    // P(a, b, c) with a at longitude index i (0..41) and c at row k (0..20).
+    Point4 sample(int i, int k) const { return hyperPoint(longitude[i], second, colatitude[k]); }
+};
+
+// The angle of a sampling index: index times 9 degrees, in radians.
+float sampleAngle(int index);

@@ -4,10 +4,8 @@
 
 #include <algorithm>
 
-#include "app/viewer_state.h"
 #include "figures/folding_net.h"
 #include "tests/support/gl_test.h"
-#include "tests/support/viewer_fixture.h"
 
 namespace {
 
@@ -47,12 +45,14 @@ void expectBox(const Box& got, const Box& want) {
     EXPECT_NEAR(got.z1, want.z1, e);
 }
 
+// The drawing calls with one face colour that they share, white as the viewer starts it.
 class FoldingNetTest : public RecordingTest {
   protected:
-    void SetUp() override {
-        RecordingTest::SetUp();
-        startViewer();
-    }
+    void drawUnitFace() { ::drawUnitFace(faceColour); }
+    void drawFoldingCube(float angle) { ::drawFoldingCube(angle, faceColour); }
+    void drawFoldingNet(float angle) { ::drawFoldingNet(angle, faceColour); }
+
+    Colour3 faceColour{1, 1, 1};
     void expectIdentityOnReturn() {
         const rec::Matrix m = rec::matrix(GL_MODELVIEW);
         for (int i = 0; i < 16; ++i) {
@@ -193,7 +193,7 @@ TEST_F(FoldingNetTest, FillColourIsWhiteUntilTheFirstNet) {
             EXPECT_EQ(batch.vertices[0].colour, (std::array<double, 3>{0.2f, 0, 0}));
         }
     }
-    EXPECT_EQ(viewerState.faceColour.r, 0.2f);
+    EXPECT_EQ(faceColour.r, 0.2f);
     expectIdentityOnReturn();
 }
 

@@ -10,7 +10,7 @@
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "common/trace.h"
-#include "tests/support/gl_recorder.h"
+#include "testing/gl_recorder.h"
 
 extern "C" {
 void* __libc_malloc(std::size_t);

@@ -5,15 +5,11 @@
 #include <cstring>
 
 #include "common/numeric.h"
-
-#include "app/viewer.h"
-#include "app/viewer_state.h"
 #include "hyper/hypermeridian.h"
 #include "hyper/projection.h"
 #include "tests/support/frame_lines.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/trace_capture.h"
-#include "tests/support/viewer_fixture.h"
 
 namespace {
 
@@ -97,12 +93,22 @@ TEST(TransformPoint, HandsThePointBack) {
     EXPECT_EQ(r.q, p.q);
 }
 
+// The inputs of the drawing, at the viewer's start values, and the drawing calls made with them.
 class HyperDrawingTest : public RecordingTest {
   protected:
-    void SetUp() override {
-        RecordingTest::SetUp();
-        startViewer();
+    void drawHypermeridian() { ::drawHypermeridian(projectionVector, collection, globalStep); }
+    void drawHypermeridianLayer() {
+        ::drawHypermeridianLayer(projectionVector, collection, globalStep);
     }
+    void drawProjectionGizmo(float length) {
+        ::drawProjectionGizmo(length, projectionVector, showProjectionGuides, eye, globalStep);
+    }
+
+    Point4 projectionVector{2, 0, 0, 1};
+    AffineCollection collection;
+    float globalStep = 0;
+    int showProjectionGuides = 0;
+    Point3 eye{-1.6f, 5, 2};
 };
 
 TEST_F(HyperDrawingTest, WireframeIs41StripsOf63Vertices) {
@@ -161,11 +167,11 @@ TEST_F(HyperDrawingTest, GizmoIsAMagentaSphereAndSegmentAtTheProjectedTip) {
 }
 
 TEST_F(HyperDrawingTest, GuidesDropFromTheTipToEachAxis) {
-    viewerState.projectionVector.set(2, -1, 0.5f, 1);
-    viewerState.showProjectionGuides = 1;
+    projectionVector.set(2, -1, 0.5f, 1);
+    showProjectionGuides = 1;
     TraceCapture capture;
     drawProjectionGizmo(3.0f);
-    viewerState.showProjectionGuides = 0;
+    showProjectionGuides = 0;
     ASSERT_EQ(rec::batches().size(), 2u);
     const rec::Batch& guides = rec::batches()[1];
     ASSERT_EQ(guides.vertices.size(), 12u);
@@ -213,9 +219,9 @@ TEST_F(HyperDrawingTest, ReportTruncatesAllButTheStep) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines[0]);
-        viewerState.projectionVector = c.vector;
-        viewerState.view.eye = c.eye;
-        viewerState.globalStep = c.step;
+        projectionVector = c.vector;
+        eye = c.eye;
+        globalStep = c.step;
         TraceCapture capture;
         drawProjectionGizmo(3.0f);
         EXPECT_EQ(capture.lines(), c.lines);
@@ -256,7 +262,7 @@ TEST_F(HyperDrawingTest, WireframeIsBitIdenticalToTheDefinition) {
     for (const Point4& v : vectors) {
         SCOPED_TRACE(testing::Message() << v.x << " " << v.y << " " << v.z << " " << v.q);
         rec::reset();
-        viewerState.projectionVector = v;
+        projectionVector = v;
         drawHypermeridian();
         ASSERT_EQ(rec::batches().size(), 41u);
         const float b = degreesToRadians(54);

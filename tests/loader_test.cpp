@@ -2,14 +2,17 @@
 // collection and the projection vector each one leaves.
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "affine/loader.h"
-#include "app/viewer_state.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -28,6 +31,7 @@ struct LoaderCase {
     int count;
     std::vector<Stored> entries; // the slots from 0 on; every later slot must be empty
     Point4 vector;
+    size_t textLength = 0; // 0: the text ends at its first NUL; otherwise it holds NUL bytes
 };
 
 class LoaderTest : public testing::Test {
@@ -42,14 +46,16 @@ class LoaderTest : public testing::Test {
         std::filesystem::remove_all(folder, ignored);
     }
     // Every case starts from a state that an earlier load left behind.
-    static void resetState() {
-        viewerState = ViewerState{};
-        viewerState.projectionVector.set(9, 8, 7, 6);
+    void resetState() {
+        projectionVector.set(9, 8, 7, 6);
         // Leftovers from an earlier load, which every load must clear.
-        viewerState.collection.count = 5;
-        for (AffineEntry& e : viewerState.collection.entries) {
+        collection.count = 5;
+        for (AffineEntry& e : collection.entries) {
             e.set(4, 1, 1, 1, 1, 1, 1, 1);
         }
+    }
+    LoadResult loadAffineFile(const char* fileName) {
+        return readAffineFile(fileName, collection, projectionVector);
     }
     std::string write(const char* name, const std::string& text) {
         const std::string path = folder + "/" + name;
@@ -68,7 +74,9 @@ class LoaderTest : public testing::Test {
         SCOPED_TRACE(c.name);
         resetState();
         const std::string path =
-            c.text ? write(c.name, c.text) : folder + "/" + c.name + ".missing";
+            c.text ? write(c.name,
+                           std::string(c.text, c.textLength ? c.textLength : std::strlen(c.text)))
+                   : folder + "/" + c.name + ".missing";
         TraceCapture capture;
         loadAffineFile(path.c_str());
         Lines expected;
@@ -76,7 +84,7 @@ class LoaderTest : public testing::Test {
             expected.push_back(substitute(line, path));
         }
         EXPECT_EQ(capture.lines(), expected);
-        const AffineCollection& got = viewerState.collection;
+        const AffineCollection& got = collection;
         EXPECT_EQ(got.count, c.count);
         for (int i = 0; i < kCollectionCapacity; ++i) {
             SCOPED_TRACE(testing::Message() << "slot " << i);
@@ -90,13 +98,18 @@ class LoaderTest : public testing::Test {
                 EXPECT_EQ(p[j], want.p[j]) << "p" << j;
             }
         }
-        const Point4& v = viewerState.projectionVector;
+        const Point4& v = projectionVector;
         EXPECT_EQ(v.x, c.vector.x);
         EXPECT_EQ(v.y, c.vector.y);
         EXPECT_EQ(v.z, c.vector.z);
         EXPECT_EQ(v.q, c.vector.q);
     }
     std::string folder;
+    AffineCollection collection;
+    // Stands right after the collection, as the camera does in the viewer's state, so that a
+    // write past the last slot would show.
+    float guard[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    Point4 projectionVector;
 };
 
 const Lines kHead = {"Start Read Special Files ",
@@ -353,12 +366,174 @@ TEST_F(LoaderTest, CountAboveTheCapacityReadsTheFirst90) {
         }
     }
     lines.insert(lines.end(), kTail.begin(), kTail.end());
-    resetState();
-    const SceneView before = viewerState.view;
     check({"many.txt", text.c_str(), lines, 90, entries, kStart});
     // Nothing was written past the last slot: the field after the collection is untouched.
-    EXPECT_EQ(viewerState.view.eye.x, before.eye.x);
-    EXPECT_EQ(viewerState.view.showAxes, before.showAxes);
+    for (int i = 0; i < 16; ++i) {
+        EXPECT_EQ(guard[i], static_cast<float>(i + 1));
+    }
+}
+
+// Files that try to make the loader misread, hang or mislead: each is a problem at the item it
+// spoils, and nothing past it is taken.
+TEST_F(LoaderTest, HostileFilesAreProblemsWhereTheyStart) {
+    const Lines vector = {"Projection Vector (x,y,z,q) 2 0 0 1"};
+    const Lines badVector = {
+        "PROBLEM WITH AFFINE FILE!!! <path>: could not read the projection vector"};
+    const std::string longToken(kTokenCapacity + 1, '1');
+    const std::string longText = longToken + " 0 0 1 0";
+    const std::string nulToken("2 0 0 1 1 1 0.5\0junk 2 2 2 2", 28);
+    const std::string nulCount("2 0 0 1 3\0 1 1 1 1 1 1", 22);
+    const LoaderCase cases[] = {
+        // A NUL byte ends the C string but not the token: "0.5<NUL>junk" is not a number.
+        {"nul-in-parameter",
+         nulToken.data(),
+         join({kHead,
+               vector,
+               {"Number Affine  1", "----- Affine#1 Type 1",
+                "PROBLEM WITH AFFINE FILE!!! <path>: could not read entry 1"},
+               kTail}),
+         0,
+         {},
+         kStart,
+         nulToken.size()},
+        {"nul-in-count",
+         nulCount.data(),
+         join({kHead,
+               vector,
+               {"PROBLEM WITH AFFINE FILE!!! <path>: could not read the count"},
+               kTail}),
+         0,
+         {},
+         kStart,
+         nulCount.size()},
+        // Beyond single precision is not a float of the file, in either direction.
+        {"overflow-in-vector", "1e39 0 0 1 0", join({kHead, badVector, kTail}), 0, {}, kUnchanged},
+        {"negative-overflow",
+         "2 0 -3.5e38 1 0",
+         join({kHead, badVector, kTail}),
+         0,
+         {},
+         kUnchanged},
+        {"overflow-in-parameter",
+         "2 0 0 1 1 2 1 0 0 1e40 0",
+         join({kHead,
+               vector,
+               {"Number Affine  1", "----- Affine#1 Type 2",
+                "PROBLEM WITH AFFINE FILE!!! <path>: could not read entry 1"},
+               kTail}),
+         0,
+         {},
+         kStart},
+        // A value too small for a float is kept as the nearest float, zero here.
+        {"underflow-is-zero",
+         "1e-50 0 0 1 0",
+         join({kHead, {"Projection Vector (x,y,z,q) 0 0 0 1", "Number Affine  0"}, kTail}),
+         0,
+         {},
+         {0, 0, 0, 1}},
+        {"token-past-the-cap",
+         longText.c_str(),
+         join({kHead, badVector, kTail}),
+         0,
+         {},
+         kUnchanged},
+    };
+    for (const LoaderCase& c : cases) {
+        check(c);
+    }
+}
+
+TEST_F(LoaderTest, DirectoryIsAFileThatDoesNotOpen) {
+    resetState();
+    TraceCapture capture;
+    const LoadResult result = loadAffineFile(folder.c_str());
+    EXPECT_EQ(capture.lines(),
+              (Lines{"Start Read Special Files ", "PROBLEM WITH AFFINE FILE!!! " + folder}));
+    EXPECT_EQ(result.outcome, LoadOutcome::NotOpened);
+    EXPECT_EQ(result.openError, EISDIR);
+    EXPECT_EQ(collection.count, 0);
+    EXPECT_EQ(projectionVector.x, 9);
+}
+
+TEST_F(LoaderTest, ControlBytesOfTheNameAreEscaped) {
+    // A newline would start a fake trace line and an escape would colour the terminal.
+    const std::string path = write("a\nFinish Read Special Files \x1b[2J\\.txt", "2 0 0 1 0");
+    const std::string shown = folder + "/a\\x0aFinish Read Special Files \\x1b[2J\\\\.txt";
+    resetState();
+    TraceCapture capture;
+    loadAffineFile(path.c_str());
+    const Lines lines = capture.lines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "File Affine Collection " + shown + " read successfull!");
+    EXPECT_EQ(lines.size(), 6u);
+
+    capture.clear();
+    loadAffineFile((path + ".missing").c_str());
+    EXPECT_EQ(capture.lines(), (Lines{"Start Read Special Files ",
+                                      "PROBLEM WITH AFFINE FILE!!! " + shown + ".missing"}));
+}
+
+TEST_F(LoaderTest, OutcomeSaysHowTheReadingEnded) {
+    std::string tooMany = "2 0 0 1 91"; // entries of an unknown type, which take no numbers
+    for (int i = 0; i < 91; ++i) {
+        tooMany += " 0";
+    }
+    const struct Case {
+        const char* name;
+        const char* text; // nullptr: no such file
+        LoadOutcome outcome;
+        int entry;
+        TokenProblem token;
+    } cases[] = {
+        {"complete", "2 0 0 1 1 2 1 0 0 0 1", LoadOutcome::Complete, 0, TokenProblem::None},
+        {"unknown-type-is-complete", "2 0 0 1 1 8", LoadOutcome::Complete, 0, TokenProblem::None},
+        {"missing", nullptr, LoadOutcome::NotOpened, 0, TokenProblem::None},
+        {"short-vector", "2 0 0", LoadOutcome::BadVector, 0, TokenProblem::End},
+        {"overflow", "2 0 0 1e39", LoadOutcome::BadVector, 0, TokenProblem::OutOfRange},
+        {"word-count", "2 0 0 1 three", LoadOutcome::BadCount, 0, TokenProblem::NotANumber},
+        {"second-entry", "2 0 0 1 2 2 1 0 0 0 1 2 1 0", LoadOutcome::BadEntry, 2,
+         TokenProblem::End},
+        {"too-many", tooMany.c_str(), LoadOutcome::TooManyEntries, 0, TokenProblem::None},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetState();
+        const std::string path =
+            c.text ? write(c.name, c.text) : folder + "/" + c.name + ".missing";
+        TraceCapture capture;
+        const LoadResult result = loadAffineFile(path.c_str());
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.entry, c.entry);
+        EXPECT_EQ(result.token, c.token);
+        EXPECT_EQ(result.openError, c.text ? 0 : ENOENT);
+    }
+}
+
+// Files that never end or never get a writer must not hold the loader: each load runs in a child
+// that an alarm kills if it takes longer than a few seconds.
+TEST_F(LoaderTest, EndlessInputsReturnAtOnce) {
+    const std::string fifo = folder + "/fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const struct Case {
+        const char* name;
+        std::string path;
+        LoadOutcome outcome;
+    } cases[] = {
+        {"endless token", "/dev/zero", LoadOutcome::BadVector},
+        {"fifo with no writer", fifo, LoadOutcome::BadVector},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EXIT(
+            {
+                alarm(5);
+                std::FILE* quiet = std::fopen("/dev/null", "w");
+                traceStream = quiet;
+                const LoadResult r = readAffineFile(c.path.c_str(), collection, projectionVector);
+                std::_Exit(r.outcome == c.outcome ? 0 : 1);
+            },
+            testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <functional>
 
-#include "tests/support/gl_recorder.h"
+#include "testing/gl_recorder.h"
 
 namespace {
 

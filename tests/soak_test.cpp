@@ -13,7 +13,7 @@
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "common/trace.h"
-#include "tests/support/gl_recorder.h"
+#include "testing/gl_recorder.h"
 #include "view/scene_view.h"
 
 namespace {

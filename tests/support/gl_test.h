@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/gl_recorder.h"
+#include "testing/gl_recorder.h"
 
 // Call names with each run of consecutive glVertex3d folded into "glVertex3d*N", so a test can
 // state the shape of a drawing call in a readable list.

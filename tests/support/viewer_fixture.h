@@ -3,7 +3,7 @@
 
 #include "app/viewer.h"
 #include "app/viewer_state.h"
-#include "tests/support/gl_recorder.h"
+#include "testing/gl_recorder.h"
 
 inline void startViewer() {
     viewerState = ViewerState{};

@@ -1,6 +1,6 @@
 // Implementation of the recording GL. The entry points are defined against the real headers, so
 // a signature that differs from GL's fails to compile here rather than misbehave at run time.
-#include "tests/support/gl_recorder.h"
+#include "testing/gl_recorder.h"
 
 #include <cmath>
 

@@ -1,0 +1,111 @@
+// The argument-free calls of the viewer: each one must be exactly its subsystem's call made with
+// the viewer state's fields, so the frame draws and traces what the state holds.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <functional>
+#include <string>
+
+#include <unistd.h>
+
+#include "affine/loader.h"
+#include "app/bindings.h"
+#include "app/viewer_state.h"
+#include "figures/folding_net.h"
+#include "hyper/hypermeridian.h"
+#include "tests/support/gl_test.h"
+#include "tests/support/trace_capture.h"
+#include "tests/support/viewer_fixture.h"
+
+namespace {
+
+struct Recorded {
+    std::vector<std::string> names;
+    std::vector<std::vector<double>> args;
+    std::string trace;
+};
+
+Recorded record(const std::function<void()>& draw) {
+    rec::reset();
+    TraceCapture capture;
+    draw();
+    Recorded r;
+    for (const rec::Call& call : rec::calls()) {
+        r.names.push_back(call.name);
+        r.args.push_back(call.args);
+    }
+    r.trace = capture.text();
+    return r;
+}
+
+class BindingsTest : public RecordingTest {
+  protected:
+    void SetUp() override {
+        RecordingTest::SetUp();
+        startViewer();
+        // Values away from the start ones, so that a binding that passed a constant would show.
+        viewerState.projectionVector.set(-0.3f, 1.7f, 0.1f, 0.9f);
+        viewerState.globalStep = 4;
+        viewerState.showProjectionGuides = 1;
+        viewerState.view.eye.set(3, -2, 7);
+        viewerState.faceColour.set(0.5f, 0.25f, 0.75f);
+    }
+};
+
+TEST_F(BindingsTest, DrawingCallsPassTheViewerState) {
+    const ViewerState& s = viewerState;
+    const struct Case {
+        const char* name;
+        std::function<void()> bound, direct;
+    } cases[] = {
+        {"wireframe", [] { drawHypermeridian(); },
+         [&] { drawHypermeridian(s.projectionVector, s.collection, s.globalStep); }},
+        {"layer", [] { drawHypermeridianLayer(); },
+         [&] { drawHypermeridianLayer(s.projectionVector, s.collection, s.globalStep); }},
+        {"gizmo", [] { drawProjectionGizmo(3.0f); },
+         [&] {
+             drawProjectionGizmo(3.0f, s.projectionVector, s.showProjectionGuides, s.view.eye,
+                                 s.globalStep);
+         }},
+        {"face", [] { drawUnitFace(); }, [&] { drawUnitFace(s.faceColour); }},
+        {"cube", [] { drawFoldingCube(60); }, [&] { drawFoldingCube(60, s.faceColour); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Recorded bound = record(c.bound);
+        const Recorded direct = record(c.direct);
+        EXPECT_FALSE(bound.names.empty());
+        EXPECT_EQ(bound.names, direct.names);
+        EXPECT_EQ(bound.args, direct.args);
+        EXPECT_EQ(bound.trace, direct.trace);
+    }
+}
+
+TEST_F(BindingsTest, NetLeavesItsColourInTheViewerState) {
+    drawFoldingNet(90);
+    EXPECT_EQ(viewerState.faceColour.r, 0.2f);
+    EXPECT_EQ(viewerState.faceColour.g, 0.0f);
+    EXPECT_EQ(viewerState.faceColour.b, 0.0f);
+    rec::reset();
+    drawUnitFace();
+    EXPECT_EQ(rec::batches()[0].vertices[0].colour, (std::array<double, 3>{0.2f, 0, 0}));
+}
+
+TEST_F(BindingsTest, LoaderWritesTheViewerState) {
+    char path[] = "/tmp/hm-bindings-XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    const char text[] = "1 2 3 4 1 2 1 0 0 0 5";
+    ASSERT_EQ(write(fd, text, sizeof text - 1), static_cast<ssize_t>(sizeof text - 1));
+    close(fd);
+    TraceCapture capture;
+    loadAffineFile(path);
+    std::remove(path);
+    EXPECT_EQ(viewerState.projectionVector.x, 1);
+    EXPECT_EQ(viewerState.projectionVector.q, 4);
+    EXPECT_EQ(viewerState.collection.count, 1);
+    EXPECT_EQ(viewerState.collection.entries[0].type, 2);
+    EXPECT_EQ(viewerState.collection.entries[0].p4, 5);
+}
+
+} // namespace
