@@ -22,8 +22,8 @@ struct NetState {
     int figure = kNetFigure;
     float angle = kFlatAngle;
     int playing = 0;
-    int phase = 0;       // the step along the animation path, 0 .. kAnimationPeriod - 1
-    int timerToken = 0;  // new with every start of play, so a timer left from before is ignored
+    int phase = 0;      // the step along the animation path, 0 .. kAnimationPeriod - 1
+    int timerToken = 0; // new with every start of play, so a timer left from before is ignored
     int showHelp = 0;
     int quit = 0;
     int lastMouseX = -1; // the drag starts here
