@@ -6,6 +6,7 @@ stopped whatever happens, and their output stays in the artifacts folder."""
 import math
 import sys
 import os
+import re
 import select
 import shutil
 import struct
@@ -85,11 +86,18 @@ class Xvfb:
         return env
 
 
-class Viewer:
-    """The hypermeridian program in its window, with its trace going to a file."""
+def title_pattern(prefix):
+    """xdotool's regular expression (POSIX extended) for titles starting with prefix."""
+    return "^" + re.sub(r"([.\[\]()*+?{}|^$\\])", r"\\\1", prefix)
 
-    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None):
+
+class Viewer:
+    """A window program of this project (the viewer unless told otherwise) in its window, with
+    its trace going to a file; its window is found by the start of its title."""
+
+    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None, title=TITLE_PREFIX):
         self.binary = binary
+        self.title = title
         self.extra_env = env or {}
         self.xvfb = xvfb
         self.artifacts = artifacts
@@ -107,7 +115,8 @@ class Viewer:
                                         stderr=err, env=env, start_new_session=True)
         out.close()
         err.close()
-        found = self.xdotool("search", "--sync", "--name", TITLE_PREFIX, timeout=15)
+        found = self.xdotool("search", "--sync", "--name", title_pattern(self.title),
+                             timeout=15)
         ids = found.split()
         if not ids:
             raise HarnessError("the viewer's window did not appear")
@@ -128,6 +137,19 @@ class Viewer:
 
     def alive(self):
         return self.process.poll() is None
+
+    def wait_exit(self, timeout=10):
+        """The exit status once the process has ended, or None if it is still running."""
+        try:
+            return self.process.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            return None
+
+    def cpu_seconds(self):
+        """User and system time of the whole process so far (all its threads)."""
+        with open("/proc/%d/stat" % self.process.pid) as f:
+            fields = f.read().rsplit(")", 1)[1].split()
+        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
 
     def xdotool(self, *args, timeout=20):
         try:
