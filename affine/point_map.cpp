@@ -54,8 +54,9 @@ __attribute__((target("avx2"))) void PointMap::mapPointsAvx2(const Point4* from,
     const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[2]));
     const __m256 c4 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[3]));
     const __m256 c5 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[4]));
-    const float* in = &from[0].x;
-    float* out = &to[0].x;
+    // A point is four floats, x first; an empty array may come as a null pointer.
+    const float* in = reinterpret_cast<const float*>(from);
+    float* out = reinterpret_cast<float*>(to);
     int i = 0;
     // Four points a round: two independent chains of sums keep both adders busy.
     for (; i + 4 <= count; i += 4) {
