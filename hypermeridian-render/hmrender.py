@@ -182,6 +182,24 @@ def title_pattern(prefix):
     return "^" + re.sub(r"([][.^$*+?(){}|\\])", r"\\\1", prefix)
 
 
+def cut_frames(lines):
+    """Trace lines cut into frames, each ending with its line of equals signs; the lines after
+    the last such line are left out."""
+    frames, current = [], []
+    for line in lines:
+        current.append(line)
+        if line == FRAME_END:
+            frames.append(current)
+            current = []
+    return frames
+
+
+def trace_frames(path):
+    """The frames of a trace file."""
+    with open(path, "r", errors="replace") as f:
+        return cut_frames(f.read().split("\n"))
+
+
 class Program:
     """A window program under Xvfb, its trace and its standard error going to files."""
 
@@ -252,7 +270,7 @@ class Program:
         position = re.search(r"Position:\s*(-?\d+),(-?\d+)", text)
         size = re.search(r"Geometry:\s*(\d+)x(\d+)", text)
         if not position or not size:
-            raise RenderError("cannot read the window's geometry from xdotool: %r" % text)
+            raise RenderError("cannot read the window's geometry from xdotool: %s" % printable(text))
         self.origin = (int(position.group(1)), int(position.group(2)))
         self.size = (int(size.group(1)), int(size.group(2)))
 
@@ -508,9 +526,9 @@ def parse_line(words, number):
         for word in args:
             name = key_name(word)
             if name is None:
-                raise ValueError("unknown key %r: a letter, a digit, a punctuation character or "
-                                 "one of the names %s" % (printable(word, 40),
-                                                          ", ".join(sorted(KEY_NAMES))))
+                raise ValueError("unknown key '%s': a letter, a digit, a punctuation character "
+                                 "or an X key name such as space, comma or period (see --help)"
+                                 % printable(word, 40))
             names.append(name)
         return Step(number, "key", keys=names)
     if command == "drag":
@@ -519,7 +537,7 @@ def parse_line(words, number):
         numbers = args[1:]
         for word in numbers:
             if not NUMBER.match(word) or abs(int(word)) > MAX_COORDINATE:
-                raise ValueError("drag: %r is not a whole number of pixels" % printable(word, 40))
+                raise ValueError("drag: '%s' is not a whole number of pixels" % printable(word, 40))
         if len(numbers) % 2 or len(numbers) < 4:
             raise ValueError("drag needs at least two points, each as X Y")
         values = [int(w) for w in numbers]
@@ -529,14 +547,14 @@ def parse_line(words, number):
         if len(args) != 1:
             raise ValueError("shot needs one name")
         if not SHOT_NAME.match(args[0]):
-            raise ValueError("shot name %r: up to 80 letters, digits, '_', '-' and '.', starting "
+            raise ValueError("shot name '%s': up to 80 letters, digits, '_', '-' and '.', starting "
                              "with a letter or digit" % printable(args[0], 40))
         return Step(number, "shot", name=args[0])
     if command == "wait":
         if len(args) != 1 or not NUMBER.match(args[0]) or not 0 <= int(args[0]) <= MAX_WAIT_MS:
             raise ValueError("wait needs milliseconds from 0 to %d" % MAX_WAIT_MS)
         return Step(number, "wait", ms=int(args[0]))
-    raise ValueError("unknown command %r (key, drag, shot, wait)" % printable(command, 40))
+    raise ValueError("unknown command '%s' (key, drag, shot, wait)" % printable(command, 40))
 
 
 def split_words(text):

@@ -16,6 +16,7 @@ HarnessError = hmrender.RenderError
 Image = hmrender.Image
 require_tools = hmrender.require_tools
 FRAME_END = hmrender.FRAME_END
+trace_frames = hmrender.trace_frames
 TITLE_PREFIX = hmrender.PROGRAMS["hypermeridian"].title
 
 
