@@ -10,7 +10,6 @@ import re
 import select
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 
@@ -39,11 +38,12 @@ class SetupError(RenderError):
 class ProgramInfo:
     """Where a program is found and how its window is known."""
 
-    def __init__(self, name, build_path, title, window=None):
+    def __init__(self, name, build_path, title, window=None, frame_end=FRAME_END):
         self.name = name
         self.build_path = build_path  # relative to the top of a build tree
         self.title = title            # the start of its window title
         self.window = window          # (x, y, width, height) where it opens, when known
+        self.frame_end = frame_end    # the trace line that ends a frame; None if it has none
 
 
 PROGRAMS = {
@@ -204,7 +204,7 @@ class Program:
     """A window program under Xvfb, its trace and its standard error going to files."""
 
     def __init__(self, binary, xvfb, trace_path, stderr_path, title, env=None,
-                 window_timeout=20):
+                 window_timeout=20, frame_end=FRAME_END):
         self.binary = binary
         self.xvfb = xvfb
         self.trace_path = trace_path
@@ -212,6 +212,7 @@ class Program:
         self.title = title
         self.extra_env = env or {}
         self.window_timeout = window_timeout
+        self.frame_end = frame_end
         self.process = None
         self.window = None
         self.origin = None
@@ -270,7 +271,8 @@ class Program:
         position = re.search(r"Position:\s*(-?\d+),(-?\d+)", text)
         size = re.search(r"Geometry:\s*(\d+)x(\d+)", text)
         if not position or not size:
-            raise RenderError("cannot read the window's geometry from xdotool: %s" % printable(text))
+            raise RenderError("cannot read the window's geometry from xdotool: %s"
+                              % printable(text))
         self.origin = (int(position.group(1)), int(position.group(2)))
         self.size = (int(size.group(1)), int(size.group(2)))
 
@@ -335,7 +337,7 @@ class Program:
         self._pending = data[cut:]
         for line in data[:cut].decode(errors="replace").split("\n")[:-1]:
             self._current.append(line)
-            if line == FRAME_END:
+            if line == self.frame_end:
                 self._frames.append(self._current)
                 self._current = []
         return len(self._frames)
@@ -637,18 +639,22 @@ def say(text):
     print(text, flush=True)
 
 
-def run_script(steps, outdir, binary, title, timeout=30, progress=say, source="script"):
-    """Replays the steps into the program under a new Xvfb. Writes NAME.png per shot, trace.txt,
-    stderr.txt and xvfb.log into outdir; returns the paths of the shots in order."""
+def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="script"):
+    """Replays the steps into the program (info: its ProgramInfo) under a new Xvfb. Writes
+    NAME.png per shot, trace.txt, stderr.txt and xvfb.log into outdir; returns the paths of the
+    shots in order. Each event line waits for its frames in the trace, or, for a program whose
+    trace marks no frames, until the trace is quiet."""
     require_pillow()
     os.makedirs(outdir, exist_ok=True)
     shots = [s for s in steps if s.kind == "shot"]
     paths = []
     trace = os.path.join(outdir, "trace.txt")
     with Xvfb(outdir) as xvfb, \
-            Program(binary, xvfb, trace, os.path.join(outdir, "stderr.txt"), title,
-                    window_timeout=timeout) as program:
-        program.wait_for_frames(1, timeout=timeout)
+            Program(binary, xvfb, trace, os.path.join(outdir, "stderr.txt"), info.title,
+                    window_timeout=timeout, frame_end=info.frame_end) as program:
+        counted = info.frame_end is not None
+        if counted:
+            program.wait_for_frames(1, timeout=timeout)
         program.settle(quiet=0.3, timeout=timeout, strict=False)
         # A window can be drawn more than once before the first event; count from here.
         expected = program.frame_count()
@@ -666,8 +672,14 @@ def run_script(steps, outdir, binary, title, timeout=30, progress=say, source="s
                 elif step.kind == "wait":
                     time.sleep(step.ms / 1000.0)
                 expected += step.frames()
-                if step.frames():
+                if step.frames() and counted:
                     program.wait_for_frames(expected, timeout=timeout + step.frames() / 100.0)
+                elif step.frames():
+                    program.settle(quiet=0.3, timeout=timeout, strict=False)
+                    if not program.alive():
+                        raise RenderError("the program %s (its output: %s)"
+                                          % (how_it_ended(program.process.returncode),
+                                             program.stderr_path))
                 if step.kind == "shot":
                     # The trace is written before the buffers swap: let the last frame land.
                     program.settle(quiet=0.15, timeout=5, strict=False)
@@ -683,39 +695,39 @@ def run_script(steps, outdir, binary, title, timeout=30, progress=say, source="s
         if not program.alive():
             raise RenderError("the program %s at the end of the script (its output: %s)"
                               % (how_it_ended(program.process.returncode), program.stderr_path))
-    if drawn != expected:
+    if counted and drawn != expected:
         progress("note: %d frames in the trace, %d expected from the first frames and the events"
                  % (drawn, expected))
     return paths
 
 
-def make_gif(paths, target, delay_ms, scale=100):
-    """The shots in order as an endlessly looping GIF, written by ImageMagick."""
-    require_tools("convert")
-    args = ["convert", "-delay", "%dx1000" % delay_ms]
-    args += paths
-    if scale != 100:
-        args += ["-resize", "%d%%" % scale]
-    # Each frame stores only the box that changed from the one before; unlike OptimizePlus, this
-    # keeps a frame that repeats the one before it, so there is one frame per shot.
-    args += ["-loop", "0", "-layers", "OptimizeFrame"]
-    write_whole(target, lambda tmp: run_tool(args + ["gif:" + tmp], "convert"))
-
-
-def make_mp4(paths, target, delay_ms, scale=100):
-    """The shots in order as an H.264 film, written by ffmpeg."""
-    require_tools("ffmpeg")
-    with tempfile.TemporaryDirectory(prefix=".frames.",
-                                     dir=os.path.dirname(os.path.abspath(target))) as staging:
+def make_animation(paths, target, kind, delay_ms, scale=100):
+    """The shots in order as an animation: a looping GIF made by ImageMagick or an H.264 film
+    made by ffmpeg. Both tools read patterns in names (%d, [n]), so they see only numbered
+    links in a temporary folder of our own, and write there; the result is then copied whole."""
+    require_tools("convert" if kind == "gif" else "ffmpeg")
+    with tempfile.TemporaryDirectory(prefix="hypermeridian-render.") as staging:
+        frames = []
         for i, path in enumerate(paths):
-            os.symlink(os.path.abspath(path), os.path.join(staging, "%06d.png" % i))
-        size = "iw*%d/100" % scale, "ih*%d/100" % scale
-        # H.264 in yuv420p wants even sides.
-        scale_filter = "scale=trunc(%s/2)*2:trunc(%s/2)*2" % size
-        args = ["ffmpeg", "-nostdin", "-loglevel", "error", "-y",
-                "-framerate", "1000/%d" % delay_ms, "-i", os.path.join(staging, "%06d.png"),
-                "-vf", scale_filter, "-c:v", "libx264", "-pix_fmt", "yuv420p", "-f", "mp4"]
-        write_whole(target, lambda tmp: run_tool(args + [tmp], "ffmpeg"))
+            frames.append(os.path.join(staging, "%06d.png" % i))
+            os.symlink(os.path.abspath(path), frames[-1])
+        made = os.path.join(staging, "animation." + kind)
+        if kind == "gif":
+            args = ["convert", "-delay", "%dx1000" % delay_ms, *frames]
+            if scale != 100:
+                args += ["-resize", "%d%%" % scale]
+            # Each frame stores only the box that changed from the one before; unlike
+            # OptimizePlus, this keeps a frame that repeats the one before it: one per shot.
+            args += ["-loop", "0", "-layers", "OptimizeFrame", made]
+            run_tool(args, "convert")
+        else:
+            # H.264 in yuv420p wants even sides.
+            size = "trunc(iw*%d/200)*2:trunc(ih*%d/200)*2" % (scale, scale)
+            run_tool(["ffmpeg", "-nostdin", "-loglevel", "error", "-y",
+                      "-framerate", "1000/%d" % delay_ms,
+                      "-i", os.path.join(staging, "%06d.png"), "-vf", "scale=" + size,
+                      "-c:v", "libx264", "-pix_fmt", "yuv420p", made], "ffmpeg")
+        write_whole(target, lambda tmp: shutil.copyfile(made, tmp))
 
 
 def run_tool(args, name, timeout=600):

@@ -9,7 +9,6 @@ Usage: render_tool.py TOOL VIEWER ARTIFACTS"""
 
 import os
 import shutil
-import stat
 import subprocess
 import sys
 import unittest
