@@ -86,11 +86,13 @@ class Xvfb:
 
 
 class Viewer:
-    """The hypermeridian program in its window, with its trace going to a file."""
+    """The hypermeridian program in its window, with its trace going to a file. closed names
+    standard descriptors (0, 1, 2) to start it without, as `prog >&-` does."""
 
-    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None):
+    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None, closed=()):
         self.binary = binary
         self.extra_env = env or {}
+        self.closed = tuple(closed)
         self.xvfb = xvfb
         self.artifacts = artifacts
         self.trace_path = os.path.join(artifacts, name + ".trace.txt")
@@ -103,8 +105,15 @@ class Viewer:
         err = open(self.stderr_path, "wb")
         env = self.xvfb.env()
         env.update(self.extra_env)
+        closed = self.closed
+
+        def close_descriptors():
+            for fd in closed:
+                os.close(fd)
+
         self.process = subprocess.Popen([self.binary], stdin=subprocess.DEVNULL, stdout=out,
-                                        stderr=err, env=env, start_new_session=True)
+                                        stderr=err, env=env, start_new_session=True,
+                                        preexec_fn=close_descriptors if closed else None)
         out.close()
         err.close()
         found = self.xdotool("search", "--sync", "--name", TITLE_PREFIX, timeout=15)
