@@ -204,8 +204,10 @@ class Program:
     """A window program under Xvfb, its trace and its standard error going to files."""
 
     def __init__(self, binary, xvfb, trace_path, stderr_path, title, env=None,
-                 window_timeout=20, frame_end=FRAME_END):
+                 window_timeout=20, frame_end=FRAME_END, closed=()):
         self.binary = binary
+        # Standard descriptors (0, 1, 2) the program starts without, as `prog >&-` does.
+        self.closed = tuple(closed)
         self.xvfb = xvfb
         self.trace_path = trace_path
         self.stderr_path = stderr_path
@@ -225,11 +227,18 @@ class Program:
     def __enter__(self):
         env = self.xvfb.env()
         env.update(self.extra_env)
+        closed = self.closed
+
+        def close_descriptors():
+            for fd in closed:
+                os.close(fd)
+
         with open(self.trace_path, "wb") as out, open(self.stderr_path, "wb") as err:
             try:
                 self.process = subprocess.Popen([self.binary], stdin=subprocess.DEVNULL,
                                                 stdout=out, stderr=err, env=env,
-                                                start_new_session=True)
+                                                start_new_session=True,
+                                                preexec_fn=close_descriptors if closed else None)
             except OSError as e:
                 raise SetupError("cannot start %s: %s" % (printable(self.binary), e.strerror))
         try:

@@ -30,11 +30,14 @@ class Xvfb(hmrender.Xvfb):
 
 class Viewer(hmrender.Program):
     """A program in its window (the viewer unless another title is given), its trace in
-    NAME.trace.txt and its standard error in NAME.stderr.txt of the artifacts folder."""
+    NAME.trace.txt and its standard error in NAME.stderr.txt of the artifacts folder. closed
+    names standard descriptors (0, 1, 2) to start it without, as `prog >&-` does."""
 
-    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None, title=TITLE_PREFIX):
+    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None, title=TITLE_PREFIX,
+                 closed=()):
         super().__init__(binary, xvfb, os.path.join(artifacts, name + ".trace.txt"),
-                         os.path.join(artifacts, name + ".stderr.txt"), title, env=env)
+                         os.path.join(artifacts, name + ".stderr.txt"), title, env=env,
+                         closed=closed)
         self.artifacts = artifacts
 
 
