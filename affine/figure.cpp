@@ -21,10 +21,8 @@ Figure Figure::transformed(AffineTransform transform) const {
         const PointGroup& source = groups[g];
         PointGroup& target = result.groups[g];
         target.pointCount = source.pointCount;
-        for (int i = 0; i < source.pointCount; ++i) {
-            // The column-1 rows of total x column, summed exactly as the full product would.
-            target.points[i] = map(source.points[i]);
-        }
+        // The column-1 rows of total x column, summed exactly as the full product would.
+        map.mapPoints(source.points, target.points, source.pointCount);
     }
     return result;
 }

@@ -4,6 +4,7 @@
 
 #include "app/viewer.h"
 #include "app/viewer_state.h"
+#include "view/window_lifetime.h"
 
 const char* const kWindowTitle =
     "Velmora XYQZ. Meridian#1. hypermeridian (https://hypermeridian.example.org)";
@@ -29,6 +30,7 @@ void runViewer(int argc, char** argv) {
     glutInitWindowSize(width, height);
     glutInitWindowPosition(100, 150);
     glutCreateWindow(kWindowTitle);
+    exitWhenWindowGoes();
     glutDisplayFunc(onDisplay);
     glClearColor(1, 1, 1, 0);
     glEnable(GL_DEPTH_TEST);

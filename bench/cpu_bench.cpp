@@ -1,13 +1,17 @@
 // The CPU side of a frame and the figure transform, measured with Google Benchmark.
 // Frames run on the no-op GL (the recording layer with recording off): the viewer's frame does
 // its sampling, projection and trace; the floor feeds the same GL precomputed vertices.
-// The transform is compared with Eigen applying the same composed matrix to the same points.
+// The transform is compared with Eigen applying the same composed matrix to the same points,
+// with a floor for the whole call (what the call cannot avoid doing), and with the arithmetic
+// limit of this machine: the mapping's products and sums at the CPU's peak rate.
 #include <benchmark/benchmark.h>
 
 #include <Eigen/Geometry>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "affine/figure.h"
 #include "app/viewer.h"
@@ -172,6 +176,117 @@ void BM_EigenTransform(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_EigenTransform);
+
+// The nine lines the call prints, taken once from the print itself.
+std::vector<std::string> matrixPrintLines() {
+    std::FILE* capture = std::tmpfile();
+    traceStream = capture;
+    composeCollection(mixedCollection(), kStep).total.print("Matrix of Affine");
+    traceStream = quietTrace();
+    std::rewind(capture);
+    std::vector<std::string> lines;
+    std::string line;
+    for (int c = std::fgetc(capture); c != EOF; c = std::fgetc(capture)) {
+        line += static_cast<char>(c);
+        if (c == '\n') {
+            lines.push_back(line);
+            line.clear();
+        }
+    }
+    std::fclose(capture);
+    if (lines.size() != 9 || !line.empty()) {
+        std::fprintf(stderr, "matrix print check failed: expected nine whole lines\n");
+        std::exit(1);
+    }
+    return lines;
+}
+
+void writeLines(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        std::fwrite(line.data(), 1, line.size(), traceStream);
+        std::fflush(traceStream);
+    }
+}
+
+// The floor of transformFigure: what any implementation of the call must do, in the same
+// process and into the same sink. The by-value copy of the figure, the same nine lines written
+// with one flush each (formatted beforehand), and Eigen's mapping of the copy.
+void BM_TransformFigureFloor(benchmark::State& state) {
+    const std::vector<std::string> lines = matrixPrintLines();
+    const Figure& figure = fullFigure();
+    const Eigen::Transform<float, 4, Eigen::Affine> eigen = eigenTransform();
+    static Figure result;
+    for (auto _ : state) {
+        const Figure copy = figure;
+        benchmark::DoNotOptimize(&copy);
+        writeLines(lines);
+        eigenMap(eigen, copy, result);
+        benchmark::DoNotOptimize(&result);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_TransformFigureFloor);
+
+// The matrix print alone, and the same nine lines formatted beforehand.
+void BM_MatrixPrint(benchmark::State& state) {
+    traceStream = quietTrace();
+    const Matrix5 total = composeCollection(mixedCollection(), kStep).total;
+    for (auto _ : state) {
+        total.print("Matrix of Affine");
+    }
+}
+BENCHMARK(BM_MatrixPrint);
+
+void BM_PreparedLines(benchmark::State& state) {
+    const std::vector<std::string> lines = matrixPrintLines();
+    for (auto _ : state) {
+        writeLines(lines);
+    }
+}
+BENCHMARK(BM_PreparedLines);
+
+// The arithmetic limit of the mapping on this CPU: the 8,100 x 4 x 5 products and as many sums
+// of a full figure, in 256-bit lanes (20,250 multiplies and 20,250 adds), with no fused
+// multiply-add and no memory at all. Six independent chains of each keep both multipliers and
+// both adders of the CPU busy through their latency; the factor 1 and the term 0 come from
+// volatiles, so nothing folds, and the values stay 1 (no subnormal slow paths).
+typedef float Lanes8 __attribute__((vector_size(32)));
+constexpr int kChains = 6;
+constexpr int kRounds = 8100 * 4 * 5 / 8 / kChains;
+static_assert(kRounds * kChains * 8 == 8100 * 4 * 5, "the rounds cover every product");
+
+__attribute__((target("avx2"), noinline)) float peakArithmetic(float one, float zero) {
+    const Lanes8 factor = Lanes8{} + one;
+    const Lanes8 term = Lanes8{} + zero;
+    Lanes8 products[kChains], sums[kChains];
+    for (int c = 0; c < kChains; ++c) {
+        products[c] = Lanes8{} + 1.0f;
+        sums[c] = Lanes8{} + 1.0f;
+    }
+    for (int round = 0; round < kRounds; ++round) {
+        for (int c = 0; c < kChains; ++c) {
+            products[c] = products[c] * factor;
+            sums[c] = sums[c] + term;
+        }
+    }
+    Lanes8 all = Lanes8{};
+    for (int c = 0; c < kChains; ++c) {
+        all = all + products[c] + sums[c];
+    }
+    return all[0];
+}
+
+void BM_ArithmeticLimit(benchmark::State& state) {
+    if (!PointMap::cpuHasAvx2()) {
+        state.SkipWithError("the limit is worked out for 256-bit lanes; this CPU has no AVX2");
+        return;
+    }
+    static volatile float one = 1, zero = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(peakArithmetic(one, zero));
+    }
+}
+BENCHMARK(BM_ArithmeticLimit);
 
 } // namespace
 

@@ -2,6 +2,9 @@
 // buffered and the people (and harnesses) reading the trace need it as the frame happens.
 #include "common/trace.h"
 
+#include <charconv>
+#include <cstddef>
+
 std::FILE* traceStream = stdout;
 
 void traceText(const char* text) {
@@ -9,11 +12,19 @@ void traceText(const char* text) {
 }
 
 void traceFloat(float value) {
-    std::fprintf(traceStream, "%g", static_cast<double>(value));
+    // The general format at precision 6 is defined as printf's %g in the C locale, so these are
+    // the same bytes, infinities, NaN signs and -0 included, without parsing a format string on
+    // every float. The float is widened to double first, as it would be passed to printf.
+    char text[32];
+    const std::to_chars_result end = std::to_chars(
+        text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6);
+    std::fwrite(text, 1, static_cast<std::size_t>(end.ptr - text), traceStream);
 }
 
 void traceInt(int value) {
-    std::fprintf(traceStream, "%d", value);
+    char text[16];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    std::fwrite(text, 1, static_cast<std::size_t>(end.ptr - text), traceStream);
 }
 
 void traceEnd() {

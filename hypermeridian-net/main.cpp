@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/standard_streams.h"
 #include "hypermeridian-net/net_window.h"
 
 namespace {
@@ -19,6 +20,8 @@ const char* const kUsage =
 } // namespace
 
 int main(int argc, char** argv) {
+    // First of all: the X connection must not take the number of a closed stdout.
+    ensureStandardDescriptors();
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);

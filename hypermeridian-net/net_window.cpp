@@ -8,6 +8,7 @@
 #include "common/trace.h"
 #include "hypermeridian-net/net_frame.h"
 #include "hypermeridian-net/net_state.h"
+#include "view/window_lifetime.h"
 
 const char* const kNetWindowTitle = "hypermeridian-net: a cube and the eight-cube net, folding";
 
@@ -81,8 +82,8 @@ int runNetWindow(int argc, char** argv) {
     // A close by the window manager returns from the loop, so the process ends with status 0.
     glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
     glutCreateWindow(kNetWindowTitle);
-    // TODO(window lifetime): call the viewer's shared handler for a window destroyed from
-    // outside here once view/window_lifetime.h is on main.
+    // A window destroyed from outside (not closed through the window manager) ends us too.
+    exitWhenWindowGoes();
     setUpNetGl();
     netState = startNetState();
     glutDisplayFunc(onNetDisplay);

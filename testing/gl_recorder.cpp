@@ -2,6 +2,8 @@
 // a signature that differs from GL's fails to compile here rather than misbehave at run time.
 #include "testing/gl_recorder.h"
 
+#include <GL/glx.h>
+
 #include <cmath>
 
 namespace rec {
@@ -398,6 +400,15 @@ void glutMotionFunc(void (*callback)(int, int)) {
 void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
     record("glutKeyboardFunc", {});
     recorder().callbacks.keyboard = callback;
+}
+// No X display here: the window lifetime watch finds no current context and installs nothing.
+Display* glXGetCurrentDisplay() {
+    record("glXGetCurrentDisplay", {});
+    return nullptr;
+}
+GLXDrawable glXGetCurrentDrawable() {
+    record("glXGetCurrentDrawable", {});
+    return 0;
 }
 // The real loop never returns; here it returns so that a test can look at the start-up.
 void glutMainLoop() {

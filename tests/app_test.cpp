@@ -32,6 +32,8 @@ TEST_F(ViewerTest, StartUpRunsInOrder) {
         "glutInitWindowSize",
         "glutInitWindowPosition",
         std::string("glutCreateWindow:") + kWindowTitle,
+        // The window lifetime watch asks for the window only once its context exists.
+        "glXGetCurrentDisplay",
         "glutDisplayFunc",
         "glClearColor",
         "glEnable",
@@ -49,11 +51,11 @@ TEST_F(ViewerTest, StartUpRunsInOrder) {
     EXPECT_EQ(calls[1].args, Args{18}); // GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH
     EXPECT_EQ(calls[2].args, (Args{800, 600}));
     EXPECT_EQ(calls[3].args, (Args{100, 150}));
-    EXPECT_EQ(calls[6].args, (Args{1, 1, 1, 0}));
-    EXPECT_EQ(calls[7].args, Args{GL_DEPTH_TEST});
-    EXPECT_EQ(calls[8].args, Args{GL_PROJECTION});
-    EXPECT_EQ(calls[10].args, (Args{50, 800.0 / 600.0, 0.3, 300}));
-    EXPECT_EQ(calls[14].args, (Args{0, 0, 800, 600}));
+    EXPECT_EQ(calls[7].args, (Args{1, 1, 1, 0}));
+    EXPECT_EQ(calls[8].args, Args{GL_DEPTH_TEST});
+    EXPECT_EQ(calls[9].args, Args{GL_PROJECTION});
+    EXPECT_EQ(calls[11].args, (Args{50, 800.0 / 600.0, 0.3, 300}));
+    EXPECT_EQ(calls[15].args, (Args{0, 0, 800, 600}));
     EXPECT_EQ(rec::callbacks().display, &onDisplay);
     EXPECT_EQ(rec::callbacks().mouse, &onMouse);
     EXPECT_EQ(rec::callbacks().motion, &onMotion);

@@ -116,7 +116,10 @@ TEST_F(FoldingNetTest, CubeFacesLandWhereTheFoldPutsThem) {
         SCOPED_TRACE(c.angle);
         rec::reset();
         drawFoldingCube(c.angle);
-        ASSERT_EQ(rec::batches().size(), 12u);
+        EXPECT_EQ(rec::batches().size(), 12u);
+        if (rec::batches().size() != 12u) {
+            continue;
+        }
         int vertices = 0;
         for (const rec::Batch& batch : rec::batches()) {
             vertices += static_cast<int>(batch.vertices.size());

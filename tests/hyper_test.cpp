@@ -59,6 +59,8 @@ TEST(ProjectAlong, SlidesAlongTheVectorToQZero) {
         {{0, 0, 0, 1}, {0, 1, 0, -0.5f}, {0, 2, 0}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "(" << c.p.x << ", " << c.p.y << ", " << c.p.z << ", "
+                                        << c.p.q << ") along q " << c.v.q);
         const Point3 r = projectAlong(c.p, c.v);
         EXPECT_EQ(r.x, c.expected.x);
         EXPECT_EQ(r.y, c.expected.y);
@@ -114,9 +116,14 @@ class HyperDrawingTest : public RecordingTest {
 TEST_F(HyperDrawingTest, WireframeIs41StripsOf63Vertices) {
     drawHypermeridianLayer();
     ASSERT_EQ(rec::batches().size(), 41u);
-    for (const rec::Batch& strip : rec::batches()) {
+    for (size_t n = 0; n < rec::batches().size(); ++n) {
+        SCOPED_TRACE(testing::Message() << "strip " << n);
+        const rec::Batch& strip = rec::batches()[n];
         EXPECT_EQ(strip.mode, static_cast<GLenum>(GL_LINE_STRIP));
-        ASSERT_EQ(strip.vertices.size(), 63u);
+        EXPECT_EQ(strip.vertices.size(), 63u);
+        if (strip.vertices.size() != 63u) {
+            continue;
+        }
         EXPECT_EQ(strip.lineWidth, 1);
         EXPECT_EQ(strip.vertices[0].colour, (std::array<double, 3>{0, 0, 0}));
         // Every strip starts at the pole, which a vector with q != 0 leaves at (0, 0, 1).
@@ -264,7 +271,10 @@ TEST_F(HyperDrawingTest, WireframeIsBitIdenticalToTheDefinition) {
         rec::reset();
         projectionVector = v;
         drawHypermeridian();
-        ASSERT_EQ(rec::batches().size(), 41u);
+        EXPECT_EQ(rec::batches().size(), 41u);
+        if (rec::batches().size() != 41u) {
+            continue;
+        }
         const float b = degreesToRadians(54);
         for (int i = 0; i < 41; ++i) {
             for (int k = 0; k < 21; ++k) {

@@ -1,296 +1,44 @@
-"""Runs the real viewer in a real X server (Xvfb with Mesa's software GL) and drives it as a
-user would: real key presses and mouse drags through xdotool, its console trace read from a file,
-screenshots taken from the window with xwd. Every wait is bounded; the server and the viewer are
-stopped whatever happens, and their output stays in the artifacts folder."""
+"""The end-to-end tests' view of the real programs: a thin layer over the render tool's module,
+so the tests drive the viewer through the same code users run. The server and the program are
+stopped whatever happens, and their output stays in the artifacts folder. Beside it: the start
+camera's projection worked out independently, and the checks of the start view's picture."""
 
 import math
-import sys
 import os
-import re
-import select
-import shutil
 import struct
-import subprocess
-import time
-import zlib
+import sys
 
-TITLE_PREFIX = "Velmora XYQZ. Meridian#1."
-FRAME_END = "=============================="
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                                "hypermeridian-render"))
+import hmrender  # noqa: E402
 
-
-class HarnessError(Exception):
-    pass
-
-
-def require_tools(*names):
-    missing = [n for n in names if shutil.which(n) is None]
-    if missing:
-        raise HarnessError("missing tools: " + " ".join(missing)
-                           + " (scripts/install-deps installs them)")
+HarnessError = hmrender.RenderError
+Image = hmrender.Image
+require_tools = hmrender.require_tools
+FRAME_END = hmrender.FRAME_END
+trace_frames = hmrender.trace_frames
+TITLE_PREFIX = hmrender.PROGRAMS["hypermeridian"].title
 
 
-class Xvfb:
-    """An X server of our own on a free display number, for the life of a with-block."""
+class Xvfb(hmrender.Xvfb):
+    """An X server of our own on a free display number, its log in the artifacts folder."""
 
-    def __init__(self, artifacts, screen="1024x768x24"):
+    def __init__(self, artifacts, **kwargs):
+        super().__init__(artifacts, **kwargs)
         self.artifacts = artifacts
-        self.screen = screen
-        self.process = None
-        self.display = None
-
-    def __enter__(self):
-        require_tools("Xvfb", "xdotool", "xwd")
-        os.makedirs(self.artifacts, exist_ok=True)
-        read_fd, write_fd = os.pipe()
-        log = open(os.path.join(self.artifacts, "xvfb.log"), "wb")
-        # Every descriptor goes to a file: a server holding CTest's pipes would keep it waiting.
-        self.process = subprocess.Popen(
-            ["Xvfb", "-displayfd", str(write_fd), "-screen", "0", self.screen,
-             "-nolisten", "tcp", "-noreset"],
-            stdin=subprocess.DEVNULL, stdout=log, stderr=log, pass_fds=(write_fd,),
-            start_new_session=True)
-        os.close(write_fd)
-        log.close()
-        text = b""
-        deadline = time.monotonic() + 20
-        while not text.endswith(b"\n"):
-            remaining = deadline - time.monotonic()
-            if remaining <= 0 or self.process.poll() is not None:
-                os.close(read_fd)
-                self.__exit__(None, None, None)
-                raise HarnessError("Xvfb did not report a display (see xvfb.log)")
-            ready, _, _ = select.select([read_fd], [], [], remaining)
-            if ready:
-                chunk = os.read(read_fd, 64)
-                if not chunk:
-                    break
-                text += chunk
-        os.close(read_fd)
-        self.display = ":" + text.decode().strip()
-        return self
-
-    def __exit__(self, *exc):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=10)
-        return False
-
-    def env(self):
-        env = dict(os.environ)
-        env["DISPLAY"] = self.display
-        env["LIBGL_ALWAYS_SOFTWARE"] = "1"
-        return env
 
 
-def title_pattern(prefix):
-    """xdotool's regular expression (POSIX extended) for titles starting with prefix."""
-    return "^" + re.sub(r"([.\[\]()*+?{}|^$\\])", r"\\\1", prefix)
+class Viewer(hmrender.Program):
+    """A program in its window (the viewer unless another title is given), its trace in
+    NAME.trace.txt and its standard error in NAME.stderr.txt of the artifacts folder. closed
+    names standard descriptors (0, 1, 2) to start it without, as `prog >&-` does."""
 
-
-class Viewer:
-    """A window program of this project (the viewer unless told otherwise) in its window, with
-    its trace going to a file; its window is found by the start of its title."""
-
-    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None, title=TITLE_PREFIX):
-        self.binary = binary
-        self.title = title
-        self.extra_env = env or {}
-        self.xvfb = xvfb
+    def __init__(self, binary, xvfb, artifacts, name="viewer", env=None, title=TITLE_PREFIX,
+                 closed=()):
+        super().__init__(binary, xvfb, os.path.join(artifacts, name + ".trace.txt"),
+                         os.path.join(artifacts, name + ".stderr.txt"), title, env=env,
+                         closed=closed)
         self.artifacts = artifacts
-        self.trace_path = os.path.join(artifacts, name + ".trace.txt")
-        self.stderr_path = os.path.join(artifacts, name + ".stderr.txt")
-        self.process = None
-        self.window = None
-
-    def __enter__(self):
-        out = open(self.trace_path, "wb")
-        err = open(self.stderr_path, "wb")
-        env = self.xvfb.env()
-        env.update(self.extra_env)
-        self.process = subprocess.Popen([self.binary], stdin=subprocess.DEVNULL, stdout=out,
-                                        stderr=err, env=env, start_new_session=True)
-        out.close()
-        err.close()
-        found = self.xdotool("search", "--sync", "--name", title_pattern(self.title),
-                             timeout=15)
-        ids = found.split()
-        if not ids:
-            raise HarnessError("the viewer's window did not appear")
-        self.window = ids[0]
-        # No window manager: activation is not supported, focus is.
-        self.xdotool("windowfocus", "--sync", self.window, timeout=10)
-        return self
-
-    def __exit__(self, *exc):
-        if self.process and self.process.poll() is None:
-            self.process.terminate()
-            try:
-                self.process.wait(timeout=10)
-            except subprocess.TimeoutExpired:
-                self.process.kill()
-                self.process.wait(timeout=10)
-        return False
-
-    def alive(self):
-        return self.process.poll() is None
-
-    def wait_exit(self, timeout=10):
-        """The exit status once the process has ended, or None if it is still running."""
-        try:
-            return self.process.wait(timeout=timeout)
-        except subprocess.TimeoutExpired:
-            return None
-
-    def cpu_seconds(self):
-        """User and system time of the whole process so far (all its threads)."""
-        with open("/proc/%d/stat" % self.process.pid) as f:
-            fields = f.read().rsplit(")", 1)[1].split()
-        return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
-
-    def xdotool(self, *args, timeout=20):
-        try:
-            result = subprocess.run(["xdotool", *args], env=self.xvfb.env(),
-                                    stdin=subprocess.DEVNULL, capture_output=True,
-                                    timeout=timeout, check=False)
-        except subprocess.TimeoutExpired:
-            raise HarnessError("xdotool %s timed out" % " ".join(args))
-        if result.returncode != 0:
-            raise HarnessError("xdotool %s failed: %s" % (" ".join(args),
-                                                          result.stderr.decode().strip()))
-        return result.stdout.decode()
-
-    def key(self, *names):
-        self.xdotool("key", "--delay", "5", *names)
-
-    def drag(self, button, points):
-        """Press at the first point, move through the rest, release at the last."""
-        args = ["mousemove", "--window", self.window, str(points[0][0]), str(points[0][1]),
-                "mousedown", str(button)]
-        for x, y in points[1:]:
-            args += ["mousemove", "--window", self.window, str(x), str(y)]
-        args += ["mouseup", str(button)]
-        self.xdotool(*args, timeout=60)
-
-    def trace_lines(self):
-        with open(self.trace_path, "r", errors="replace") as f:
-            text = f.read()
-        lines = text.split("\n")
-        if lines and lines[-1] == "":
-            lines.pop()
-        return lines
-
-    def frames(self):
-        """The trace cut into frames, each ending with its line of equals signs."""
-        frames, current = [], []
-        for line in self.trace_lines():
-            current.append(line)
-            if line == FRAME_END:
-                frames.append(current)
-                current = []
-        return frames
-
-    def wait_for_frames(self, count, timeout=30):
-        deadline = time.monotonic() + timeout
-        while time.monotonic() < deadline:
-            if len(self.frames()) >= count:
-                return self.frames()
-            if not self.alive():
-                raise HarnessError("the viewer exited with %s" % self.process.returncode)
-            time.sleep(0.02)
-        raise HarnessError("expected %d frames, saw %d" % (count, len(self.frames())))
-
-    def settle(self, quiet=0.3, timeout=30):
-        """Waits until no new trace line arrives for a while: every event has been drawn."""
-        deadline = time.monotonic() + timeout
-        size, since = -1, time.monotonic()
-        while time.monotonic() < deadline:
-            now = os.path.getsize(self.trace_path)
-            if now != size:
-                size, since = now, time.monotonic()
-            elif time.monotonic() - since >= quiet:
-                return
-            time.sleep(0.02)
-        raise HarnessError("the trace kept growing")
-
-    def rss_kib(self):
-        with open("/proc/%d/status" % self.process.pid) as f:
-            for line in f:
-                if line.startswith("VmRSS:"):
-                    return int(line.split()[1])
-        raise HarnessError("no VmRSS")
-
-    def screenshot(self, png_path):
-        try:
-            raw = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.xvfb.env(),
-                                 stdin=subprocess.DEVNULL, capture_output=True, timeout=20,
-                                 check=True).stdout
-        except (subprocess.TimeoutExpired, subprocess.CalledProcessError) as e:
-            raise HarnessError("xwd failed: %s" % e)
-        image = Image.from_xwd(raw)
-        image.save_png(png_path)
-        return image
-
-
-class Image:
-    """An RGB picture read from an X window dump."""
-
-    def __init__(self, width, height, rows):
-        self.width, self.height, self.rows = width, height, rows
-
-    @staticmethod
-    def from_xwd(data):
-        fields = struct.unpack(">25I", data[:100])
-        header_size, _, _, depth, width, height = fields[:6]
-        byte_order, bits_per_pixel, bytes_per_line = fields[7], fields[11], fields[12]
-        red_mask, green_mask, blue_mask, ncolors = fields[14], fields[15], fields[16], fields[19]
-        if bits_per_pixel != 32 or depth != 24:
-            raise HarnessError("unexpected window dump: depth %d, %d bits" % (depth,
-                                                                               bits_per_pixel))
-        offset = header_size + ncolors * 12
-        order = "<" if byte_order == 0 else ">"
-
-        def channel(value, mask):
-            shift = (mask & -mask).bit_length() - 1
-            return (value & mask) >> shift
-
-        rows = []
-        for y in range(height):
-            start = offset + y * bytes_per_line
-            values = struct.unpack_from(order + "%dI" % width, data, start)
-            rows.append([(channel(v, red_mask), channel(v, green_mask), channel(v, blue_mask))
-                         for v in values])
-        return Image(width, height, rows)
-
-    def pixel(self, x, y):
-        return self.rows[y][x]
-
-    def find_near(self, x, y, colour, radius=3):
-        """True when a pixel of exactly this colour lies within radius of (x, y)."""
-        for yy in range(max(0, y - radius), min(self.height, y + radius + 1)):
-            for xx in range(max(0, x - radius), min(self.width, x + radius + 1)):
-                if self.rows[yy][xx] == colour:
-                    return True
-        return False
-
-    def count(self, colour):
-        return sum(row.count(colour) for row in self.rows)
-
-    def save_png(self, path):
-        raw = b"".join(b"\x00" + bytes(c for px in row for c in px) for row in self.rows)
-
-        def chunk(kind, body):
-            return (struct.pack(">I", len(body)) + kind + body
-                    + struct.pack(">I", zlib.crc32(kind + body) & 0xFFFFFFFF))
-
-        png = (b"\x89PNG\r\n\x1a\n"
-               + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-               + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b""))
-        with open(path, "wb") as f:
-            f.write(png)
 
 
 class Camera:
@@ -333,6 +81,64 @@ class Camera:
 def float32(x):
     """The nearest single-precision value, as the program stores its numbers."""
     return struct.unpack("<f", struct.pack("<f", x))[0]
+
+
+WHITE, BLACK = (255, 255, 255), (0, 0, 0)
+RED, GREEN, BLUE, MAGENTA = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 0, 255)
+
+
+def start_camera():
+    """The camera of the start view: eye (-1.6, 5, 2) stored as floats, looking at the origin."""
+    return Camera([float32(-1.6), 5.0, 2.0], [0.0, 0.0, 0.0], [0.0, 1.0, 0.0])
+
+
+def lerp(a, b, t):
+    return [x + (y - x) * t for x, y in zip(a, b)]
+
+
+def check_start_picture(image, camera=None):
+    """Problems with a picture of the start view: white background, the red, green and blue axes,
+    the magenta gizmo and the black wireframe where the camera puts them."""
+    camera = camera or start_camera()
+    problems = []
+    if (image.width, image.height) != (800, 600):
+        return ["window is %dx%d, not 800x600" % (image.width, image.height)]
+    for corner in [(2, 2), (797, 2), (2, 597), (797, 597)]:
+        if image.pixel(*corner) != WHITE:
+            problems.append("corner %s is %s, not white" % (corner, image.pixel(*corner)))
+    # Each axis: points along the outer part of the segment, where the wireframe cannot cover
+    # all of them, and its cone just past the tip.
+    axes = [("x", RED, [2, 0, 0], [2.2, 0, 0]), ("y", GREEN, [0, 2, 0], [0, 2.25, 0]),
+            ("z", BLUE, [0, 0, 2], [0, 0, 2.2])]
+    for name, colour, tip, cone in axes:
+        hits = sum(image.find_near(*camera.window(lerp([0, 0, 0], tip, t)), colour)
+                   for t in (0.6, 0.7, 0.8, 0.9, 0.95))
+        if hits < 3:
+            problems.append("%s axis: colour %s found at %d of 5 points" % (name, colour, hits))
+        if not image.find_near(*camera.window(cone), colour, radius=2):
+            problems.append("%s axis: no cone of %s at %s" % (name, colour,
+                                                                camera.window(cone)))
+    # The gizmo: the segment from the origin to the projected q tip (-6, 0, 0). The start
+    # camera puts the tip and its sphere below the window's left edge, so the segment leaves
+    # the picture at about 0.62 of its length; these points lie past the wireframe and inside.
+    for t in (0.4, 0.45, 0.5, 0.55, 0.6):
+        point = camera.window(lerp([0, 0, 0], [-6, 0, 0], t))
+        if not image.find_near(*point, MAGENTA):
+            problems.append("gizmo segment: no magenta near %s" % (point,))
+    tip_column, tip_row = camera.window([-6, 0, 0])
+    if 0 <= tip_column < 800 and 0 <= tip_row < 600:
+        problems.append("gizmo tip expected outside the window, computed at %s"
+                        % ((tip_column, tip_row),))
+    # The wireframe: every strip starts at the pole (0, 0, 1); the equator sample of longitude 0
+    # is (sin 54 - 2 cos 54, 0, 0) = (-0.3666, 0, 0) and of longitude 180 (-sin 54 - 2 cos 54).
+    for point in ([0, 0, 1], [-0.3666, 0, 0], [-1.9846, 0, 0], [0, 0, -1]):
+        if not image.find_near(*camera.window(point), BLACK, radius=2):
+            problems.append("wireframe: no black near %s at %s" % (point, camera.window(point)))
+    black = image.count(BLACK)
+    if black < 2000:
+        problems.append("wireframe: only %d black pixels" % black)
+    return problems
+
 
 
 def compare_lines(actual, expected, what):

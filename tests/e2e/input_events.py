@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """End to end: real key presses and real mouse drags into the viewer's window. Every event must
 write exactly one frame trace, and each trace must match the independently computed model; a
 burst of 200 motion events must give 200 frames."""

@@ -1,4 +1,4 @@
-#!/usr/bin/env python3
+#!/usr/bin/python3
 """End to end under load: 5,000 real key presses and drag motions with all three buttons into
 the viewer's window. Every event must produce a frame trace, the viewer must stay alive and
 answer a last key at once, and its resident memory after the last event must be within 1 MiB of

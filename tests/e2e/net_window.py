@@ -9,6 +9,7 @@ destroyed from outside."""
 
 import math
 import os
+import subprocess
 import sys
 import time
 
@@ -245,6 +246,24 @@ def check_picture(image, figure, angle, label):
     return problems
 
 
+def cpu_seconds(viewer):
+    """User and system time of the whole process so far, all its threads."""
+    with open("/proc/%d/stat" % viewer.process.pid) as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+
+
+def exit_status(viewer, timeout=10):
+    try:
+        return viewer.process.wait(timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None
+
+
+def pixels(image):
+    return image.picture.tobytes()
+
+
 def status(figure, angle, playing=False):
     return "figure %s, angle %.1f degrees%s" % (figure, angle, ", playing" if playing else "")
 
@@ -316,7 +335,7 @@ def main():
             viewer.key("0")
             wait_for_line(viewer, status("net", 180))
             again = shot(viewer, artifacts, "reset")
-            if moved.rows == again.rows:
+            if pixels(moved) == pixels(again):
                 problems.append("the drag did not change the picture")
             problems += check_picture(again, "net", 180, "after 0")
 
@@ -324,9 +343,9 @@ def main():
             viewer.key("h")
             helped = shot(viewer, artifacts, "help")
             dark = sum(1 for r in range(0, TOP_TEXT_ROWS) for c in range(0, 600)
-                       if helped.rows[r][c] == (0, 0, 0))
+                       if helped.pixel(c, r) == (0, 0, 0))
             plain = sum(1 for r in range(0, TOP_TEXT_ROWS) for c in range(0, 600)
-                        if again.rows[r][c] == (0, 0, 0))
+                        if again.pixel(c, r) == (0, 0, 0))
             if not dark > 4 * plain > 0:
                 problems.append("help: %d text pixels with the list, %d without" % (dark, plain))
             viewer.key("h")
@@ -335,10 +354,10 @@ def main():
             before = len(viewer.trace_lines())
             viewer.key("space")
             wait_for_line(viewer, status("net", 180, True))
-            started, cpu_start = time.monotonic(), viewer.cpu_seconds()
+            started, cpu_start = time.monotonic(), cpu_seconds(viewer)
             wait_for_line(viewer, status("net", 90, True), timeout=15)
             elapsed = time.monotonic() - started
-            playing_cpu = (viewer.cpu_seconds() - cpu_start) / elapsed
+            playing_cpu = (cpu_seconds(viewer) - cpu_start) / elapsed
             rate = 90 / elapsed
             print("  playing: 90 steps in %.2f s (%.0f a second), CPU %.0f ms a second"
                   % (elapsed, rate, 1000 * playing_cpu))
@@ -346,9 +365,10 @@ def main():
                 problems.append("animation: %.1f steps a second, not about 60" % rate)
             pictures = []
             for _ in range(4):
-                pictures.append(viewer.screenshot(os.path.join(artifacts, "playing.png")).rows)
+                pictures.append(pixels(viewer.screenshot(os.path.join(artifacts,
+                                                                      "playing.png"))))
                 time.sleep(0.05)
-            distinct = len({str(p) for p in pictures})
+            distinct = len(set(pictures))
             if distinct < 3:
                 problems.append("animation: %d different pictures of 4 while playing" % distinct)
             turning = {status("net", 180, True), status("net", 90, True)}
@@ -362,35 +382,31 @@ def main():
             last = viewer.trace_lines()[-1]
             if not last.startswith("figure net, angle ") or last.endswith("playing"):
                 problems.append("pause: last console line %r" % last)
-            still = viewer.screenshot(os.path.join(artifacts, "paused.png")).rows
-            cpu_start = viewer.cpu_seconds()
+            still = pixels(viewer.screenshot(os.path.join(artifacts, "paused.png")))
+            cpu_start = cpu_seconds(viewer)
             lines = len(viewer.trace_lines())
             time.sleep(1.0)
-            paused_cpu = viewer.cpu_seconds() - cpu_start
+            paused_cpu = cpu_seconds(viewer) - cpu_start
             print("  paused: %.0f ms of CPU in a second" % (1000 * paused_cpu))
             if paused_cpu > 0.02:
                 problems.append("paused: %.3f s of CPU in a second" % paused_cpu)
-            if viewer.screenshot(os.path.join(artifacts, "paused.png")).rows != still:
+            if pixels(viewer.screenshot(os.path.join(artifacts, "paused.png"))) != still:
                 problems.append("paused: the picture changed")
             if len(viewer.trace_lines()) != lines:
                 problems.append("paused: console lines written")
 
             viewer.key("q")
-            code = viewer.wait_exit(10)
+            code = exit_status(viewer)
             if code != 0:
                 problems.append("q: exit status %s" % code)
 
-        # A window destroyed from outside ends the process with status 0, through the viewer's
-        # window lifetime handling once this tree has it.
-        if os.path.exists(os.path.join(HERE, "..", "..", "view", "window_lifetime.h")):
-            with harness.Viewer(binary, xvfb, artifacts, name="closed", title=TITLE) as viewer:
-                wait_for_line(viewer, status("net", 180))
-                viewer.xdotool("windowclose", viewer.window)
-                code = viewer.wait_exit(10)
-                if code != 0:
-                    problems.append("window close: exit status %s" % code)
-        else:
-            print("  window close: not checked, view/window_lifetime.h is not in this tree yet")
+        # A window destroyed from outside ends the process with status 0 too.
+        with harness.Viewer(binary, xvfb, artifacts, name="destroyed", title=TITLE) as viewer:
+            wait_for_line(viewer, status("net", 180))
+            viewer.xdotool("windowclose", viewer.window)
+            code = exit_status(viewer)
+            if code != 0:
+                problems.append("window destroyed: exit status %s" % code)
     return harness.finish(problems, artifacts, "net window: pictures, keys, animation and exit "
                           "as expected")
 

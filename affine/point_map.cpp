@@ -1,0 +1,75 @@
+// The point-mapping kernels of the figure transform. The project is built for plain x86-64; only
+// the AVX2 kernel below is compiled for AVX2, by a function attribute, and it runs only when the
+// CPU reports AVX2. It enables no FMA and the build forbids contraction, so both kernels round
+// every product and every partial sum to float in the same order and give the same bits.
+#include <immintrin.h>
+
+#include "affine/matrix.h"
+
+namespace {
+
+typedef void (PointMap::*Kernel)(const Point4*, Point4*, int) const;
+
+Kernel chooseKernel() {
+    return PointMap::cpuHasAvx2() ? &PointMap::mapPointsAvx2 : &PointMap::mapPointsSse;
+}
+
+// Two points, one per 128-bit half: each half broadcasts its own point's coordinate and runs the
+// four rows of that point, exactly as PointMap::operator() does for one.
+__attribute__((target("avx2"), always_inline)) inline __m256
+mapTwo(__m256 points, __m256 c1, __m256 c2, __m256 c3, __m256 c4, __m256 c5) {
+    __m256 sum = _mm256_setzero_ps();
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(c1, _mm256_permute_ps(points, 0x00)));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(c2, _mm256_permute_ps(points, 0x55)));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(c3, _mm256_permute_ps(points, 0xaa)));
+    sum = _mm256_add_ps(sum, _mm256_mul_ps(c4, _mm256_permute_ps(points, 0xff)));
+    // t(i,5) x 1 is t(i,5) itself, bit for bit, so the product by the homogeneous 1 is not formed.
+    return _mm256_add_ps(sum, c5);
+}
+
+} // namespace
+
+bool PointMap::cpuHasAvx2() {
+    __builtin_cpu_init();
+    // libgcc also checks that the system saves the 256-bit registers before it reports AVX2.
+    return __builtin_cpu_supports("avx2");
+}
+
+void PointMap::mapPoints(const Point4* from, Point4* to, int count) const {
+    static const Kernel kernel = chooseKernel();
+    (this->*kernel)(from, to, count);
+}
+
+void PointMap::mapPointsSse(const Point4* from, Point4* to, int count) const {
+    for (int i = 0; i < count; ++i) {
+        to[i] = (*this)(from[i]);
+    }
+}
+
+__attribute__((target("avx2"))) void PointMap::mapPointsAvx2(const Point4* from, Point4* to,
+                                                             int count) const {
+    // Each column in both halves of a register, one half per point.
+    const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[0]));
+    const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[1]));
+    const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[2]));
+    const __m256 c4 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[3]));
+    const __m256 c5 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[4]));
+    // A point is four floats, x first; an empty array may come as a null pointer.
+    const float* in = reinterpret_cast<const float*>(from);
+    float* out = reinterpret_cast<float*>(to);
+    int i = 0;
+    // Four points a round: two independent chains of sums keep both adders busy.
+    for (; i + 4 <= count; i += 4) {
+        const __m256 a = _mm256_loadu_ps(in + 4 * i);
+        const __m256 b = _mm256_loadu_ps(in + 4 * i + 8);
+        _mm256_storeu_ps(out + 4 * i, mapTwo(a, c1, c2, c3, c4, c5));
+        _mm256_storeu_ps(out + 4 * i + 8, mapTwo(b, c1, c2, c3, c4, c5));
+    }
+    if (i + 2 <= count) {
+        _mm256_storeu_ps(out + 4 * i, mapTwo(_mm256_loadu_ps(in + 4 * i), c1, c2, c3, c4, c5));
+        i += 2;
+    }
+    if (i < count) {
+        to[i] = (*this)(from[i]);
+    }
+}

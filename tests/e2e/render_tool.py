@@ -1,0 +1,208 @@
+#!/usr/bin/python3
+"""End to end: the render tool as users run it. A three-shot script must give three 800x600
+pictures of the start view, a trace holding exactly the frames its events ask for (checked
+against the independent model) and an animation of three frames; bad script lines, a missing
+binary, a program that exits at once and one that never shows a window must each end with their
+own message and exit status, the logs kept.
+
+Usage: render_tool.py TOOL VIEWER ARTIFACTS"""
+
+import os
+import shutil
+import subprocess
+import sys
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+import model  # noqa: E402
+
+TOOL = VIEWER = ARTIFACTS = None
+
+# Events that leave the picture as it was: toggles pressed twice, the counter and the step (which
+# the picture does not show) up and down, q up and back (1.1 - 0.1 rounds to 1 in float), an
+# unbound key, and a middle drag out over the window's top-left corner in steps of 9 pixels,
+# which pans nothing.
+THREE_SHOTS = """\
+# the start view, then events that leave it as it was
+shot start
+key c c o l . comma R f space   # one frame each
+shot keys
+drag 2 5 5 -4 -4 -13 -13 -22 -22
+wait 50
+shot drag
+"""
+KEYS = ["c", "c", "o", "l", ".", ",", "R", "f", " "]
+DRAG = (2, [(5, 5), (-4, -4), (-13, -13), (-22, -22)])
+
+
+def expected_event_frames():
+    viewer = model.Viewer()
+    frames = [viewer.key(k) for k in KEYS]
+    button, points = DRAG
+    viewer.press(button - 1, *points[0])
+    frames += [viewer.motion(x, y) for x, y in points[1:]]
+    return frames
+
+
+def run_tool(args, timeout=120, tool=None, env=None):
+    return subprocess.run([tool or TOOL, *args], stdin=subprocess.DEVNULL, capture_output=True,
+                          text=True, errors="replace", timeout=timeout, env=env)
+
+
+def fresh(name):
+    path = os.path.join(ARTIFACTS, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def write(path, text, mode=0o644):
+    with open(path, "w") as f:
+        f.write(text)
+    os.chmod(path, mode)
+    return path
+
+
+def gif_frames(path):
+    result = subprocess.run(["identify", "-format", "%Wx%H\n", path], capture_output=True,
+                            text=True, timeout=60, stdin=subprocess.DEVNULL)
+    return result.stdout.split("\n")[:-1]
+
+
+def mp4_frames(path):
+    result = subprocess.run(["ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0",
+                             "-show_entries", "stream=nb_read_frames,width,height", "-of",
+                             "csv=p=0", path], capture_output=True, text=True, timeout=60,
+                            stdin=subprocess.DEVNULL)
+    return result.stdout.strip()
+
+
+class RenderToolTest(unittest.TestCase):
+
+    def test_three_shots_give_pictures_trace_and_animation(self):
+        # The GIF run finds the viewer by itself in the build tree; the film run is told it.
+        rows = [("gif", []), ("mp4", ["--binary", VIEWER])]
+        for film, extra in rows:
+            with self.subTest(film=film):
+                work = fresh("three_shots_" + film)
+                script = write(os.path.join(work, "three.render"), THREE_SHOTS)
+                out = os.path.join(work, "out")
+                animation = os.path.join(work, "three." + film)
+                result = run_tool([script, out, "--" + film, animation, *extra])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn("shot 3 of 3", result.stdout)
+                for name in ("start", "keys", "drag"):
+                    image = harness.Image.open(os.path.join(out, name + ".png"))
+                    self.assertEqual(harness.check_start_picture(image), [], name)
+                frames = harness.trace_frames(os.path.join(out, "trace.txt"))
+                start = model.Viewer().frame()
+                wanted = expected_event_frames()
+                first = len(frames) - len(wanted)
+                self.assertGreaterEqual(first, 1, "%d frames in the trace" % len(frames))
+                for i, frame in enumerate(frames[:first]):
+                    self.assertEqual(frame, start, "frame %d before the events" % (i + 1))
+                for i, (got, want) in enumerate(zip(frames[first:], wanted)):
+                    self.assertEqual(got, want, "event frame %d" % (i + 1))
+                if film == "gif":
+                    self.assertEqual(gif_frames(animation), ["800x600"] * 3)
+                else:
+                    self.assertEqual(mp4_frames(animation), "800,600,3")
+
+    def test_bad_lines_are_named_before_anything_starts(self):
+        rows = [
+            ("unknown command", "shot a\njump 3\n", 2, "unknown command 'jump'"),
+            ("button", "drag 4 10 10 20 20\n", 1, "drag needs a button first"),
+            ("odd point", "# x\n\ndrag 1 10 10 20\n", 3, "at least two points"),
+            ("one point", "drag 1 10 10\n", 1, "at least two points"),
+            ("not a number", "drag 1 10 10 2e3 20\n", 1, "'2e3' is not a whole number"),
+            ("press outside", "drag 1 -5 10 20 20\n", 1, "first point (-5, 10) lies outside"),
+            ("off the screen", "drag 1 10 10 -101 20\n", 1, "(-101, 20) lies off the"),
+            ("shot path", "shot ../escape\n", 1, "shot name '../escape'"),
+            ("hidden shot", "shot .hidden\n", 1, "shot name '.hidden'"),
+            ("shot twice", "shot a\nkey r\nshot a\n", 3, "already taken on line 1"),
+            ("long wait", "wait 600000\n", 1, "milliseconds from 0 to 60000"),
+            ("option as key", "key r --window 1\n", 1, "unknown key '--window'"),
+            ("control bytes", "key \x1b[2J\n", 1, "unknown key '\\x1b[2J'"),
+        ]
+        for name, text, line, message in rows:
+            with self.subTest(case=name):
+                work = fresh("bad_line")
+                script = write(os.path.join(work, "bad.render"), text)
+                out = os.path.join(work, "out")
+                result = run_tool([script, out])
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("%s:%d: " % (script, line), result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertNotIn("\x1b", result.stderr)
+                self.assertFalse(os.path.exists(out), "the output folder was made")
+        # Every bad line is named, not only the first.
+        work = fresh("bad_lines")
+        script = write(os.path.join(work, "bad.render"), "shot a\nkey\nwait x\n")
+        result = run_tool([script, os.path.join(work, "out")])
+        self.assertEqual(result.returncode, 2)
+        self.assertIn(script + ":2: key needs", result.stderr)
+        self.assertIn(script + ":3: wait needs", result.stderr)
+
+    def test_programs_that_fail_are_reported_with_their_logs(self):
+        work = fresh("failing")
+        script = write(os.path.join(work, "one.render"), "shot first\n")
+        outside = write(os.path.join(work, "outside.render"), "shot first\ndrag 1 0 600 10 10\n")
+        never = write(os.path.join(work, "no-window"), "#!/bin/sh\nexec sleep 60\n", 0o755)
+        # The viewer, stopped by timeout (status 124) three seconds after it starts.
+        short = write(os.path.join(work, "short-lived"),
+                      "#!/bin/sh\nexec timeout 3 '%s'\n" % VIEWER.replace("'", "'\\''"), 0o755)
+        dying = write(os.path.join(work, "dying.render"), "shot first\nwait 5000\nkey r\n"
+                      "shot second\n")
+        rows = [
+            ("exits at once", script, ["--binary", "/bin/false"], 1,
+             "/bin/false exited with status 1 before showing its window", True),
+            ("never shows a window", script, ["--binary", never, "--timeout", "2"], 1,
+             "no window titled 'Velmora XYQZ. Meridian#1.' appeared within 2 s", True),
+            ("missing binary", script, ["--binary", os.path.join(work, "missing")], 2,
+             "no such executable file", False),
+            # Where the window is, is known only once it shows: checked before any event.
+            ("press outside, checked live", outside, ["--binary", VIEWER], 2,
+             "first point (0, 600) lies outside", True),
+            ("dies during the script", dying, ["--binary", short], 1,
+             "dying.render:3 (key): the program exited with status 124 after", True),
+        ]
+        for name, this_script, args, code, message, started in rows:
+            with self.subTest(case=name):
+                out = os.path.join(work, name.replace(" ", "_").replace(",", ""))
+                result = run_tool([this_script, out, *args], timeout=60)
+                self.assertEqual(result.returncode, code, result.stderr)
+                self.assertIn(message, result.stderr)
+                if started:
+                    self.assertIn("logs kept in " + out, result.stderr)
+                    for log in ("xvfb.log", "stderr.txt", "trace.txt"):
+                        self.assertTrue(os.path.exists(os.path.join(out, log)), log)
+                    # Only the shot before the death is there.
+                    self.assertEqual(os.path.exists(os.path.join(out, "first.png")),
+                                     this_script == dying)
+                    self.assertFalse(os.path.exists(os.path.join(out, "second.png")))
+
+    def test_finding_the_program_and_help(self):
+        # A copy of the tool far from any build tree, with nothing on PATH, finds no viewer.
+        work = fresh("alone")
+        here = os.path.dirname(os.path.realpath(TOOL))
+        for name in ("hypermeridian-render", "hmrender.py"):
+            shutil.copy2(os.path.join(here, name), work)
+        script = write(os.path.join(work, "one.render"), "shot one\n")
+        result = run_tool([script, os.path.join(work, "out")],
+                          tool=os.path.join(work, "hypermeridian-render"),
+                          env={"PATH": "/usr/bin:/bin"})
+        self.assertEqual(result.returncode, 2)
+        self.assertIn("no hypermeridian program found", result.stderr)
+        self.assertIn("--binary", result.stderr)
+        result = run_tool(["--help"])
+        self.assertEqual(result.returncode, 0)
+        for text in ("script format", "drag B X Y X Y", "shot NAME", "wait MS", "--gif FILE",
+                     "--mp4 FILE", "exit status"):
+            self.assertIn(text, result.stdout)
+
+
+if __name__ == "__main__":
+    TOOL, VIEWER, ARTIFACTS = (os.path.abspath(a) for a in sys.argv[1:4])
+    os.makedirs(ARTIFACTS, exist_ok=True)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
