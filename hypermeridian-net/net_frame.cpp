@@ -12,8 +12,12 @@ void* const kFont = GLUT_BITMAP_8_BY_13;
 constexpr int kMargin = 10;
 constexpr int kLineHeight = 15;
 
-void textAt(int x, int rowFromTop, const char* text) {
-    glRasterPos2i(x, kNetWindowHeight - kMargin - 12 - rowFromTop * kLineHeight);
+// Rows count down from the top edge, or up from the bottom edge for negative numbers (-1 is the
+// lowest line), in the pixel projection of the overlay (y up).
+void textAt(int row, const char* text) {
+    const int y = row >= 0 ? kNetWindowHeight - kMargin - 12 - row * kLineHeight
+                           : kMargin + 2 + (-row - 1) * kLineHeight;
+    glRasterPos2i(kMargin, y);
     glutBitmapString(kFont, reinterpret_cast<const unsigned char*>(text));
 }
 
@@ -55,13 +59,14 @@ void drawNetOverlay(const char* status, int showHelp) {
     glLoadIdentity();
 
     glColor3f(0, 0, 0);
-    textAt(kMargin, 0, status);
+    textAt(0, status);
+    // The key list sits at the bottom, where the net reaches least at every angle.
     if (showHelp == 1) {
         for (int i = 0; i < kHelpLineCount; ++i) {
-            textAt(kMargin, i + 2, kHelpLines[i]);
+            textAt(i - kHelpLineCount, kHelpLines[i]);
         }
     } else {
-        textAt(kMargin, 1, "h: keys");
+        textAt(1, "h: keys");
     }
 
     glPopMatrix();

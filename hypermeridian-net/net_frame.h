@@ -18,8 +18,8 @@ void setUpNetGl();
 // One figure at a fold angle in the current matrix.
 void drawNetFigure(int figure, float angle);
 
-// The status line at the top left and, when asked, the key list under it, in window pixels over
-// the scene; both matrix stacks are left as they were.
+// The status line at the top left and, when asked, the key list at the bottom left, in window
+// pixels over the scene; both matrix stacks are left as they were.
 void drawNetOverlay(const char* status, int showHelp);
 
 // Clear, camera, axes, the figure and the overlay.

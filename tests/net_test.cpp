@@ -138,7 +138,7 @@ TEST_F(NetFrameTest, HelpListsEveryKeyLineWhenShown) {
     for (int i = 0; i < kHelpLineCount; ++i) {
         EXPECT_EQ(rec::countOf(std::string("glutBitmapString:") + kHelpLines[i]), 1) << i;
     }
-    // One line each, top to bottom, all inside the window.
+    // One line each, top to bottom, all inside the window, the list below the status line.
     const Calls positions = rec::callsNamed("glRasterPos2i");
     ASSERT_EQ(positions.size(), static_cast<size_t>(kHelpLineCount + 1));
     for (size_t i = 1; i < positions.size(); ++i) {

@@ -21,7 +21,7 @@ TITLE = "hypermeridian-net"
 BACKGROUND = (153, 153, 153)  # glClearColor 0.6
 DARK_RED = (51, 0, 0)  # glColor3f 0.2, 0, 0
 WHITE = (255, 255, 255)
-TOP_TEXT_ROWS = 130  # the status line, the hint and the key list live above this row
+TOP_TEXT_ROWS = 45  # the status line and the hint "h: keys" live above this row
 
 # --- the start camera, from the orbit angles and the distance the program starts with ---
 CENTER = [0.5, 0.0, 1.0]
@@ -342,11 +342,12 @@ def main():
             # The key list.
             viewer.key("h")
             helped = shot(viewer, artifacts, "help")
-            dark = sum(1 for r in range(0, TOP_TEXT_ROWS) for c in range(0, 600)
+            # The list sits at the bottom left, its lines about 15 pixels apart.
+            dark = sum(1 for r in range(490, 600) for c in range(0, 600)
                        if helped.pixel(c, r) == (0, 0, 0))
-            plain = sum(1 for r in range(0, TOP_TEXT_ROWS) for c in range(0, 600)
+            plain = sum(1 for r in range(490, 600) for c in range(0, 600)
                         if again.pixel(c, r) == (0, 0, 0))
-            if not dark > 4 * plain > 0:
+            if not (dark > 1000 and plain == 0):
                 problems.append("help: %d text pixels with the list, %d without" % (dark, plain))
             viewer.key("h")
 
