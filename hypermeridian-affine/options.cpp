@@ -49,8 +49,9 @@ const char kFooter[] =
     "  per group). Floats are written shortest round trip. Reports (the loader's lines\n"
     "  and a \"Matrix of Affine\" print per step) go to standard error.\n"
     "\n"
-    "Exit status: 0 done; 1 a problem with the collection, the points or the output\n"
-    "  (no data written, -o FILE left untouched); 2 a usage error.";
+    "Exit status: 0 done; 1 a problem with the collection or the points (found before\n"
+    "  any data is written) or with writing the output; 2 a usage error. A failed run\n"
+    "  leaves -o FILE untouched.";
 
 // A strict int of at least 1: decimal digits only.
 bool parseCount(const std::string& text, int& value) {

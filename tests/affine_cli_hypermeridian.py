@@ -4,7 +4,7 @@ program, against the hypermeridian computed here from its definition: 41 longitu
 degrees, the second angle b = 54 degrees, 21 rows c = 9k degrees, degrees to radians with the
 single-precision pi, the point (cos a sin b sin c, sin a sin b sin c, cos c, cos b sin c) and
 the slide along (2, 0, 0, 1) to q = 0: (x - 2q, y, z). Every value read back as a float must
-lie within a few float steps of this computation.
+lie within one float step near 2 of this computation.
 
 Usage: affine_cli_hypermeridian.py PROGRAM FIXTURES"""
 
@@ -64,8 +64,8 @@ def main():
         got = [f32(float(text)) for text in fields[3:]]
         for axis, (g, w) in enumerate(zip(got, want.get((group, point), (math.nan,) * 3))):
             # The computation here rounds the slide once, in double; the program rounds each
-            # of its float operations: a few float steps near 2 at most.
-            if not abs(g - w) <= 1e-6:
+            # of its float operations: at most one float step near 2 (2.4e-7).
+            if not abs(g - w) <= 2.4e-7:
                 problems.append("group %d point %d axis %d: %r, expected %r"
                                 % (group, point, axis, g, w))
     if seen != set(want) or len(lines) != 1 + len(want):
