@@ -2,12 +2,9 @@
 // a problem is reported with the line it is on, and no partial figure is ever handed on.
 #include "hypermeridian-affine/points_reader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cerrno>
 
+#include "common/input_file.h"
 #include "hypermeridian-affine/text.h"
 
 namespace {
@@ -170,29 +167,8 @@ PointsResult readPointsFile(const char* fileName, Figure& figure) {
         errno = 0;
         return readPoints(stdin, figure);
     }
-    const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        failed.error = errno;
-        return failed;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        failed.error = errno;
-        close(fd);
-        return failed;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        failed.error = EISDIR;
-        close(fd);
-        return failed;
-    }
-    // Blocking again for the reading itself: a FIFO's writer may be slower than we are.
-    const int flags = fcntl(fd, F_GETFL);
-    std::FILE* file =
-        flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "r");
+    std::FILE* file = openForReading(fileName, failed.error);
     if (file == nullptr) {
-        failed.error = errno;
-        close(fd);
         return failed;
     }
     errno = 0;

@@ -5,7 +5,6 @@ only come from the package. Every program has its manual page and every page ren
 the dependencies name Debian packages that exist; the unpacked viewer opens its window under Xvfb,
 draws the start frame, answers a key and ends with status 0 when its window is closed."""
 
-import ctypes
 import glob
 import os
 import re
@@ -149,43 +148,6 @@ def check_dependencies(deb):
     return problems
 
 
-def close_window(display, window):
-    """Asks the window to close as a window manager does (WM_DELETE_WINDOW)."""
-    x11 = ctypes.CDLL("libX11.so.6")
-    x11.XOpenDisplay.restype = ctypes.c_void_p
-    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x11.XInternAtom.restype = ctypes.c_ulong
-    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                               ctypes.POINTER(Event)]
-    x11.XFlush.argtypes = [ctypes.c_void_p]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    connection = x11.XOpenDisplay(display.encode())
-    if not connection:
-        raise harness.HarnessError("cannot open display %s" % display)
-    event = Event()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = window
-    event.xclient.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
-    sent = x11.XSendEvent(connection, window, 0, 0, ctypes.byref(event))
-    x11.XFlush(connection)
-    x11.XCloseDisplay(connection)
-    if not sent:
-        raise harness.HarnessError("the close request could not be sent")
-
-
 def check_viewer(binary, artifacts):
     problems = []
     code, out, _ = output_of(["ldd", binary])
@@ -204,7 +166,7 @@ def check_viewer(binary, artifacts):
         expected = "Projection Vector (x,y,z,q) (2.09 , 0 , 0 , 1)"
         if frames[1][1] != expected:
             problems.append("after q: got %r, expected %r" % (frames[1][1], expected))
-        close_window(xvfb.display, int(viewer.window))
+        harness.close_window(xvfb.display, int(viewer.window))
         deadline = time.monotonic() + 10
         while viewer.alive() and time.monotonic() < deadline:
             time.sleep(0.05)
