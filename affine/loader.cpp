@@ -4,13 +4,9 @@
 // were not in it.
 #include "affine/loader.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdio>
 
+#include "common/input_file.h"
 #include "common/numeric.h"
 #include "common/trace.h"
 
@@ -162,36 +158,6 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
         }
     }
     return result;
-}
-
-// Opens the file for reading. A FIFO is opened without waiting for a writer (a FIFO nobody
-// writes to then reads as empty instead of blocking the open forever) and read as usual after;
-// a directory opens on Linux but cannot be read, so it counts as a file that does not open.
-std::FILE* openForReading(const char* fileName, int& error) {
-    const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        error = errno;
-        return nullptr;
-    }
-    struct stat info;
-    if (fstat(fd, &info) != 0) {
-        error = errno;
-        close(fd);
-        return nullptr;
-    }
-    if (S_ISDIR(info.st_mode)) {
-        error = EISDIR;
-        close(fd);
-        return nullptr;
-    }
-    const int flags = fcntl(fd, F_GETFL);
-    std::FILE* file =
-        flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) < 0 ? nullptr : fdopen(fd, "r");
-    if (file == nullptr) {
-        error = errno;
-        close(fd);
-    }
-    return file;
 }
 
 } // namespace

@@ -6,11 +6,8 @@ Started with stdin, stdout or stderr closed, its window must still draw and answ
 the axes (no pure red left in the picture) and C again brings them back. For stderr the run sets
 LIBGL_DEBUG=verbose, so that GL really writes to descriptor 2 while the window is made.
 Its window closed by the window manager (WM_DELETE_WINDOW, sent here as a window manager sends
-it) or destroyed outright (xdotool windowclose), the process must end with status 0.
+it) or destroyed outright (xdotool windowclose), the process must end with status 0."""
 
-Run as `window_lifetime.py --wm-delete WINDOW` it is that tiny client: it sends the one message."""
-
-import ctypes
 import os
 import subprocess
 import sys
@@ -29,43 +26,6 @@ CLOSED_CASES = [
     ("stderr closed", (2,), {"LIBGL_DEBUG": "verbose"}),
     ("all three closed", (0, 1, 2), {"LIBGL_DEBUG": "verbose"}),
 ]
-
-
-def send_wm_delete(window):
-    """The window manager's close: a WM_PROTOCOLS client message carrying WM_DELETE_WINDOW."""
-
-    class ClientMessage(ctypes.Structure):
-        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong),
-                    ("send_event", ctypes.c_int), ("display", ctypes.c_void_p),
-                    ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
-                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
-
-    class Event(ctypes.Union):
-        _fields_ = [("xclient", ClientMessage), ("pad", ctypes.c_long * 24)]
-
-    x = ctypes.CDLL("libX11.so.6")
-    x.XOpenDisplay.restype = ctypes.c_void_p
-    x.XOpenDisplay.argtypes = [ctypes.c_char_p]
-    x.XInternAtom.restype = ctypes.c_ulong
-    x.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
-    x.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
-                             ctypes.POINTER(Event)]
-    x.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
-    x.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    display = x.XOpenDisplay(None)
-    if not display:
-        return 1
-    event = Event()
-    event.xclient.type = 33  # ClientMessage
-    event.xclient.window = window
-    event.xclient.message_type = x.XInternAtom(display, b"WM_PROTOCOLS", 0)
-    event.xclient.format = 32
-    event.xclient.data[0] = x.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
-    event.xclient.data[1] = 0  # CurrentTime
-    sent = x.XSendEvent(display, window, 0, 0, ctypes.byref(event))
-    x.XSync(display, 0)
-    x.XCloseDisplay(display)
-    return 0 if sent else 1
 
 
 def wait_picture(viewer, wanted, what, png_path, timeout=15):
@@ -130,8 +90,7 @@ def stop(viewer):
 
 
 def close_by_window_manager(viewer):
-    subprocess.run([sys.executable, os.path.abspath(__file__), "--wm-delete", viewer.window],
-                   env=viewer.xvfb.env(), stdin=subprocess.DEVNULL, timeout=10, check=True)
+    harness.close_window(viewer.xvfb.display, int(viewer.window))
 
 
 def destroy_window(viewer):
@@ -180,6 +139,4 @@ def main():
 
 
 if __name__ == "__main__":
-    if len(sys.argv) == 3 and sys.argv[1] == "--wm-delete":
-        sys.exit(send_wm_delete(int(sys.argv[2])))
     harness.run_test(main)

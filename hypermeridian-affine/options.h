@@ -1,0 +1,36 @@
+// The command line of hypermeridian-affine, parsed by CLI11 into a plain record.
+#pragma once
+
+#include <string>
+
+#include "common/geometry.h"
+#include "hypermeridian-affine/output.h"
+
+struct CliOptions {
+    std::string collection;
+    // The step values: COUNT of them from FROM to TO (--steps), or one (--step, default 0).
+    float stepFrom = 0;
+    float stepTo = 0;
+    int stepCount = 1;
+    std::string pointsFile; // empty with --hypermeridian
+    bool hypermeridian = false;
+    OutputShape shape;
+    std::string output; // empty or "-": standard output
+    bool quiet = false;
+};
+
+enum class ParseOutcome {
+    Run,   // the options are in the record
+    Done,  // --help or --version: `text` goes to standard output, exit 0
+    Usage, // a usage error: `text` (the problem and the usage) goes to standard error, exit 2
+};
+
+ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options,
+                          std::string& text);
+
+// Step value i of COUNT: FROM + (TO - FROM) * i / (COUNT - 1) in double, rounded to float; a
+// COUNT of 1 gives FROM.
+float stepValue(float from, float to, int count, int i);
+
+// "hypermeridian-affine 1.0.0"
+const char* versionText();

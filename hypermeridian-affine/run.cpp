@@ -1,0 +1,244 @@
+// The program's order of work: options, reports, collection, figure, then the data. Everything
+// that can be wrong with the input is found before the first byte of data, and data for -o FILE
+// goes to a temporary file beside it that is renamed into place only when complete.
+#include "hypermeridian-affine/run.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "affine/loader.h"
+#include "common/trace.h"
+#include "hyper/projection.h"
+#include "hypermeridian-affine/points_reader.h"
+#include "hypermeridian-affine/text.h"
+
+namespace {
+
+const char kPrefix[] = "hypermeridian-affine: ";
+
+void complain(const std::string& message) {
+    std::fputs((kPrefix + message + "\n").c_str(), stderr);
+    std::fflush(stderr);
+}
+
+const char* tokenText(TokenProblem problem) {
+    switch (problem) {
+    case TokenProblem::End:
+        return " (the file ended)";
+    case TokenProblem::NotANumber:
+        return " (not a number)";
+    case TokenProblem::TooLong:
+        return " (a token too long)";
+    case TokenProblem::OutOfRange:
+        return " (out of range)";
+    case TokenProblem::None:
+        break;
+    }
+    return "";
+}
+
+// The loader has written its own problem line to the reports, which --quiet sends nowhere, so
+// the outcome is said again here in a line that always reaches standard error.
+std::string loadProblem(const std::string& name, const LoadResult& result) {
+    const std::string shown = escaped(name) + ": ";
+    switch (result.outcome) {
+    case LoadOutcome::NotOpened:
+        return shown + "cannot open the collection: " + std::strerror(result.openError);
+    case LoadOutcome::TooManyEntries:
+        return shown + "more than " + std::to_string(kCollectionCapacity) +
+               " entries (a collection holds at most " + std::to_string(kCollectionCapacity) + ")";
+    case LoadOutcome::BadEntry:
+        return shown + "could not read entry " + std::to_string(result.entry) +
+               tokenText(result.token);
+    default:
+        return shown + "could not read " + unreadItem(result.outcome) + tokenText(result.token);
+    }
+}
+
+std::string pointsProblem(const std::string& name, const PointsResult& result) {
+    const std::string shown = name == "-" ? std::string("standard input") : escaped(name);
+    switch (result.outcome) {
+    case PointsOutcome::NotOpened:
+        return shown + ": cannot open the points file: " + std::strerror(result.error);
+    case PointsOutcome::ReadError:
+        return shown + ": read error: " + std::strerror(result.error);
+    default:
+        return shown + ":" + std::to_string(result.line) + ": " + result.what;
+    }
+}
+
+// The temporary file of a run with -o FILE, removed if the run is interrupted by a signal.
+char pendingPath[4096];
+volatile std::sig_atomic_t pendingSet = 0;
+
+extern "C" void removePendingAndDie(int signal) {
+    if (pendingSet) {
+        unlink(pendingPath);
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+// Where the data goes: standard output, or a new temporary file beside FILE.
+struct Destination {
+    std::string target; // empty: standard output
+    std::string temporary;
+    int fd = -1;
+
+    bool open(const std::string& output) {
+        if (output.empty() || output == "-") {
+            fd = STDOUT_FILENO;
+            return true;
+        }
+        target = output;
+        temporary = output + ".tmp-XXXXXX";
+        if (temporary.size() >= sizeof pendingPath) {
+            errno = ENAMETOOLONG;
+            return false;
+        }
+        std::vector<char> pattern(temporary.begin(), temporary.end());
+        pattern.push_back('\0');
+        fd = mkostemp(pattern.data(), O_CLOEXEC);
+        if (fd < 0) {
+            return false;
+        }
+        temporary = pattern.data();
+        std::memcpy(pendingPath, temporary.c_str(), temporary.size() + 1);
+        pendingSet = 1;
+        // mkstemp makes the file private; the finished file gets the mode a new file would.
+        const mode_t mask = umask(0);
+        umask(mask);
+        fchmod(fd, 0666 & ~mask);
+        return true;
+    }
+    std::string name() const { return target.empty() ? "standard output" : escaped(target); }
+    // Renames a complete file into place; false (errno set) if it could not be finished.
+    bool finish() {
+        if (target.empty()) {
+            return true;
+        }
+        const int closed = close(fd);
+        fd = -1;
+        if (closed != 0 || rename(temporary.c_str(), target.c_str()) != 0) {
+            return false;
+        }
+        pendingSet = 0;
+        return true;
+    }
+    void discard() {
+        if (target.empty()) {
+            return;
+        }
+        if (fd >= 0) {
+            close(fd);
+            fd = -1;
+        }
+        unlink(temporary.c_str());
+        pendingSet = 0;
+    }
+};
+
+} // namespace
+
+void hypermeridianFigure(Figure& figure) {
+    const HypermeridianSampler sampler;
+    figure.groupCount = kStripCount;
+    for (int i = 0; i < kStripCount; ++i) {
+        PointGroup& group = figure.groups[i];
+        group.pointCount = kRowCount;
+        for (int k = 0; k < kRowCount; ++k) {
+            group.points[k] = sampler.sample(i, k);
+        }
+    }
+}
+
+bool writeSteps(OutputSink& sink, const CliOptions& options, const Figure& figure,
+                const AffineCollection& collection) {
+    writeHeader(sink, options.shape);
+    long long vertices = 0;
+    for (int i = 0; i < options.stepCount && !sink.failed(); ++i) {
+        const float step = stepValue(options.stepFrom, options.stepTo, options.stepCount, i);
+        const Figure mapped = transformFigure(figure, collection, step);
+        writeStep(sink, options.shape, mapped, i, step, vertices);
+    }
+    return sink.flush();
+}
+
+int runAffineCli(int argc, const char* const* argv) {
+    // A closed pipe is a write error with its errno, reported like any other.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    CliOptions options;
+    std::string text;
+    switch (parseOptions(argc, argv, options, text)) {
+    case ParseOutcome::Done:
+        std::fputs(text.c_str(), stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+    case ParseOutcome::Usage:
+        std::fputs(text.c_str(), stderr);
+        return 2;
+    case ParseOutcome::Run:
+        break;
+    }
+
+    // The reports come in many small pieces; line buffering makes each line one write.
+    std::setvbuf(stderr, nullptr, _IOLBF, 0);
+    std::FILE* reports = stderr;
+    if (options.quiet) {
+        reports = std::fopen("/dev/null", "w");
+        if (reports == nullptr) {
+            complain(std::string("cannot open /dev/null: ") + std::strerror(errno));
+            return 1;
+        }
+    }
+    traceStream = reports;
+
+    AffineCollection collection;
+    Point4 fileVector; // the collection file's own projection vector; --project decides here
+    const LoadResult loaded = readAffineFile(options.collection.c_str(), collection, fileVector);
+    if (loaded.outcome != LoadOutcome::Complete) {
+        complain(loadProblem(options.collection, loaded));
+        return 1;
+    }
+
+    const std::unique_ptr<Figure> figure(new Figure);
+    if (options.hypermeridian) {
+        hypermeridianFigure(*figure);
+    } else {
+        const PointsResult read = readPointsFile(options.pointsFile.c_str(), *figure);
+        if (read.outcome != PointsOutcome::Complete) {
+            complain(pointsProblem(options.pointsFile, read));
+            return 1;
+        }
+    }
+
+    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(s, removePendingAndDie);
+    }
+    Destination destination;
+    if (!destination.open(options.output)) {
+        complain(destination.name() + ": cannot create the output: " + std::strerror(errno));
+        return 1;
+    }
+    OutputSink sink(destination.fd);
+    if (!writeSteps(sink, options, *figure, collection)) {
+        complain(destination.name() + ": cannot write: " + std::strerror(sink.error()));
+        destination.discard();
+        return 1;
+    }
+    if (!destination.finish()) {
+        complain(destination.name() + ": cannot finish the output: " + std::strerror(errno));
+        destination.discard();
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,313 @@
+#!/usr/bin/python3
+"""hypermeridian-affine from the outside: a table of command lines over the fixture files in
+tests/fixtures/affine/, each with its exit code, its exact standard output (worked out by hand
+from the collection's operations), a piece of its standard error and whether -o FILE must
+exist afterwards; the OBJ files read back by assimp; and the README's copy of --help.
+
+Usage: affine_cli_table.py PROGRAM FIXTURES README"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+PROGRAM, FIXTURES, README = (os.path.abspath(a) for a in sys.argv[1:4])
+TIMEOUT = 60
+
+CSV = "step,group,point,x,y,z,q\n"
+CSV3 = "step,group,point,x,y,z\n"
+OBJ = "# hypermeridian-affine: one object per step, one polyline per group\n"
+
+# translate.txt moves every point by (1, 2, 3, 4); points.txt holds (0, 0, 0, 0) and (1, 2, 3, 4)
+# in group 0 and (-1, -2, -3, -4) in group 1.
+TRANSLATED = CSV + "0,0,0,1,2,3,4\n0,0,1,2,4,6,8\n0,1,0,0,0,0,0\n"
+
+# The loader's lines and the matrix print of translate.txt.
+TRANSLATE_REPORTS = (
+    "Start Read Special Files \n"
+    "File Affine Collection translate.txt read successfull!\n"
+    "Projection Vector (x,y,z,q) 2 0 0 1\n"
+    "Number Affine  1\n"
+    "----- Affine#1 Type 2 Parameters: 1 1 2 3 4\n"
+    "Finish Read Special Files \n"
+    "===========================\n"
+    "Matrix of Affine\n"
+    "--------\n"
+    "1\t0\t0\t0\t1\n"
+    "0\t1\t0\t0\t2\n"
+    "0\t0\t1\t0\t3\n"
+    "0\t0\t0\t1\t4\n"
+    "0\t0\t0\t0\t1\n"
+    "--------\n"
+    " \n")
+
+USAGE = "Usage: hypermeridian-affine COLLECTION"
+
+
+def row(name, argv, code, stdout=None, stderr="", output=None, stdin=b"", stdout_to=None,
+        exact_stderr=None):
+    """One command line. stdout: the exact text, or None when not checked (it must be empty
+    for a failure); stderr: a piece the error stream must hold; output: the exact contents
+    -o OUT must have, or False when OUT must not exist."""
+    return dict(name=name, argv=argv, code=code, stdout=stdout, stderr=stderr, output=output,
+                stdin=stdin, stdout_to=stdout_to, exact_stderr=exact_stderr)
+
+
+ROWS = [
+    # Good forms.
+    row("translate", ["translate.txt", "--points", "points.txt", "--quiet"], 0, TRANSLATED,
+        exact_stderr=""),
+    row("reports on standard error", ["translate.txt", "--points", "points.txt"], 0,
+        TRANSLATED, exact_stderr=TRANSLATE_REPORTS),
+    # step_q.txt translates along q by the step: steps 0, 0.5 and 1.
+    row("steps move q", ["step_q.txt", "--points", "points.txt", "--steps", "0", "1", "3",
+                         "--quiet"], 0,
+        CSV + "0,0,0,0,0,0,0\n0,0,1,1,2,3,4\n0,1,0,-1,-2,-3,-4\n"
+        "0.5,0,0,0,0,0,0.5\n0.5,0,1,1,2,3,4.5\n0.5,1,0,-1,-2,-3,-3.5\n"
+        "1,0,0,0,0,0,1\n1,0,1,1,2,3,5\n1,1,0,-1,-2,-3,-3\n"),
+    # grow.txt scales by (s + 1): 3 at step 2.
+    row("a step-dependent scale", ["grow.txt", "--points", "points.txt", "--step", "2",
+                                   "--quiet"], 0,
+        CSV + "2,0,0,0,0,0,0\n2,0,1,3,6,9,12\n2,1,0,-3,-6,-9,-12\n"),
+    # Along (2, 0, 0, 1): x - 2q, y, z.
+    row("projected", ["translate.txt", "--points", "points.txt", "--project", "2", "0", "0",
+                      "1", "--quiet"], 0,
+        CSV3 + "0,0,0,-7,2,3\n0,0,1,-14,4,6\n0,1,0,0,0,0\n"),
+    # Along (0, 0, 1, 2): x, y, z - q/2; vertex numbers run on into the second object; the
+    # one-point group is a point element.
+    row("obj of two steps", ["step_q.txt", "--points", "points.txt", "--steps", "0", "1", "2",
+                             "--project", "0", "0", "1", "2", "--format", "obj", "--quiet"], 0,
+        OBJ + "o step_0\n# step 0\nv 0 0 0\nv 1 2 1\nv -1 -2 -1\nl 1 2\np 3\n"
+        "o step_1\n# step 1\nv 0 0 -0.5\nv 1 2 0.5\nv -1 -2 -1.5\nl 4 5\np 6\n"),
+    row("points from standard input", ["translate.txt", "--points", "-", "--quiet"], 0,
+        CSV + "0,0,0,6,7,8,9\n", stdin=b"5 5 5 5\n"),
+    row("to a file", ["translate.txt", "--points", "points.txt", "-o", "OUT", "--quiet"], 0,
+        "", output=TRANSLATED),
+    row("-o - is standard output", ["translate.txt", "--points", "points.txt", "-o", "-",
+                                    "--quiet"], 0, TRANSLATED),
+    row("version", ["--version"], 0, "hypermeridian-affine 1.0.0\n"),
+
+    # Data and collection problems: exit 1, no data, no output file.
+    row("points line with three numbers", ["empty.txt", "--points", "three.txt", "-o", "OUT"],
+        1, "", "hypermeridian-affine: three.txt:2: expected 4 numbers, found 3\n", False),
+    row("hexadecimal point", ["empty.txt", "--points", "hex.txt", "--quiet", "-o", "OUT"], 1,
+        "", "hypermeridian-affine: hex.txt:3: '0x1p3' is not a decimal number\n", False),
+    row("points on standard input, bad", ["empty.txt", "--points", "-", "--quiet"], 1, "",
+        "hypermeridian-affine: standard input:2: 'nan' is not a decimal number\n",
+        stdin=b"1 2 3 4\nnan 0 0 0\n"),
+    row("too many groups", ["empty.txt", "--points", "MANY_GROUPS", "--quiet", "-o", "OUT"], 1,
+        "", "many_groups.txt:181: more than 90 groups (a figure holds at most 90)\n", False),
+    row("too many points", ["empty.txt", "--points", "MANY_POINTS", "--quiet", "-o", "OUT"], 1,
+        "", "many_points.txt:91: more than 90 points in one group (a group holds at most 90)\n",
+        False),
+    row("points file missing", ["empty.txt", "--points", "absent.txt", "--quiet"], 1, "",
+        "hypermeridian-affine: absent.txt: cannot open the points file: No such file or "
+        "directory\n"),
+    row("points file is a folder", ["empty.txt", "--points", ".", "--quiet"], 1, "",
+        "hypermeridian-affine: .: cannot open the points file: Is a directory\n"),
+    row("collection missing, quiet", ["absent.txt", "--hypermeridian", "--quiet", "-o", "OUT"],
+        1, "", None, False,
+        exact_stderr="hypermeridian-affine: absent.txt: cannot open the collection: No such "
+        "file or directory\n"),
+    row("collection missing, reported", ["absent.txt", "--hypermeridian"], 1, "",
+        "Start Read Special Files \nPROBLEM WITH AFFINE FILE!!! absent.txt\n"
+        "hypermeridian-affine: absent.txt: cannot open the collection"),
+    row("collection ends early", ["truncated.txt", "--hypermeridian", "--quiet", "-o", "OUT"],
+        1, "", "hypermeridian-affine: truncated.txt: could not read entry 1 (the file ended)\n",
+        False),
+    row("names are escaped", ["empty.txt", "--points", "bad\x1b[2Jname", "--quiet"], 1, "",
+        "hypermeridian-affine: bad\\x1b[2Jname: cannot open the points file"),
+    row("a full disk", ["translate.txt", "--points", "points.txt", "--quiet"], 1, None,
+        "hypermeridian-affine: standard output: cannot write: No space left on device\n",
+        stdout_to="/dev/full"),
+    row("an output folder that is not there",
+        ["translate.txt", "--points", "points.txt", "--quiet", "-o", "absent/out.csv"], 1, "",
+        "hypermeridian-affine: absent/out.csv: cannot create the output: No such file or "
+        "directory\n"),
+
+    # Usage errors: exit 2 with the usage.
+    row("obj needs a projection", ["empty.txt", "--hypermeridian", "--format", "obj", "-o",
+                                   "OUT"], 2, "",
+        "--format obj needs --project X Y Z Q (OBJ has no fourth coordinate)\n" + USAGE,
+        False),
+    row("unknown format", ["empty.txt", "--hypermeridian", "--format", "ply"], 2, "", USAGE),
+    row("count of zero", ["empty.txt", "--hypermeridian", "--steps", "0", "1", "0"], 2, "",
+        "--steps COUNT: '0' is not a whole number from 1 to 2147483647\n" + USAGE),
+    row("count not a number", ["empty.txt", "--hypermeridian", "--steps", "0", "1", "1.5"], 2,
+        "", "--steps COUNT: '1.5' is not a whole number"),
+    row("step not a number", ["empty.txt", "--hypermeridian", "--step", "abc"], 2, "",
+        "--step: 'abc' is not a decimal number\n" + USAGE),
+    row("step infinite", ["empty.txt", "--hypermeridian", "--step", "inf"], 2, "",
+        "--step: 'inf' is not a decimal number"),
+    row("steps beyond float", ["empty.txt", "--hypermeridian", "--steps", "0", "1e39", "2"], 2,
+        "", "--steps TO: '1e39' is beyond the range of a float"),
+    row("projection with no q", ["empty.txt", "--hypermeridian", "--project", "1", "2", "3",
+                                 "0"], 2, "", "--project Q: must not be 0\n" + USAGE),
+    row("projection of three", ["empty.txt", "--hypermeridian", "--project", "1", "2", "3"], 2,
+        "", "--project"),
+    row("no figure", ["empty.txt"], 2, "", "give the figure: --points FILE or --hypermeridian"),
+    row("two figures", ["empty.txt", "--hypermeridian", "--points", "points.txt"], 2, "",
+        "excludes"),
+    row("step and steps", ["empty.txt", "--hypermeridian", "--step", "1", "--steps", "0", "1",
+                           "2"], 2, "", "excludes"),
+    row("a step twice", ["empty.txt", "--hypermeridian", "--step", "1", "--step", "2"], 2, "",
+        USAGE),
+    row("no collection", ["--hypermeridian"], 2, "", "COLLECTION is required"),
+    row("unknown option", ["empty.txt", "--hypermeridian", "--bogus"], 2, "",
+        "The following argument was not expected: --bogus"),
+]
+
+
+def run(argv, cwd, stdin=b"", stdout_to=None):
+    if stdout_to:
+        with open(stdout_to, "wb") as sink:
+            result = subprocess.run([PROGRAM] + argv, cwd=cwd, input=stdin, stdout=sink,
+                                    stderr=subprocess.PIPE, timeout=TIMEOUT)
+        return result.returncode, None, result.stderr.decode("utf-8", "replace")
+    result = subprocess.run([PROGRAM] + argv, cwd=cwd, input=stdin, capture_output=True,
+                            timeout=TIMEOUT)
+    return (result.returncode, result.stdout.decode("utf-8", "replace"),
+            result.stderr.decode("utf-8", "replace"))
+
+
+class Table(unittest.TestCase):
+    def setUp(self):
+        self.folder = tempfile.mkdtemp(prefix="hm-affine-cli-")
+        for name in os.listdir(FIXTURES):
+            shutil.copy(os.path.join(FIXTURES, name), self.folder)
+        with open(os.path.join(self.folder, "many_groups.txt"), "w") as f:
+            f.write("1 2 3 4\n\n" * 91)  # the 91st group starts on line 181
+        with open(os.path.join(self.folder, "many_points.txt"), "w") as f:
+            f.write("".join("%d 0 0 0\n" % i for i in range(91)))
+
+    def tearDown(self):
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+    def test_rows(self):
+        substitutions = {"OUT": "out.csv", "MANY_GROUPS": "many_groups.txt",
+                         "MANY_POINTS": "many_points.txt"}
+        for r in ROWS:
+            with self.subTest(r["name"]):
+                out = os.path.join(self.folder, "out.csv")
+                if os.path.exists(out):
+                    os.remove(out)
+                argv = [substitutions.get(a, a) for a in r["argv"]]
+                code, stdout, stderr = run(argv, self.folder, r["stdin"], r["stdout_to"])
+                self.assertEqual(code, r["code"], stderr)
+                if r["stdout"] is not None:
+                    self.assertEqual(stdout, r["stdout"])
+                if r["stderr"]:
+                    self.assertIn(r["stderr"], stderr)
+                if r["exact_stderr"] is not None:
+                    self.assertEqual(stderr, r["exact_stderr"])
+                self.assertNotIn("\x1b", stderr, "a control byte reached the terminal")
+                if r["output"] is False:
+                    self.assertFalse(os.path.exists(out), "a failed run left an output file")
+                elif r["output"] is not None:
+                    with open(out) as f:
+                        self.assertEqual(f.read(), r["output"])
+                leftovers = [n for n in os.listdir(self.folder) if ".tmp-" in n]
+                self.assertEqual(leftovers, [], "temporary files left behind")
+
+    def test_failed_run_keeps_the_old_file(self):
+        out = os.path.join(self.folder, "old.csv")
+        with open(out, "w") as f:
+            f.write("old\n")
+        for argv in (["empty.txt", "--points", "three.txt"],
+                     ["truncated.txt", "--hypermeridian"],
+                     ["empty.txt", "--hypermeridian", "--steps", "0", "1", "0"]):
+            with self.subTest(argv):
+                code, _, _ = run(argv + ["--quiet", "-o", "old.csv"], self.folder)
+                self.assertNotEqual(code, 0)
+                with open(out) as f:
+                    self.assertEqual(f.read(), "old\n")
+        # A good run replaces it whole, with an ordinary file's mode.
+        code, _, _ = run(["translate.txt", "--points", "points.txt", "--quiet", "-o", "old.csv"],
+                         self.folder)
+        self.assertEqual(code, 0)
+        with open(out) as f:
+            self.assertEqual(f.read(), TRANSLATED)
+        self.assertEqual(os.stat(out).st_mode & 0o077, 0o666 & ~current_umask() & 0o077)
+
+    def test_a_closed_pipe_is_an_error(self):
+        process = subprocess.Popen([PROGRAM, "empty.txt", "--hypermeridian", "--steps", "0", "1",
+                                    "200", "--quiet"], cwd=self.folder, stdout=subprocess.PIPE,
+                                   stderr=subprocess.PIPE)
+        process.stdout.read(100)
+        process.stdout.close()
+        stderr = process.stderr.read().decode()
+        process.stderr.close()
+        self.assertEqual(process.wait(timeout=TIMEOUT), 1)
+        self.assertIn("standard output: cannot write: Broken pipe", stderr)
+
+
+def current_umask():
+    mask = os.umask(0)
+    os.umask(mask)
+    return mask
+
+
+def assimp_info(path):
+    result = subprocess.run(["assimp", "info", path, "-r"], capture_output=True, timeout=TIMEOUT)
+    text = result.stdout.decode("utf-8", "replace")
+    if result.returncode != 0:
+        raise AssertionError("assimp could not read %s:\n%s%s" % (path, text,
+                                                                   result.stderr.decode()))
+    def number(label):
+        return int(re.search(r"^%s:\s+(\d+)" % label, text, re.M).group(1))
+    meshes = re.findall(r"^\s+\d+ \((\w+)\): \[(\d+) / \d+ / (\d+) \| ([\w ]+)\]", text, re.M)
+    return number("Vertices"), number("Faces"), meshes
+
+
+@unittest.skipIf(shutil.which("assimp") is None,
+                 "assimp (Debian's assimp-utils, installed by scripts/install-deps) is missing")
+class ObjReadBack(unittest.TestCase):
+    """assimp splits each polyline of n vertices into n - 1 two-vertex line faces and keeps the
+    point elements as faces of one vertex; in a raw import every face has vertices of its own."""
+
+    def test_hypermeridian_at_three_steps(self):
+        with tempfile.TemporaryDirectory() as folder:
+            obj = os.path.join(folder, "h.obj")
+            code, _, stderr = run([os.path.join(FIXTURES, "empty.txt"), "--hypermeridian",
+                                   "--steps", "0", "1", "3", "--project", "2", "0", "0", "1",
+                                   "--format", "obj", "-o", obj, "--quiet"], folder)
+            self.assertEqual(code, 0, stderr)
+            with open(obj) as f:
+                lines = f.read().splitlines()
+            self.assertEqual(sum(l.startswith("v ") for l in lines), 3 * 41 * 21)
+            self.assertEqual(sum(l.startswith("l ") for l in lines), 3 * 41)
+            vertices, faces, meshes = assimp_info(obj)
+            self.assertEqual(faces, 3 * 41 * 20)
+            self.assertEqual(vertices, 2 * faces)
+            self.assertEqual([(m[0], m[3]) for m in meshes],
+                             [("step_0", "line"), ("step_1", "line"), ("step_2", "line")])
+
+    def test_points_and_lines(self):
+        with tempfile.TemporaryDirectory() as folder:
+            obj = os.path.join(folder, "p.obj")
+            code, _, stderr = run(["step_q.txt", "--points", "points.txt", "--steps", "0", "1",
+                                   "2", "--project", "0", "0", "1", "2", "--format", "obj", "-o",
+                                   obj, "--quiet"], FIXTURES)
+            self.assertEqual(code, 0, stderr)
+            vertices, faces, meshes = assimp_info(obj)
+            self.assertEqual((vertices, faces), (6, 4))
+            # One object a step, each a polyline of two vertices and a lone point.
+            self.assertEqual([(m[0], m[3], int(m[1]), int(m[2])) for m in meshes],
+                             [("step_0", "point line", 3, 2), ("step_1", "point line", 3, 2)])
+
+
+class Readme(unittest.TestCase):
+    def test_help_is_in_the_readme(self):
+        code, stdout, _ = run(["--help"], FIXTURES)
+        self.assertEqual(code, 0)
+        with open(README) as f:
+            readme = f.read()
+        self.assertIn("```text\n" + stdout + "```", readme,
+                      "the README's copy of --help differs from the program's")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=[sys.argv[0], "-v"])

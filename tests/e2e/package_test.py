@@ -1,0 +1,219 @@
+#!/usr/bin/python3
+"""End to end: the Debian package. scripts/package builds it in a folder of its own; it is
+unpacked with dpkg-deb into a temporary root and the build is deleted, so what runs afterwards can
+only come from the package. Every program has its manual page and every page renders with man;
+the dependencies name Debian packages that exist; the unpacked viewer opens its window under Xvfb,
+draws the start frame, answers a key and ends with status 0 when its window is closed."""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import first_frame  # noqa: E402
+import harness  # noqa: E402
+
+# Each group: one of these packages must be a dependency (Debian 12 names first).
+REQUIRED_DEPENDENCIES = [("libc6",), ("libglut3.12", "freeglut3"),
+                         ("libglx0", "libgl1"), ("libglu1-mesa", "libglu1")]
+
+VIEWER_PAGE_WORDS = ["Velmora XYQZ. Meridian#1.", "projection vector", "Start Draw",
+                     "GLOBAL STEP", "left drag", "middle drag", "right drag", "Ctrl-C",
+                     "reads no files", "EXIT STATUS"]
+
+
+def run(command, log, timeout, env=None):
+    """Runs a command with its output appended to the log; its exit code."""
+    with open(log, "ab") as out:
+        out.write(("$ " + " ".join(command) + "\n").encode())
+        out.flush()
+        try:
+            return subprocess.run(command, stdin=subprocess.DEVNULL, stdout=out,
+                                  stderr=subprocess.STDOUT, timeout=timeout, env=env,
+                                  check=False).returncode
+        except subprocess.TimeoutExpired:
+            raise harness.HarnessError("%s took more than %d s (see %s)"
+                                       % (command[0], timeout, log))
+
+
+def output_of(command, timeout=30, env=None):
+    try:
+        result = subprocess.run(command, stdin=subprocess.DEVNULL, capture_output=True,
+                                timeout=timeout, env=env, check=False)
+    except subprocess.TimeoutExpired:
+        raise harness.HarnessError("%s took more than %d s" % (" ".join(command), timeout))
+    return result.returncode, result.stdout.decode(errors="replace"), \
+        result.stderr.decode(errors="replace")
+
+
+def package_names(field):
+    """The package names of a Depends-style field, grouped by alternatives, versions dropped."""
+    groups = []
+    for group in field.split(","):
+        names = [re.sub(r"\s*\(.*\)", "", alt).strip() for alt in group.split("|")]
+        names = [n.split(":")[0] for n in names if n]
+        if names:
+            groups.append(names)
+    return groups
+
+
+def installed(name):
+    code, out, _ = output_of(["dpkg-query", "-W", "-f=${Status}", name])
+    return code == 0 and out.endswith("install ok installed")
+
+
+def check_files(root, source):
+    problems = []
+    for folder, _, files in os.walk(root):
+        for name in files:
+            path = os.path.relpath(os.path.join(folder, name), root)
+            if not path.startswith("usr" + os.sep):
+                problems.append("package installs %s outside /usr" % path)
+    programs = sorted(os.listdir(os.path.join(root, "usr", "bin")))
+    pages = sorted(os.path.basename(p)[:-2]
+                   for p in glob.glob(os.path.join(root, "usr", "share", "man", "man1", "*.1")))
+    if "hypermeridian" not in programs:
+        problems.append("no usr/bin/hypermeridian in the package")
+    for program in programs:
+        if not os.access(os.path.join(root, "usr", "bin", program), os.X_OK):
+            problems.append("usr/bin/%s is not executable" % program)
+        if program not in pages:
+            problems.append("usr/bin/%s has no manual page" % program)
+    for page in pages:
+        if page not in programs:
+            problems.append("manual page %s.1 belongs to no program in usr/bin" % page)
+    doc = os.path.join(root, "usr", "share", "doc", "hypermeridian")
+    for name in ("README.md", "LICENSE", os.path.join("docs", "screenshot.png")):
+        installed_copy = os.path.join(doc, name)
+        if not os.path.isfile(installed_copy):
+            problems.append("no usr/share/doc/hypermeridian/%s" % name)
+            continue
+        with open(installed_copy, "rb") as a, open(os.path.join(source, name), "rb") as b:
+            if a.read() != b.read():
+                problems.append("usr/share/doc/hypermeridian/%s differs from the source" % name)
+    return programs, problems
+
+
+def check_pages(root, artifacts):
+    problems = []
+    env = dict(os.environ, MANWIDTH="80", LANG="C.UTF-8", LC_ALL="C.UTF-8")
+    env.pop("MANPAGER", None)
+    env.pop("PAGER", None)
+    for path in sorted(glob.glob(os.path.join(root, "usr", "share", "man", "man1", "*.1"))):
+        program = os.path.basename(path)[:-2]
+        code, text, errors = output_of(["man", "--warnings", "-l", path], env=env)
+        with open(os.path.join(artifacts, program + ".man.txt"), "w") as f:
+            f.write(text + errors)
+        if code != 0:
+            problems.append("man -l %s.1 exited with %d: %s" % (program, code, errors.strip()))
+            continue
+        if errors.strip():
+            problems.append("man -l %s.1 warns: %s" % (program, errors.strip()[:300]))
+        words = " ".join(text.split())
+        for heading in ("NAME", "SYNOPSIS", "DESCRIPTION"):
+            if heading not in text.splitlines():
+                problems.append("%s.1 has no %s section" % (program, heading))
+        if not re.search(r"NAME %s - \S" % re.escape(program), words):
+            problems.append("%s.1: its NAME line does not name %s" % (program, program))
+        wide = [line for line in text.splitlines() if len(line) > 80]
+        if wide:
+            problems.append("%s.1: %d lines wider than 80 columns, first %r"
+                            % (program, len(wide), wide[0]))
+        if program == "hypermeridian":
+            for word in VIEWER_PAGE_WORDS:
+                if word not in words:
+                    problems.append("hypermeridian.1 does not say %r" % word)
+    return problems
+
+
+def check_dependencies(deb):
+    problems = []
+    code, depends, errors = output_of(["dpkg-deb", "-f", deb, "Depends"])
+    if code != 0:
+        return ["dpkg-deb -f failed: " + errors.strip()]
+    groups = package_names(depends)
+    named = {name for group in groups for name in group}
+    for wanted in REQUIRED_DEPENDENCIES:
+        if not named.intersection(wanted):
+            problems.append("Depends (%s) names none of %s" % (depends.strip(), " ".join(wanted)))
+    # This machine runs the programs, so each dependency must be met here by a real package.
+    for group in groups:
+        if not any(installed(name) for name in group):
+            problems.append("dependency %s is not an installed Debian package" % " | ".join(group))
+    return problems
+
+
+def check_viewer(binary, artifacts):
+    problems = []
+    code, out, _ = output_of(["ldd", binary])
+    if code != 0 or "not found" in out:
+        problems.append("the unpacked viewer's libraries do not resolve:\n" + out)
+    code, out, _ = output_of(["readelf", "-d", binary])
+    if "RPATH" in out or "RUNPATH" in out:
+        problems.append("the unpacked viewer keeps a library search path into the build")
+    with harness.Xvfb(artifacts) as xvfb, harness.Viewer(binary, xvfb, artifacts) as viewer:
+        frames = viewer.wait_for_frames(1, timeout=30)
+        viewer.settle(quiet=0.3)
+        problems += harness.compare_lines(frames[0], first_frame.START_FRAME,
+                                          "unpacked viewer, first frame")
+        viewer.key("q")
+        frames = viewer.wait_for_frames(2, timeout=10)
+        expected = "Projection Vector (x,y,z,q) (2.09 , 0 , 0 , 1)"
+        if frames[1][1] != expected:
+            problems.append("after q: got %r, expected %r" % (frames[1][1], expected))
+        harness.close_window(xvfb.display, int(viewer.window))
+        deadline = time.monotonic() + 10
+        while viewer.alive() and time.monotonic() < deadline:
+            time.sleep(0.05)
+        if viewer.alive():
+            problems.append("the viewer did not end when its window was closed")
+        elif viewer.process.returncode != 0:
+            problems.append("closing the window ended the viewer with status %d"
+                            % viewer.process.returncode)
+    return problems
+
+
+def main():
+    source, artifacts = sys.argv[1], sys.argv[2]
+    os.makedirs(artifacts, exist_ok=True)
+    log = os.path.join(artifacts, "package.log")
+    if os.path.exists(log):
+        os.remove(log)
+    harness.require_tools("dpkg-deb", "dpkg-shlibdeps", "cpack", "man", "readelf")
+    work = tempfile.mkdtemp(prefix="hm-package-")
+    problems = []
+    try:
+        build, root = os.path.join(work, "build"), os.path.join(work, "root")
+        started = time.monotonic()
+        if run([os.path.join(source, "scripts", "package"), build], log, timeout=900) != 0:
+            return harness.finish(["scripts/package failed (see %s)" % log], artifacts, "")
+        built = time.monotonic() - started
+        debs = glob.glob(os.path.join(build, "*.deb"))
+        if len(debs) != 1:
+            return harness.finish(["expected one .deb, found %s" % debs], artifacts, "")
+        deb = os.path.join(work, os.path.basename(debs[0]))
+        shutil.move(debs[0], deb)
+        shutil.copy(deb, artifacts)
+        # Nothing from the build may be left for the unpacked programs to lean on.
+        shutil.rmtree(build)
+        if run(["dpkg-deb", "-x", deb, root], log, timeout=60) != 0:
+            return harness.finish(["dpkg-deb -x failed (see %s)" % log], artifacts, "")
+        programs, found = check_files(root, source)
+        problems += found
+        problems += check_pages(root, artifacts)
+        problems += check_dependencies(deb)
+        problems += check_viewer(os.path.join(root, "usr", "bin", "hypermeridian"), artifacts)
+        success = "package: %s built in %.0f s; programs %s; pages render; viewer runs" % (
+            os.path.basename(deb), built, " ".join(programs))
+        return harness.finish(problems, artifacts, success)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    harness.run_test(main)
