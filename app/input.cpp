@@ -1,9 +1,8 @@
 // Mouse and keyboard handlers. Every drag and key event ends in a direct onDisplay, so each one
 // draws a frame and writes a full trace; the button handler only remembers where a drag starts.
-#include <GL/glut.h>
-
 #include "app/viewer.h"
 #include "app/viewer_state.h"
+#include "view/drag.h"
 
 void onMouse(int button, int, int x, int y) {
     viewerState.lastMouseX = x;
@@ -14,21 +13,7 @@ void onMouse(int button, int, int x, int y) {
 void onMotion(int x, int y) {
     const int dx = viewerState.lastMouseX - x;
     const int dy = viewerState.lastMouseY - y;
-    SceneView& view = viewerState.view;
-    switch (viewerState.mouseButton) {
-    case GLUT_LEFT_BUTTON:
-        view.orbit(static_cast<float>(dx), static_cast<float>(dy));
-        break;
-    case GLUT_MIDDLE_BUTTON:
-        // Whole tenths of the movement: under 10 pixels along an axis pans nothing along it.
-        view.pan(static_cast<int>(dx / 10.0), static_cast<int>(-dy / 10.0), 0);
-        break;
-    case GLUT_RIGHT_BUTTON:
-        view.zoom(dy);
-        break;
-    default:
-        break;
-    }
+    dragCamera(viewerState.view, viewerState.mouseButton, dx, dy);
     viewerState.lastMouseX = x;
     viewerState.lastMouseY = y;
     onDisplay();

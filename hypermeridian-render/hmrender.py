@@ -49,8 +49,9 @@ class ProgramInfo:
 PROGRAMS = {
     "hypermeridian": ProgramInfo("hypermeridian", "app/hypermeridian",
                                  "Velmora XYQZ. Meridian#1.", (100, 150, 800, 600)),
+    # The net window writes a status line when figure or angle change, not a trace per frame.
     "hypermeridian-net": ProgramInfo("hypermeridian-net", "hypermeridian-net/hypermeridian-net",
-                                     "hypermeridian-net"),
+                                     "hypermeridian-net", (100, 150, 800, 600), frame_end=None),
 }
 
 

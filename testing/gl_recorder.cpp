@@ -164,6 +164,33 @@ int countOf(const std::string& name) {
 using rec::record;
 using rec::recorder;
 
+// freeglut names its bitmap fonts by the addresses of these objects; the recorder defines them
+// so a test links without libglut, and records a font as its place in this list.
+void* glutBitmap9By15;
+void* glutBitmap8By13;
+void* glutBitmapTimesRoman10;
+void* glutBitmapTimesRoman24;
+void* glutBitmapHelvetica10;
+void* glutBitmapHelvetica12;
+void* glutBitmapHelvetica18;
+
+namespace {
+
+double fontNumber(void* font) {
+    void* const fonts[] = {GLUT_BITMAP_9_BY_15,        GLUT_BITMAP_8_BY_13,
+                           GLUT_BITMAP_TIMES_ROMAN_10, GLUT_BITMAP_TIMES_ROMAN_24,
+                           GLUT_BITMAP_HELVETICA_10,   GLUT_BITMAP_HELVETICA_12,
+                           GLUT_BITMAP_HELVETICA_18};
+    for (int i = 0; i < 7; ++i) {
+        if (fonts[i] == font) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 extern "C" {
 
 void glBegin(GLenum mode) {
@@ -292,6 +319,24 @@ void glClear(GLbitfield mask) {
     rec::outsideBatchOnly();
 }
 
+void glDisable(GLenum capability) {
+    record("glDisable", {static_cast<double>(capability)});
+}
+
+void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
+             GLdouble zFar) {
+    record("glOrtho", {left, right, bottom, top, zNear, zFar});
+    rec::outsideBatchOnly();
+    rec::multiplyCurrent({2 / (right - left), 0, 0, 0, 0, 2 / (top - bottom), 0, 0, 0, 0,
+                          -2 / (zFar - zNear), 0, -(right + left) / (right - left),
+                          -(top + bottom) / (top - bottom), -(zFar + zNear) / (zFar - zNear), 1});
+}
+
+void glRasterPos2i(GLint x, GLint y) {
+    record("glRasterPos2i", {static_cast<double>(x), static_cast<double>(y)});
+    rec::outsideBatchOnly();
+}
+
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
     record("glClearColor", {red, green, blue, alpha});
 }
@@ -368,6 +413,42 @@ GLXDrawable glXGetCurrentDrawable() {
 // The real loop never returns; here it returns so that a test can look at the start-up.
 void glutMainLoop() {
     record("glutMainLoop", {});
+}
+
+void glutSpecialFunc(void (*callback)(int, int, int)) {
+    record("glutSpecialFunc", {});
+    recorder().callbacks.special = callback;
+}
+void glutCloseFunc(void (*callback)()) {
+    record("glutCloseFunc", {});
+    recorder().callbacks.close = callback;
+}
+void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value) {
+    record("glutTimerFunc", {static_cast<double>(milliseconds), static_cast<double>(value)});
+    recorder().callbacks.timer = callback;
+    recorder().callbacks.timerValue = value;
+}
+void glutPostRedisplay() {
+    record("glutPostRedisplay", {});
+}
+void glutLeaveMainLoop() {
+    record("glutLeaveMainLoop", {});
+}
+void glutSetOption(GLenum option, int value) {
+    record("glutSetOption", {static_cast<double>(option), static_cast<double>(value)});
+}
+
+// Text: the string is kept in the call's name, as the window title is.
+void glutBitmapString(void* font, const unsigned char* text) {
+    record("glutBitmapString", {fontNumber(font)});
+    rec::outsideBatchOnly();
+    if (recorder().recording) {
+        recorder().calls.back().name += std::string(":") + reinterpret_cast<const char*>(text);
+    }
+}
+void glutBitmapCharacter(void* font, int character) {
+    record("glutBitmapCharacter", {fontNumber(font), static_cast<double>(character)});
+    rec::outsideBatchOnly();
 }
 
 void glutSwapBuffers() {

@@ -3,7 +3,7 @@
 // double precision so a test can see where each vertex lands in the caller's coordinates.
 #pragma once
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <array>
 #include <string>
@@ -56,6 +56,11 @@ struct Callbacks {
     void (*mouse)(int, int, int, int) = nullptr;
     void (*motion)(int, int) = nullptr;
     void (*keyboard)(unsigned char, int, int) = nullptr;
+    void (*special)(int, int, int) = nullptr;
+    void (*close)() = nullptr;
+    // The latest glutTimerFunc: its callback, delay and value (also in the recorded call).
+    void (*timer)(int) = nullptr;
+    int timerValue = 0;
 };
 const Callbacks& callbacks();
 

@@ -1,0 +1,36 @@
+// hypermeridian-net: --help and --version are answered before GLUT sees the command line; every
+// other argument is a GLUT option.
+#include <cstdio>
+#include <cstring>
+
+#include "common/standard_streams.h"
+#include "hypermeridian-net/net_window.h"
+
+namespace {
+
+const char* const kUsage =
+    "usage: hypermeridian-net [GLUT options]\n"
+    "Shows a unit square face, a cube and the eight-cube net of the hypercube folding.\n"
+    "Keys: 1 2 3 face, cube, net; + - and the arrows fold by 5 degrees; space plays or pauses;\n"
+    "0 flat again with the start camera; h the key list; q or Esc quits.\n"
+    "Drags: left orbits, middle pans, right zooms.\n"
+    "  --help     this text\n"
+    "  --version  the version\n";
+
+} // namespace
+
+int main(int argc, char** argv) {
+    // First of all: the X connection must not take the number of a closed stdout.
+    ensureStandardDescriptors();
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0) {
+            std::fputs(kUsage, stdout);
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::printf("hypermeridian-net %s\n", HM_VERSION);
+            return 0;
+        }
+    }
+    return runNetWindow(argc, argv);
+}

@@ -1,0 +1,26 @@
+// The net window's GL: the fixed state set once after the window opens and the frame, which only
+// emits what the state says (the swap is the caller's).
+#pragma once
+
+#include "common/geometry.h"
+#include "hypermeridian-net/net_state.h"
+
+constexpr int kNetWindowWidth = 800;
+constexpr int kNetWindowHeight = 600;
+
+// The dark red of the net's faces, given to the lone face and cube too, so all three match.
+constexpr Colour3 kNetFaceColour{0.2f, 0, 0};
+
+// Background, depth test, projection and viewport, as the viewer sets them but a mid grey on
+// which both the dark red fill and the white outlines stand out.
+void setUpNetGl();
+
+// One figure at a fold angle in the current matrix.
+void drawNetFigure(int figure, float angle);
+
+// The status line at the top left and, when asked, the key list at the bottom left, in window
+// pixels over the scene; both matrix stacks are left as they were.
+void drawNetOverlay(const char* status, int showHelp);
+
+// Clear, camera, axes, the figure and the overlay.
+void drawNetFrame(const NetState& state);

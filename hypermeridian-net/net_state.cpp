@@ -1,0 +1,189 @@
+// The net window's rules as plain functions of its state. Angles are floats in degrees, as the
+// folding net takes them; the animation path is computed in double and stored as float.
+#include "hypermeridian-net/net_state.h"
+
+#include <GL/glut.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "view/drag.h"
+
+namespace {
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr int kHalfPeriod = kAnimationPeriod / 2;
+
+NetState foldedBy(NetState state, float degrees) {
+    // A fold by hand takes over from the animation.
+    state.playing = 0;
+    state.angle = clampAngle(state.angle + degrees);
+    return state;
+}
+
+NetState playOrPause(NetState state) {
+    if (state.playing == 1) {
+        state.playing = 0;
+        return state;
+    }
+    // Resume where the animation stopped unless the angle was changed since; otherwise join the
+    // folding half of the path at the nearest step.
+    if (state.angle != animationAngle(state.phase)) {
+        state.phase = phaseForAngle(state.angle);
+        state.angle = animationAngle(state.phase);
+    }
+    state.playing = 1;
+    state.timerToken += 1;
+    return state;
+}
+
+} // namespace
+
+// Looking down on the net from above its middle, at the orbit angles the first drag starts from,
+// far enough out that the flat net and the folded cross both fit the 800x600 window.
+void resetNetCamera(SceneView& view) {
+    view.reset();
+    azimuth = -2.2f;
+    elevation = -0.9f;
+    view.center.set(0.5f, 0, 1);
+    view.eye.set(0.5f, 13, 1); // distance 13; orbit(0, 0) turns it to the angles above
+    view.orbit(0, 0);
+}
+
+NetState startNetState() {
+    NetState state;
+    resetNetCamera(state.view);
+    return state;
+}
+
+float clampAngle(float angle) {
+    if (angle < 0) {
+        return 0;
+    }
+    if (angle > kFlatAngle) {
+        return kFlatAngle;
+    }
+    return angle;
+}
+
+float animationAngle(int phase) {
+    return static_cast<float>(135.0 + 45.0 * std::cos(kPi * phase / kHalfPeriod));
+}
+
+int phaseForAngle(float angle) {
+    double c = (static_cast<double>(angle) - 135.0) / 45.0;
+    c = c > 1 ? 1 : (c < -1 ? -1 : c);
+    return static_cast<int>(std::lround(std::acos(c) / kPi * kHalfPeriod));
+}
+
+NetState afterKey(NetState state, unsigned char key) {
+    switch (key) {
+    case '1':
+        state.figure = kFaceFigure;
+        break;
+    case '2':
+        state.figure = kCubeFigure;
+        break;
+    case '3':
+        state.figure = kNetFigure;
+        break;
+    case '+':
+    case '=':
+        return foldedBy(state, kFoldStep);
+    case '-':
+    case '_':
+        return foldedBy(state, -kFoldStep);
+    case ' ':
+        return playOrPause(state);
+    case '0':
+        state.angle = kFlatAngle;
+        state.phase = 0;
+        state.playing = 0;
+        resetNetCamera(state.view);
+        break;
+    case 'h':
+    case 'H':
+        state.showHelp = 1 - state.showHelp;
+        break;
+    case 'q':
+    case 'Q':
+    case 27: // Esc
+        state.quit = 1;
+        break;
+    default:
+        break;
+    }
+    return state;
+}
+
+NetState afterSpecialKey(NetState state, int key) {
+    switch (key) {
+    case GLUT_KEY_UP:
+    case GLUT_KEY_RIGHT:
+        return foldedBy(state, kFoldStep);
+    case GLUT_KEY_DOWN:
+    case GLUT_KEY_LEFT:
+        return foldedBy(state, -kFoldStep);
+    default:
+        return state;
+    }
+}
+
+NetState afterTimerStep(NetState state) {
+    if (state.playing != 1) {
+        return state;
+    }
+    state.phase = (state.phase + 1) % kAnimationPeriod;
+    state.angle = animationAngle(state.phase);
+    return state;
+}
+
+NetState afterMouse(NetState state, int button, int x, int y) {
+    state.lastMouseX = x;
+    state.lastMouseY = y;
+    state.mouseButton = button;
+    return state;
+}
+
+NetState afterMotion(NetState state, int x, int y) {
+    dragCamera(state.view, state.mouseButton, state.lastMouseX - x, state.lastMouseY - y);
+    state.lastMouseX = x;
+    state.lastMouseY = y;
+    return state;
+}
+
+bool consoleLineDue(const NetState& before, const NetState& after) {
+    if (after.figure != before.figure || after.playing != before.playing) {
+        return true;
+    }
+    if (after.angle == before.angle) {
+        return false;
+    }
+    return after.playing == 0 || after.phase == 0 || after.phase == kHalfPeriod;
+}
+
+const char* figureName(int figure) {
+    switch (figure) {
+    case kFaceFigure:
+        return "face";
+    case kCubeFigure:
+        return "cube";
+    default:
+        return "net";
+    }
+}
+
+void statusLine(const NetState& state, char* text, std::size_t size) {
+    std::snprintf(text, size, "figure %s, angle %.1f degrees%s", figureName(state.figure),
+                  static_cast<double>(state.angle), state.playing == 1 ? ", playing" : "");
+}
+
+const char* const kHelpLines[] = {
+    "1 2 3      face, cube, eight-cube net (all in the net's dark red)",
+    "+ - arrows  open or fold by 5 degrees (0 to 180)",
+    "space       play or pause: fold 180 to 90 and back",
+    "0           flat again (180) and the start camera",
+    "drag        left orbits, middle pans, right zooms",
+    "h           hide this list      q Esc  quit",
+};
+const int kHelpLineCount = sizeof kHelpLines / sizeof kHelpLines[0];
