@@ -23,10 +23,10 @@ def rows(bench_dir, xvfb_env_factory=None):
         if b.get("aggregate_name") == "median":
             medians[b["run_name"]] = b["real_time"]  # milliseconds
     return [("hypermeridian-affine, 1,000 steps as CSV (ms)", medians["BM_AffineCliCsv"],
-             medians["BM_AffineCliFloor"], "same bytes from a precomputed array", "%.1f")]
+             medians["BM_AffineCliFloor"], "same bytes from a precomputed array", "%.1f", 1.2)]
 
 
 if __name__ == "__main__":
     here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    for name, ours, base, what, fmt in rows(os.path.join(here, "build", "bench", "bench")):
+    for name, ours, base, what, fmt, _ in rows(os.path.join(here, "build", "bench", "bench")):
         print("| %s | %s | %s | %s | %.3f |" % (name, fmt % ours, fmt % base, what, ours / base))
