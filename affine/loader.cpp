@@ -5,7 +5,9 @@
 #include "affine/loader.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "common/escape.h"
 #include "common/input_file.h"
 #include "common/numeric.h"
 #include "common/trace.h"
@@ -172,19 +174,7 @@ const char* unreadItem(LoadOutcome outcome) {
 }
 
 void traceFileName(const char* fileName) {
-    static const char kHex[] = "0123456789abcdef";
-    for (const char* c = fileName; *c != '\0'; ++c) {
-        const unsigned char byte = static_cast<unsigned char>(*c);
-        if (byte == '\\') {
-            traceText("\\\\");
-        } else if (byte < 0x20 || byte == 0x7f) {
-            const char escape[] = {'\\', 'x', kHex[byte >> 4], kHex[byte & 15], '\0'};
-            traceText(escape);
-        } else {
-            const char plain[] = {*c, '\0'};
-            traceText(plain);
-        }
-    }
+    forEachEscaped(fileName, std::strlen(fileName), [](const char* piece) { traceText(piece); });
 }
 
 LoadResult readAffineFile(const char* fileName, AffineCollection& collection,

@@ -126,9 +126,12 @@ struct Destination {
         if (target.empty()) {
             return true;
         }
+        // On disk before the rename, so that a crash never leaves a part file in place of the
+        // old one.
+        const int synced = fsync(fd);
         const int closed = close(fd);
         fd = -1;
-        if (closed != 0 || rename(temporary.c_str(), target.c_str()) != 0) {
+        if (synced != 0 || closed != 0 || rename(temporary.c_str(), target.c_str()) != 0) {
             return false;
         }
         pendingSet = 0;

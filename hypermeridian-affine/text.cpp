@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "common/escape.h"
+
 namespace {
 
 bool isDigit(char ch) {
@@ -50,21 +52,9 @@ bool isDecimalFloat(const char* s, std::size_t length) {
 } // namespace
 
 std::string escaped(const std::string& text) {
-    static const char kHex[] = "0123456789abcdef";
     std::string out;
     out.reserve(text.size());
-    for (const char c : text) {
-        const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte == '\\') {
-            out += "\\\\";
-        } else if (byte < 0x20 || byte == 0x7f) {
-            out += "\\x";
-            out += kHex[byte >> 4];
-            out += kHex[byte & 15];
-        } else {
-            out += c;
-        }
-    }
+    forEachEscaped(text.data(), text.size(), [&](const char* piece) { out += piece; });
     return out;
 }
 

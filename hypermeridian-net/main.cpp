@@ -17,6 +17,15 @@ const char* const kUsage =
     "  --help     this text\n"
     "  --version  the version\n";
 
+// 0 once the text is written out, 1 if it could not be (a full disk, a closed pipe).
+int finishOutput() {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fputs("hypermeridian-net: could not write to standard output\n", stderr);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -25,11 +34,11 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0) {
             std::fputs(kUsage, stdout);
-            return 0;
+            return finishOutput();
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("hypermeridian-net %s\n", HM_VERSION);
-            return 0;
+            return finishOutput();
         }
     }
     return runNetWindow(argc, argv);

@@ -15,20 +15,28 @@ const char* const kNetWindowTitle = "hypermeridian-net: a cube and the eight-cub
 namespace {
 
 NetState netState;
+// A console line is due and waits for the frame that shows the change: written after that
+// frame's swap, a line in the console means the window shows what it says, which is what a
+// script or a test that reads the console and then takes a picture relies on.
+bool statusPending = false;
 
 void writeStatusLine() {
     char text[96];
     statusLine(netState, text, sizeof text);
     traceLine(text);
+    statusPending = false;
 }
 
 void apply(const NetState& next) {
     const NetState before = netState;
     netState = next;
     if (consoleLineDue(before, netState)) {
-        writeStatusLine();
+        statusPending = true;
     }
     if (netState.quit == 1) {
+        if (statusPending) {
+            writeStatusLine();
+        }
         glutLeaveMainLoop();
         return;
     }
@@ -47,6 +55,10 @@ const NetState& currentNetState() {
 void onNetDisplay() {
     drawNetFrame(netState);
     glutSwapBuffers();
+    if (statusPending) {
+        glFinish(); // the picture is in the window before its line is in the console
+        writeStatusLine();
+    }
 }
 
 void onNetKeyboard(unsigned char key, int, int) {
@@ -91,7 +103,7 @@ int runNetWindow(int argc, char** argv) {
     glutSpecialFunc(onNetSpecial);
     glutMouseFunc(onNetMouse);
     glutMotionFunc(onNetMotion);
-    writeStatusLine();
+    statusPending = true; // the start line, after the first frame
     glutMainLoop();
     return 0;
 }

@@ -465,14 +465,27 @@ def write_whole(path, write):
     """Calls write(temporary path) beside path and renames the result over path: a reader sees
     the old file or the whole new one, never a part."""
     folder = os.path.dirname(os.path.abspath(path))
-    fd, tmp = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
+    try:
+        fd, tmp = tempfile.mkstemp(prefix="." + os.path.basename(path) + ".", dir=folder)
+    except OSError as e:
+        raise RenderError("cannot write %s: %s" % (printable(path), e.strerror))
     os.close(fd)
     try:
         write(tmp)
         umask = os.umask(0)
         os.umask(umask)
         os.chmod(tmp, 0o666 & ~umask)
+        # On disk before the rename, so that a crash never leaves a part file in its place.
+        fd = os.open(tmp, os.O_RDONLY)
+        try:
+            os.fsync(fd)
+        finally:
+            os.close(fd)
         os.replace(tmp, path)
+    except OSError as e:
+        if os.path.exists(tmp):
+            os.unlink(tmp)
+        raise RenderError("cannot write %s: %s" % (printable(path), e.strerror))
     except BaseException:
         if os.path.exists(tmp):
             os.unlink(tmp)
@@ -655,7 +668,10 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
     shots in order. Each event line waits for its frames in the trace, or, for a program whose
     trace marks no frames, until the trace is quiet."""
     require_pillow()
-    os.makedirs(outdir, exist_ok=True)
+    try:
+        os.makedirs(outdir, exist_ok=True)
+    except OSError as e:
+        raise SetupError("cannot make the folder %s: %s" % (printable(outdir), e.strerror))
     shots = [s for s in steps if s.kind == "shot"]
     paths = []
     trace = os.path.join(outdir, "trace.txt")

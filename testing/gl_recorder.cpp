@@ -355,6 +355,11 @@ void glFlush() {
     rec::outsideBatchOnly();
 }
 
+void glFinish() {
+    record("glFinish", {});
+    rec::outsideBatchOnly();
+}
+
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
     record("gluLookAt", {eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ});

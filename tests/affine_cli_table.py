@@ -243,6 +243,21 @@ class Table(unittest.TestCase):
         self.assertEqual(process.wait(timeout=TIMEOUT), 1)
         self.assertIn("standard output: cannot write: Broken pipe", stderr)
 
+    def test_closed_standard_streams_keep_the_reports_out_of_the_data(self):
+        # With descriptor 2 closed the output file would be opened on it, and the reports
+        # written to standard error would land in the data.
+        for closed in ("2>&-", "2>&- 0<&-", "1>&- 2>&-"):
+            with self.subTest(closed):
+                out = os.path.join(self.folder, "closed.csv")
+                command = '"$0" translate.txt --points points.txt -o closed.csv %s' % closed
+                result = subprocess.run(["sh", "-c", command, PROGRAM], cwd=self.folder,
+                                        stdin=subprocess.DEVNULL, capture_output=True,
+                                        timeout=TIMEOUT)
+                self.assertEqual(result.returncode, 0)
+                with open(out) as f:
+                    self.assertEqual(f.read(), TRANSLATED)
+                os.remove(out)
+
 
 def current_umask():
     mask = os.umask(0)
@@ -262,11 +277,14 @@ def assimp_info(path):
     return number("Vertices"), number("Faces"), meshes
 
 
-@unittest.skipIf(shutil.which("assimp") is None,
-                 "assimp (Debian's assimp-utils, installed by scripts/install-deps) is missing")
 class ObjReadBack(unittest.TestCase):
     """assimp splits each polyline of n vertices into n - 1 two-vertex line faces and keeps the
-    point elements as faces of one vertex; in a raw import every face has vertices of its own."""
+    point elements as faces of one vertex; in a raw import every face has vertices of its own.
+    Without assimp these fail: a check that cannot run has not passed."""
+
+    def setUp(self):
+        self.assertIsNotNone(shutil.which("assimp"), "assimp is missing: install assimp-utils "
+                             "(scripts/install-deps does)")
 
     def test_hypermeridian_at_three_steps(self):
         with tempfile.TemporaryDirectory() as folder:

@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
+#include "common/escape.h"
 #include "common/numeric.h"
 #include "common/trace.h"
 #include "tests/support/trace_capture.h"
@@ -92,6 +94,37 @@ TEST(Trace, WritesGeneralNotationAndFlushesEveryLine) {
     traceLine("next");
     const std::vector<std::string> expected = {"2 -1.6 8.05306e+07 inf -15", "next"};
     EXPECT_EQ(capture.lines(), expected);
+}
+
+TEST(Escape, ShowsOutsideTextWithoutTerminalControls) {
+    const struct Case {
+        const char* name;
+        std::string text, shown;
+    } cases[] = {
+        {"plain", "demo.txt", "demo.txt"},
+        {"newline and escape", "a\nb\x1b[2J", "a\\x0ab\\x1b[2J"},
+        {"delete and backslash", "x\x7f\\y", "x\\x7f\\\\y"},
+        {"NUL inside", std::string("a\0b", 3), "a\\x00b"},
+        // U+009B, the one-byte command introducer, in its UTF-8 form.
+        {"C1 control",
+         "x\xc2\x9b"
+         "31m",
+         "x\\xc2\\x9b31m"},
+        // Letters beyond ASCII pass as they are, including those whose second byte is 0x80..0x9f.
+        {"UTF-8 letters", "\xc3\xa9t\xc3\xa9 \xc4\x87", "\xc3\xa9t\xc3\xa9 \xc4\x87"},
+        {"no-break space",
+         "a\xc2\xa0"
+         "b",
+         "a\xc2\xa0"
+         "b"},
+        {"lone lead byte at the end", "a\xc2", "a\xc2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string out;
+        forEachEscaped(c.text.data(), c.text.size(), [&](const char* piece) { out += piece; });
+        EXPECT_EQ(out, c.shown);
+    }
 }
 
 } // namespace

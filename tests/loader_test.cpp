@@ -457,8 +457,10 @@ TEST_F(LoaderTest, DirectoryIsAFileThatDoesNotOpen) {
 
 TEST_F(LoaderTest, ControlBytesOfTheNameAreEscaped) {
     // A newline would start a fake trace line and an escape would colour the terminal.
-    const std::string path = write("a\nFinish Read Special Files \x1b[2J\\.txt", "2 0 0 1 0");
-    const std::string shown = folder + "/a\\x0aFinish Read Special Files \\x1b[2J\\\\.txt";
+    const std::string path =
+        write("a\nFinish Read Special Files \x1b[2J\xc2\x9b\\.txt", "2 0 0 1 0");
+    const std::string shown =
+        folder + "/a\\x0aFinish Read Special Files \\x1b[2J\\xc2\\x9b\\\\.txt";
     resetState();
     TraceCapture capture;
     loadAffineFile(path.c_str());

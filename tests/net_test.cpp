@@ -422,17 +422,31 @@ TEST_F(NetWindowTest, StartUpOpensTheWindowAndRegistersTheCallbacks) {
     EXPECT_EQ(rec::countOf("glutTimerFunc"), 0); // paused at the start: nothing runs
     const rec::Callbacks& cb = rec::callbacks();
     EXPECT_TRUE(cb.display && cb.keyboard && cb.special && cb.mouse && cb.motion);
-    EXPECT_EQ(startLines, std::vector<std::string>{"figure net, angle 180.0 degrees"});
+    // The start line waits for the first frame, so that it is in the console only once the
+    // window shows the net.
+    EXPECT_TRUE(startLines.empty());
     EXPECT_EQ(rec::depth(GL_MODELVIEW), 0);
     EXPECT_EQ(rec::depth(GL_PROJECTION), 0);
 }
 
 TEST_F(NetWindowTest, DisplayDrawsOneFrameAndSwaps) {
     rec::reset();
+    TraceCapture capture;
     onNetDisplay();
     EXPECT_EQ(rec::swapCount(), 1);
     EXPECT_EQ(rec::countOf("glutBitmapString:figure net, angle 180.0 degrees"), 1);
+    // The due start line comes after the swap, once the picture is finished.
+    const std::vector<std::string> names = rec::callNames();
+    ASSERT_GE(names.size(), 2u);
+    EXPECT_EQ(names[names.size() - 2], "glutSwapBuffers");
+    EXPECT_EQ(names.back(), "glFinish");
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"figure net, angle 180.0 degrees"});
+    // A frame with no line due ends with its swap and writes nothing.
+    rec::reset();
+    capture.clear();
+    onNetDisplay();
     EXPECT_EQ(rec::callNames().back(), "glutSwapBuffers");
+    EXPECT_TRUE(capture.lines().empty());
     expectBalanced();
 }
 
@@ -440,9 +454,11 @@ TEST_F(NetWindowTest, KeysRedrawWriteTheirLineAndDriveTheTimer) {
     rec::reset();
     TraceCapture capture;
     onNetKeyboard('-', 0, 0);
-    EXPECT_EQ(capture.lines(), std::vector<std::string>{"figure net, angle 175.0 degrees"});
     EXPECT_EQ(rec::countOf("glutPostRedisplay"), 1);
     EXPECT_EQ(rec::countOf("glutSwapBuffers"), 0); // the redraw is GLUT's to schedule
+    EXPECT_TRUE(capture.lines().empty());          // and the line waits for it
+    onNetDisplay();
+    EXPECT_EQ(capture.lines(), std::vector<std::string>{"figure net, angle 175.0 degrees"});
 
     capture.clear();
     rec::reset();
@@ -451,6 +467,7 @@ TEST_F(NetWindowTest, KeysRedrawWriteTheirLineAndDriveTheTimer) {
     ASSERT_EQ(timers.size(), 1u);
     EXPECT_EQ(timers[0].args[0], kTimerMilliseconds);
     const int token = static_cast<int>(timers[0].args[1]);
+    onNetDisplay();
     EXPECT_EQ(capture.lines().size(), 1u);
 
     // Each tick steps once and arms the next; no line until the turning point.
@@ -460,6 +477,7 @@ TEST_F(NetWindowTest, KeysRedrawWriteTheirLineAndDriveTheTimer) {
     EXPECT_EQ(rec::countOf("glutTimerFunc"), 1);
     EXPECT_EQ(rec::countOf("glutPostRedisplay"), 1);
     EXPECT_EQ(currentNetState().phase, phaseForAngle(175) + 1);
+    onNetDisplay();
     EXPECT_TRUE(capture.lines().empty());
 
     // Pause: the pending tick ends its chain; a stale token from an earlier play does too.
@@ -487,6 +505,7 @@ TEST_F(NetWindowTest, ArrowsAndDragsRedraw) {
     onNetMotion(30, 20);
     EXPECT_NE(currentNetState().view.eye.x, eye.x);
     EXPECT_EQ(rec::countOf("glutPostRedisplay"), 2);
+    onNetDisplay();
     EXPECT_EQ(capture.lines().size(), 1u); // the drag writes no line
 }
 

@@ -161,6 +161,9 @@ class RenderToolTest(unittest.TestCase):
              "no window titled 'Velmora XYQZ. Meridian#1.' appeared within 2 s", True),
             ("missing binary", script, ["--binary", os.path.join(work, "missing")], 2,
              "no such executable file", False),
+            # A folder cannot be made inside a file, not even by root.
+            ("output folder in a file", script, ["--binary", VIEWER, "OUT_IN_FILE"], 2,
+             "cannot make the folder %s/one.render/out: Not a directory" % work, False),
             # Where the window is, is known only once it shows: checked before any event.
             ("press outside, checked live", outside, ["--binary", VIEWER], 2,
              "first point (0, 600) lies outside", True),
@@ -170,6 +173,9 @@ class RenderToolTest(unittest.TestCase):
         for name, this_script, args, code, message, started in rows:
             with self.subTest(case=name):
                 out = os.path.join(work, name.replace(" ", "_").replace(",", ""))
+                if "OUT_IN_FILE" in args:
+                    args = [a for a in args if a != "OUT_IN_FILE"]
+                    out = os.path.join(script, "out")
                 result = run_tool([this_script, out, *args], timeout=60)
                 self.assertEqual(result.returncode, code, result.stderr)
                 self.assertIn(message, result.stderr)
