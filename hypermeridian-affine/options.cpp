@@ -36,8 +36,8 @@ const char kDescription[] =
 const char kFooter[] =
     "Steps: --steps FROM TO COUNT maps the figure at the COUNT values\n"
     "  FROM + (TO - FROM) * i / (COUNT - 1), i = 0 .. COUNT - 1, computed in double and\n"
-    "  rounded to float (COUNT 1 gives FROM); without --steps the one step is --step S\n"
-    "  (default 0).\n"
+    "  rounded to float, the last being TO itself (COUNT 1 gives FROM); without --steps\n"
+    "  the one step is --step S (default 0).\n"
     "\n"
     "Points file: one point a line, four decimal numbers separated by spaces or a comma;\n"
     "  an empty or blank line ends a group; a line whose first non-blank character is #\n"
@@ -108,6 +108,11 @@ const char* versionText() {
 float stepValue(float from, float to, int count, int i) {
     if (count <= 1) {
         return from;
+    }
+    // The last step is TO itself: where FROM is a billion times TO, FROM + (TO - FROM) loses
+    // TO's low digits in the sum.
+    if (i == count - 1) {
+        return to;
     }
     const double f = from, t = to;
     return static_cast<float>(f + (t - f) * i / (count - 1));

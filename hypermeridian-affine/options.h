@@ -15,7 +15,7 @@ struct CliOptions {
     std::string pointsFile; // empty with --hypermeridian
     bool hypermeridian = false;
     OutputShape shape;
-    std::string output; // empty or "-": standard output
+    std::string output = "-"; // "-": standard output
     bool quiet = false;
 };
 

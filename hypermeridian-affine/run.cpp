@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -88,19 +89,49 @@ extern "C" void removePendingAndDie(int signal) {
     std::raise(signal);
 }
 
-// Where the data goes: standard output, or a new temporary file beside FILE.
+// Where the data goes: standard output; a device or FIFO named by -o, written as it is; or a
+// new temporary file beside the regular file FILE, renamed over it when complete.
 struct Destination {
     std::string target; // empty: standard output
     std::string temporary;
+    bool direct = false; // written in place: not a regular file, nothing to rename
     int fd = -1;
 
     bool open(const std::string& output) {
-        if (output.empty() || output == "-") {
+        if (output == "-") {
             fd = STDOUT_FILENO;
             return true;
         }
         target = output;
-        temporary = output + ".tmp-XXXXXX";
+        if (output.empty()) {
+            errno = ENOENT; // as open("") says, before any data is made
+            return false;
+        }
+        struct stat existing;
+        const bool exists = stat(output.c_str(), &existing) == 0;
+        if (exists && !S_ISREG(existing.st_mode)) {
+            // Renaming over /dev/null or a FIFO would replace it with a regular file; such a
+            // target is written straight through, as a shell's redirection would.
+            direct = true;
+            fd = ::open(output.c_str(), O_WRONLY | O_CLOEXEC);
+            return fd >= 0;
+        }
+        // A symbolic link stays a link: the file it names is the one replaced.
+        std::string replaced = output;
+        struct stat link;
+        if (exists && lstat(output.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+            char* real = realpath(output.c_str(), nullptr);
+            if (real == nullptr) {
+                return false;
+            }
+            replaced = real;
+            std::free(real);
+        }
+        const std::size_t slash = replaced.rfind('/');
+        // A name of its own, not FILE's with a suffix, so that a FILE of the longest name a
+        // folder allows still has room beside it.
+        temporary = (slash == std::string::npos ? std::string() : replaced.substr(0, slash + 1)) +
+                    ".hypermeridian-affine.tmp-XXXXXX";
         if (temporary.size() >= sizeof pendingPath) {
             errno = ENAMETOOLONG;
             return false;
@@ -114,10 +145,20 @@ struct Destination {
         temporary = pattern.data();
         std::memcpy(pendingPath, temporary.c_str(), temporary.size() + 1);
         pendingSet = 1;
-        // mkstemp makes the file private; the finished file gets the mode a new file would.
-        const mode_t mask = umask(0);
-        umask(mask);
-        fchmod(fd, 0666 & ~mask);
+        target = replaced;
+        if (exists) {
+            // The new file takes the old one's owner and permissions, as writing into it would
+            // have kept them (a private file stays private). Only root may give a file away;
+            // for others the owner is already theirs.
+            const int given = fchown(fd, existing.st_uid, existing.st_gid);
+            static_cast<void>(given); // refused: the file stays its maker's, as it was made
+            fchmod(fd, existing.st_mode & 0777);
+        } else {
+            // mkstemp makes the file private; a new file gets the mode any new file would.
+            const mode_t mask = umask(0);
+            umask(mask);
+            fchmod(fd, 0666 & ~mask);
+        }
         return true;
     }
     std::string name() const { return target.empty() ? "standard output" : escaped(target); }
@@ -125,6 +166,11 @@ struct Destination {
     bool finish() {
         if (target.empty()) {
             return true;
+        }
+        if (direct) {
+            const int closed = close(fd);
+            fd = -1;
+            return closed == 0;
         }
         // On disk before the rename, so that a crash never leaves a part file in place of the
         // old one.
@@ -145,8 +191,10 @@ struct Destination {
             close(fd);
             fd = -1;
         }
-        unlink(temporary.c_str());
-        pendingSet = 0;
+        if (!direct) {
+            unlink(temporary.c_str());
+            pendingSet = 0;
+        }
     }
 };
 
@@ -224,9 +272,12 @@ int runAffineCli(int argc, const char* const* argv) {
         }
     }
 
-    for (int s : {SIGINT, SIGTERM, SIGHUP}) {
+    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
         std::signal(s, removePendingAndDie);
     }
+    // Past a file size limit a write then fails with EFBIG and the run ends as for a full
+    // disk, its temporary file removed, instead of being killed with the file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
     Destination destination;
     if (!destination.open(options.output)) {
         complain(destination.name() + ": cannot create the output: " + std::strerror(errno));

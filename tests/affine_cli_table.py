@@ -9,9 +9,11 @@ Usage: affine_cli_table.py PROGRAM FIXTURES README"""
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 
 PROGRAM, FIXTURES, README = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -242,6 +244,71 @@ class Table(unittest.TestCase):
         process.stderr.close()
         self.assertEqual(process.wait(timeout=TIMEOUT), 1)
         self.assertIn("standard output: cannot write: Broken pipe", stderr)
+
+    def test_outputs_that_are_not_plain_new_files(self):
+        good = ["translate.txt", "--points", "points.txt", "--quiet", "-o"]
+        folder = self.folder
+
+        # A link stays a link; the file it names gets the data.
+        with open(os.path.join(folder, "real.csv"), "w") as f:
+            f.write("old\n")
+        os.symlink("real.csv", os.path.join(folder, "link.csv"))
+        code, _, stderr = run(good + ["link.csv"], folder)
+        self.assertEqual(code, 0, stderr)
+        self.assertTrue(os.path.islink(os.path.join(folder, "link.csv")))
+        with open(os.path.join(folder, "real.csv")) as f:
+            self.assertEqual(f.read(), TRANSLATED)
+
+        # A private file stays private.
+        private = os.path.join(folder, "private.csv")
+        with open(private, "w") as f:
+            f.write("old\n")
+        os.chmod(private, 0o600)
+        code, _, stderr = run(good + ["private.csv"], folder)
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual(os.stat(private).st_mode & 0o777, 0o600)
+
+        # A FIFO is written into, not replaced by a file (as /dev/null would have been).
+        fifo = os.path.join(folder, "fifo")
+        os.mkfifo(fifo)
+        received = []
+
+        def read_fifo():
+            with open(fifo) as f:
+                received.append(f.read())
+        reader = threading.Thread(target=read_fifo)
+        reader.start()
+        code, _, stderr = run(good + ["fifo"], folder)
+        reader.join(TIMEOUT)
+        self.assertEqual(code, 0, stderr)
+        self.assertEqual(received, [TRANSLATED])
+        self.assertTrue(stat.S_ISFIFO(os.stat(fifo).st_mode))
+
+        # A name as long as a folder allows still has room for the temporary file beside it.
+        longest = "b" * 255
+        code, _, stderr = run(good + [longest], folder)
+        self.assertEqual(code, 0, stderr)
+        with open(os.path.join(folder, longest)) as f:
+            self.assertEqual(f.read(), TRANSLATED)
+
+        # An empty name is a file that cannot be made, found before any data.
+        code, stdout, stderr = run(good + [""], folder)
+        self.assertEqual((code, stdout), (1, ""))
+        self.assertIn(": cannot create the output: No such file or directory", stderr)
+
+        # Past the file size limit: an error like a full disk, the old file and no temporary
+        # file left, where the limit's signal would have killed the run midway.
+        with open(os.path.join(folder, "limited.csv"), "w") as f:
+            f.write("old\n")
+        result = subprocess.run(
+            ["sh", "-c", 'ulimit -f 8; exec "$0" empty.txt --hypermeridian --steps 0 1 20 '
+             '--quiet -o limited.csv', PROGRAM], cwd=folder, capture_output=True, text=True,
+            timeout=TIMEOUT)
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("limited.csv: cannot write: File too large", result.stderr)
+        with open(os.path.join(folder, "limited.csv")) as f:
+            self.assertEqual(f.read(), "old\n")
+        self.assertEqual([n for n in os.listdir(folder) if ".tmp-" in n], [])
 
     def test_closed_standard_streams_keep_the_reports_out_of_the_data(self):
         # With descriptor 2 closed the output file would be opened on it, and the reports

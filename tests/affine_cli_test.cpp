@@ -230,6 +230,10 @@ TEST(StepValueTest, EvenlySpacedInDoubleThenRounded) {
         {0.1f, 0.3f, 3, 1, 0.2f},
         // Count 1001 over [0, 1]: i / 1000 exactly in double, so i = 1 gives 0.001f.
         {0, 1, 1001, 1, 0.001f},
+        // 1e9 + (0.001 - 1e9) is 0.0010000467 in double: the ends are the given values.
+        {1e9f, 0.001f, 2, 1, 0.001f},
+        {30585.53125f, 7.784960386568712e-15f, 2, 1, 7.784960386568712e-15f},
+        {1e9f, 0.001f, 3, 0, 1e9f},
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(testing::Message() << r.from << " " << r.to << " " << r.count << " " << r.i);
