@@ -15,28 +15,40 @@ const char* const kNetWindowTitle = "hypermeridian-net: a cube and the eight-cub
 namespace {
 
 NetState netState;
-// A console line is due and waits for the frame that shows the change: written after that
-// frame's swap, a line in the console means the window shows what it says, which is what a
-// script or a test that reads the console and then takes a picture relies on.
-bool statusPending = false;
 
-void writeStatusLine() {
-    char text[96];
-    statusLine(netState, text, sizeof text);
-    traceLine(text);
-    statusPending = false;
+// Console lines wait for the frame that shows their change: written after that frame's swap, a
+// line in the console means the window shows what it says, which is what a script or a test
+// that reads the console and then takes a picture relies on. Every change keeps its own line,
+// also when several keys come before one frame.
+constexpr int kPendingCapacity = 64;
+constexpr int kLineBytes = 96;
+char pendingLines[kPendingCapacity][kLineBytes];
+int pendingCount = 0;
+
+void writePendingLines() {
+    for (int i = 0; i < pendingCount; ++i) {
+        traceLine(pendingLines[i]);
+    }
+    pendingCount = 0;
+}
+
+void queueStatusLine() {
+    if (pendingCount == kPendingCapacity) {
+        // A storm of keys faster than frames: the older lines go out now, ahead of their frame.
+        writePendingLines();
+    }
+    statusLine(netState, pendingLines[pendingCount], kLineBytes);
+    ++pendingCount;
 }
 
 void apply(const NetState& next) {
     const NetState before = netState;
     netState = next;
     if (consoleLineDue(before, netState)) {
-        statusPending = true;
+        queueStatusLine();
     }
     if (netState.quit == 1) {
-        if (statusPending) {
-            writeStatusLine();
-        }
+        writePendingLines();
         glutLeaveMainLoop();
         return;
     }
@@ -55,9 +67,9 @@ const NetState& currentNetState() {
 void onNetDisplay() {
     drawNetFrame(netState);
     glutSwapBuffers();
-    if (statusPending) {
+    if (pendingCount > 0) {
         glFinish(); // the picture is in the window before its line is in the console
-        writeStatusLine();
+        writePendingLines();
     }
 }
 
@@ -103,7 +115,8 @@ int runNetWindow(int argc, char** argv) {
     glutSpecialFunc(onNetSpecial);
     glutMouseFunc(onNetMouse);
     glutMotionFunc(onNetMotion);
-    statusPending = true; // the start line, after the first frame
+    pendingCount = 0;
+    queueStatusLine(); // the start line, after the first frame
     glutMainLoop();
     return 0;
 }

@@ -9,6 +9,8 @@ import os
 import re
 import select
 import shutil
+import signal
+import stat
 import subprocess
 import tempfile
 import time
@@ -28,6 +30,8 @@ SCREEN = (1600, 1200)
 class RenderError(Exception):
     """A failure while running: the program died, a window never came, a tool failed."""
     exit_code = 1
+    # Whether OUTDIR holds the run's logs by the time this is raised.
+    logs_written = True
 
 
 class SetupError(RenderError):
@@ -102,13 +106,19 @@ def find_program(info, here):
 
 
 def stop(process):
+    """Ends a process started in a session of its own, and whatever it started in its group (a
+    wrapper script's program would otherwise outlive it)."""
     if process and process.poll() is None:
-        process.terminate()
-        try:
-            process.wait(timeout=10)
-        except subprocess.TimeoutExpired:
-            process.kill()
-            process.wait(timeout=10)
+        for sig in (signal.SIGTERM, signal.SIGKILL):
+            try:
+                os.killpg(process.pid, sig)
+            except ProcessLookupError:
+                pass
+            try:
+                process.wait(timeout=10)
+                return
+            except subprocess.TimeoutExpired:
+                continue
 
 
 def how_it_ended(returncode):
@@ -308,7 +318,7 @@ class Program:
     def key(self, *names):
         """Each name is an X key name as xdotool knows it; an upper-case letter goes with
         shift."""
-        self.xdotool("key", "--delay", "5", *names)
+        self.xdotool("key", "--delay", "5", *names, timeout=20 + len(names) // 20)
 
     def check_drag(self, points):
         return drag_problem(points, self.origin, self.size)
@@ -513,6 +523,9 @@ NUMBER = re.compile(r"-?[0-9]{1,6}\Z")
 MAX_WAIT_MS = 60000
 MAX_COORDINATE = 100000
 MAX_SCRIPT_BYTES = 4 << 20
+# Keys of one key line, points of one drag: each line is one xdotool command line.
+MAX_EVENTS_PER_LINE = 1000
+LOG_NAMES = ("trace.txt", "stderr.txt", "xvfb.log")
 
 
 class Step:
@@ -547,6 +560,8 @@ def parse_line(words, number):
     if command == "key":
         if not args:
             raise ValueError("key needs at least one key")
+        if len(args) > MAX_EVENTS_PER_LINE:
+            raise ValueError("at most %d keys on a line" % MAX_EVENTS_PER_LINE)
         names = []
         for word in args:
             name = key_name(word)
@@ -560,6 +575,8 @@ def parse_line(words, number):
         if not args or args[0] not in ("1", "2", "3"):
             raise ValueError("drag needs a button first: 1, 2 or 3")
         numbers = args[1:]
+        if len(numbers) > 2 * MAX_EVENTS_PER_LINE:
+            raise ValueError("at most %d points in a drag" % MAX_EVENTS_PER_LINE)
         for word in numbers:
             if not NUMBER.match(word) or abs(int(word)) > MAX_COORDINATE:
                 raise ValueError("drag: '%s' is not a whole number of pixels" % printable(word, 40))
@@ -662,16 +679,63 @@ def say(text):
     print(text, flush=True)
 
 
+def prepare_outdir(outdir):
+    """Makes OUTDIR and fresh, empty log files in it, before anything starts. A log name that
+    is a link is replaced, not followed: a run writes only inside OUTDIR."""
+    def refuse(message):
+        error = SetupError(message)
+        error.logs_written = False
+        return error
+    try:
+        os.makedirs(outdir, exist_ok=True)
+    except OSError as e:
+        raise refuse("cannot make the folder %s: %s" % (printable(outdir), e.strerror))
+    for name in LOG_NAMES:
+        path = os.path.join(outdir, name)
+        try:
+            if os.path.islink(path):
+                os.unlink(path)
+            with open(path, "wb"):
+                pass
+        except OSError as e:
+            raise refuse("cannot write %s: %s" % (printable(path), e.strerror))
+
+
+def check_film_target(film, script, outdir, shot_names):
+    """The path an animation will be written to, or SetupError before anything starts: an
+    animation replaces only a regular file, and never the script or a file of the run."""
+    if film == "":
+        raise SetupError("the animation's FILE is empty")
+    shown = printable(film)
+    if film.endswith(os.sep):
+        raise SetupError("%s names a folder, not a file" % shown)
+    if os.path.islink(film):
+        film = os.path.realpath(film)  # the link stays; the file it names is replaced
+    if os.path.isdir(film):
+        raise SetupError("%s is a folder" % shown)
+    if os.path.exists(film):
+        if not stat.S_ISREG(os.stat(film).st_mode):
+            raise SetupError("%s is not a regular file" % shown)
+        if os.path.samefile(film, script):
+            raise SetupError("%s is the script" % shown)
+    folder = os.path.dirname(os.path.abspath(film))
+    if os.path.realpath(folder) == os.path.realpath(outdir) and \
+            os.path.basename(film) in set(LOG_NAMES) | {n + ".png" for n in shot_names}:
+        raise SetupError("%s is a file the run writes into %s" % (shown, printable(outdir)))
+    if not os.path.isdir(folder) and os.path.realpath(folder) != os.path.realpath(outdir):
+        raise SetupError("no folder %s for %s" % (printable(folder), shown))
+    if os.path.isdir(folder) and not os.access(folder, os.W_OK | os.X_OK):
+        raise SetupError("cannot write into the folder %s" % printable(folder))
+    return film
+
+
 def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="script"):
     """Replays the steps into the program (info: its ProgramInfo) under a new Xvfb. Writes
     NAME.png per shot, trace.txt, stderr.txt and xvfb.log into outdir; returns the paths of the
     shots in order. Each event line waits for its frames in the trace, or, for a program whose
     trace marks no frames, until the trace is quiet."""
     require_pillow()
-    try:
-        os.makedirs(outdir, exist_ok=True)
-    except OSError as e:
-        raise SetupError("cannot make the folder %s: %s" % (printable(outdir), e.strerror))
+    prepare_outdir(outdir)
     shots = [s for s in steps if s.kind == "shot"]
     paths = []
     trace = os.path.join(outdir, "trace.txt")

@@ -398,6 +398,11 @@ class NetWindowTest : public RecordingTest {
         EXPECT_EQ(runNetWindow(1, argv), 0);
         startLines = capture.lines();
     }
+    // GLUT draws the window once before it hands over any event: the start line goes out then.
+    static void drawFirstFrame() {
+        TraceCapture capture;
+        onNetDisplay();
+    }
     std::vector<std::string> startLines;
 };
 
@@ -451,6 +456,7 @@ TEST_F(NetWindowTest, DisplayDrawsOneFrameAndSwaps) {
 }
 
 TEST_F(NetWindowTest, KeysRedrawWriteTheirLineAndDriveTheTimer) {
+    drawFirstFrame();
     rec::reset();
     TraceCapture capture;
     onNetKeyboard('-', 0, 0);
@@ -495,7 +501,32 @@ TEST_F(NetWindowTest, KeysRedrawWriteTheirLineAndDriveTheTimer) {
     EXPECT_EQ(rec::callNames(), std::vector<std::string>{"glutLeaveMainLoop"});
 }
 
+TEST_F(NetWindowTest, KeysFasterThanFramesKeepALineEach) {
+    drawFirstFrame();
+    rec::reset();
+    TraceCapture capture;
+    onNetKeyboard('-', 0, 0);
+    onNetKeyboard('1', 0, 0);
+    onNetKeyboard('2', 0, 0);
+    EXPECT_TRUE(capture.lines().empty());
+    onNetDisplay();
+    EXPECT_EQ(capture.lines(), (std::vector<std::string>{"figure net, angle 175.0 degrees",
+                                                         "figure face, angle 175.0 degrees",
+                                                         "figure cube, angle 175.0 degrees"}));
+    // More changes than lines can wait: none is lost, and all are out by the next frame.
+    capture.clear();
+    for (int i = 0; i < 100; ++i) {
+        onNetKeyboard(i % 2 == 0 ? '3' : '2', 0, 0);
+    }
+    onNetDisplay();
+    const std::vector<std::string> lines = capture.lines();
+    ASSERT_EQ(lines.size(), 100u);
+    EXPECT_EQ(lines.front(), "figure net, angle 175.0 degrees");
+    EXPECT_EQ(lines.back(), "figure cube, angle 175.0 degrees");
+}
+
 TEST_F(NetWindowTest, ArrowsAndDragsRedraw) {
+    drawFirstFrame();
     rec::reset();
     TraceCapture capture;
     onNetSpecial(GLUT_KEY_DOWN, 0, 0);

@@ -9,6 +9,8 @@ Usage: render_tool.py TOOL VIEWER ARTIFACTS"""
 
 import os
 import shutil
+import signal
+import stat
 import subprocess
 import sys
 import unittest
@@ -62,6 +64,30 @@ def write(path, text, mode=0o644):
         f.write(text)
     os.chmod(path, mode)
     return path
+
+
+def stat_fields(pid):
+    """The fields of /proc/PID/stat after the command name, or None once it is gone."""
+    try:
+        with open("/proc/%d/stat" % pid) as f:
+            return f.read().rsplit(")", 1)[1].split()
+    except (FileNotFoundError, ProcessLookupError):
+        return None
+
+
+def children_of(pid):
+    found = []
+    for name in os.listdir("/proc"):
+        fields = stat_fields(int(name)) if name.isdigit() else None
+        if fields and int(fields[1]) == pid:
+            found.append(int(name))
+    return found
+
+
+def running(pid):
+    """Whether pid is a live process (a zombie waiting for its parent has ended)."""
+    fields = stat_fields(pid)
+    return fields is not None and fields[0] != "Z"
 
 
 def gif_frames(path):
@@ -124,6 +150,10 @@ class RenderToolTest(unittest.TestCase):
             ("long wait", "wait 600000\n", 1, "milliseconds from 0 to 60000"),
             ("option as key", "key r --window 1\n", 1, "unknown key '--window'"),
             ("control bytes", "key \x1b[2J\n", 1, "unknown key '\\x1b[2J'"),
+            # One line is one xdotool command line, which has a length limit of its own.
+            ("too many keys", "key" + " a" * 1001 + "\n", 1, "at most 1000 keys on a line"),
+            ("too many points", "drag 1" + " 10 10" * 1001 + "\n", 1,
+             "at most 1000 points in a drag"),
         ]
         for name, text, line, message in rows:
             with self.subTest(case=name):
@@ -187,6 +217,59 @@ class RenderToolTest(unittest.TestCase):
                     self.assertEqual(os.path.exists(os.path.join(out, "first.png")),
                                      this_script == dying)
                     self.assertFalse(os.path.exists(os.path.join(out, "second.png")))
+
+    def test_outputs_refused_before_anything_starts(self):
+        work = fresh("refused")
+        script = write(os.path.join(work, "one.render"), "shot first\n")
+        os.mkdir(os.path.join(work, "folder"))
+        os.mkfifo(os.path.join(work, "fifo"))
+        rows = [
+            ("empty animation name", ["--gif", ""], "the animation's FILE is empty"),
+            ("animation onto a folder", ["--gif", os.path.join(work, "folder")], "is a folder"),
+            ("animation ending in a slash", ["--mp4", work + "/"], "names a folder"),
+            # Renaming over a FIFO or a device would replace it with a regular file.
+            ("animation onto a FIFO", ["--gif", os.path.join(work, "fifo")],
+             "is not a regular file"),
+            ("animation onto the script", ["--gif", script], "is the script"),
+            ("animation onto a shot", ["--gif", "OUT/first.png"], "is a file the run writes"),
+            ("animation onto the trace", ["--mp4", "OUT/trace.txt"], "is a file the run writes"),
+        ]
+        for name, args, message in rows:
+            with self.subTest(case=name):
+                out = os.path.join(work, "out")
+                args = [a.replace("OUT", out) for a in args]
+                result = run_tool([script, out, "--binary", VIEWER, *args])
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertFalse(os.path.exists(out), "the output folder was made")
+                self.assertTrue(stat.S_ISFIFO(os.stat(os.path.join(work, "fifo")).st_mode))
+        # A log that cannot be written is named; no logs are said to be kept.
+        out = os.path.join(work, "log_is_a_folder")
+        os.makedirs(os.path.join(out, "trace.txt"))
+        result = run_tool([script, out, "--binary", VIEWER])
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("cannot write %s/trace.txt: Is a directory" % out, result.stderr)
+        self.assertNotIn("logs kept", result.stderr)
+
+    def test_a_stopped_run_leaves_no_process_behind(self):
+        for number in (signal.SIGTERM, signal.SIGHUP):
+            with self.subTest(signal=number):
+                work = fresh("stopped")
+                script = write(os.path.join(work, "long.render"), "shot first\nwait 30000\n")
+                tool = subprocess.Popen([TOOL, script, os.path.join(work, "out"), "--binary",
+                                         VIEWER], stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                                        text=True)
+                self.assertIn("shot 1 of 1", tool.stdout.readline())
+                # The X server and the viewer, each in a session of its own.
+                children = children_of(tool.pid)
+                self.assertEqual(len(children), 2, children)
+                tool.send_signal(number)
+                _, stderr = tool.communicate(timeout=60)
+                self.assertEqual(tool.returncode, 128 + number, stderr)
+                self.assertIn("stopped by signal %d" % number, stderr)
+                self.assertEqual([p for p in children if running(p)], [],
+                                 "processes left running")
 
     def test_finding_the_program_and_help(self):
         # A copy of the tool far from any build tree, with nothing on PATH, finds no viewer.
