@@ -92,13 +92,16 @@ extern "C" void removePendingAndDie(int signal) {
 // Where the data goes: standard output; a device or FIFO named by -o, written as it is; or a
 // new temporary file beside the regular file FILE, renamed over it when complete.
 struct Destination {
-    std::string target; // empty: standard output
+    bool toStandardOutput = false;
+    std::string target;   // as the user named it, for messages
+    std::string replaced; // the file the finished temporary file is renamed over
     std::string temporary;
     bool direct = false; // written in place: not a regular file, nothing to rename
     int fd = -1;
 
     bool open(const std::string& output) {
         if (output == "-") {
+            toStandardOutput = true;
             fd = STDOUT_FILENO;
             return true;
         }
@@ -117,7 +120,7 @@ struct Destination {
             return fd >= 0;
         }
         // A symbolic link stays a link: the file it names is the one replaced.
-        std::string replaced = output;
+        replaced = output;
         struct stat link;
         if (exists && lstat(output.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
             char* real = realpath(output.c_str(), nullptr);
@@ -145,7 +148,6 @@ struct Destination {
         temporary = pattern.data();
         std::memcpy(pendingPath, temporary.c_str(), temporary.size() + 1);
         pendingSet = 1;
-        target = replaced;
         if (exists) {
             // The new file takes the old one's owner and permissions, as writing into it would
             // have kept them (a private file stays private). Only root may give a file away;
@@ -161,10 +163,12 @@ struct Destination {
         }
         return true;
     }
-    std::string name() const { return target.empty() ? "standard output" : escaped(target); }
+    std::string name() const {
+        return toStandardOutput ? "standard output" : target.empty() ? "''" : escaped(target);
+    }
     // Renames a complete file into place; false (errno set) if it could not be finished.
     bool finish() {
-        if (target.empty()) {
+        if (toStandardOutput) {
             return true;
         }
         if (direct) {
@@ -177,14 +181,14 @@ struct Destination {
         const int synced = fsync(fd);
         const int closed = close(fd);
         fd = -1;
-        if (synced != 0 || closed != 0 || rename(temporary.c_str(), target.c_str()) != 0) {
+        if (synced != 0 || closed != 0 || rename(temporary.c_str(), replaced.c_str()) != 0) {
             return false;
         }
         pendingSet = 0;
         return true;
     }
     void discard() {
-        if (target.empty()) {
+        if (toStandardOutput) {
             return;
         }
         if (fd >= 0) {

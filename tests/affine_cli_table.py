@@ -294,7 +294,8 @@ class Table(unittest.TestCase):
         # An empty name is a file that cannot be made, found before any data.
         code, stdout, stderr = run(good + [""], folder)
         self.assertEqual((code, stdout), (1, ""))
-        self.assertIn(": cannot create the output: No such file or directory", stderr)
+        self.assertIn("hypermeridian-affine: '': cannot create the output: No such file or "
+                      "directory", stderr)
 
         # Past the file size limit: an error like a full disk, the old file and no temporary
         # file left, where the limit's signal would have killed the run midway.
