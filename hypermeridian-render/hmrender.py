@@ -492,13 +492,11 @@ def write_whole(path, write):
         finally:
             os.close(fd)
         os.replace(tmp, path)
-    except OSError as e:
+    except BaseException as e:
         if os.path.exists(tmp):
             os.unlink(tmp)
-        raise RenderError("cannot write %s: %s" % (printable(path), e.strerror))
-    except BaseException:
-        if os.path.exists(tmp):
-            os.unlink(tmp)
+        if isinstance(e, OSError):
+            raise RenderError("cannot write %s: %s" % (printable(path), e.strerror))
         raise
 
 
