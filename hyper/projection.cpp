@@ -4,6 +4,8 @@
 
 #include <math.h>
 
+#include <cmath>
+
 #include "common/numeric.h"
 
 float hyperCoordinate(int axis, float a, float b, float c) {
@@ -54,4 +56,35 @@ HypermeridianSampler::HypermeridianSampler() {
         colatitude[k] = trigOf(sampleAngle(k));
     }
     second = trigOf(sampleAngle(kSecondAngleIndex));
+}
+
+namespace {
+
+bool finiteImage(double x, double y, double z, Point3& image) {
+    const float fx = static_cast<float>(x), fy = static_cast<float>(y), fz = static_cast<float>(z);
+    if (!std::isfinite(fx) || !std::isfinite(fy) || !std::isfinite(fz)) {
+        return false;
+    }
+    image.set(fx, fy, fz);
+    return true;
+}
+
+} // namespace
+
+bool projectAlongChecked(Point4 p, Point4 v, Point3& image) {
+    const Point3 r = projectAlong(p, v);
+    return finiteImage(r.x, r.y, r.z, image);
+}
+
+bool projectPerspective(Point4 p, float eyeQ, Point3& image) {
+    const double e = eyeQ;
+    const double depth = e - static_cast<double>(p.q);
+    if (depth == 0 || !std::isfinite(depth)) {
+        return false;
+    }
+    return finiteImage(p.x * e / depth, p.y * e / depth, p.z * e / depth, image);
+}
+
+bool projectStereographic(Point4 p, Point3& image) {
+    return projectPerspective(p, 1.0f, image);
 }

@@ -41,6 +41,27 @@ inline Point3 projectAlong(Point4 p, Point4 v) {
     return result;
 }
 
+// The projections offered beside projectAlong by the command-line tool (and the Python module).
+// Each gives the image of p in the space q = 0 as x, y, z, and says whether p has one: false,
+// `image` untouched, when it has none or when a coordinate of the image is not a finite float (a
+// non-finite p, or an image beyond the range of a float), so that no caller writes inf or NaN.
+
+// projectAlong, refused where it would give a coordinate that is not finite (v.q = 0 included).
+bool projectAlongChecked(Point4 p, Point4 v, Point3& image);
+
+// The central projection from the eye (0, 0, 0, eyeQ) onto q = 0: where the line from the eye
+// through p meets that space. Each coordinate is c * eyeQ / (eyeQ - p.q), formed in double as
+// (c * eyeQ) / (eyeQ - p.q) and rounded to float once: the product of two floats is exact in
+// double, and so is the difference unless the two lie more than 29 binary orders apart, so the
+// result is the float nearest the exact quotient. A point with p.q = eyeQ (the eye among them)
+// has no image: its line runs parallel to q = 0. An eyeQ of 0 takes every image to the origin.
+bool projectPerspective(Point4 p, float eyeQ, Point3& image);
+
+// The stereographic projection of the unit 3-sphere from its pole (0, 0, 0, 1) onto q = 0:
+// c / (1 - p.q) for c = x, y, z, which is projectPerspective(p, 1, image) with its rounding. A
+// point off the sphere gets the same central projection from the pole; the pole has no image.
+bool projectStereographic(Point4 p, Point3& image);
+
 // The hypermeridian's sampling: angles in 9-degree steps, 41 longitudes (0 to 360 degrees, one
 // strip each), the second angle fixed at step 6 (54 degrees), 21 rows of colatitude (0 to 180
 // degrees); each strip visits (a, c), (a', c), (a, c) for every row.

@@ -83,6 +83,93 @@ TEST(ProjectAlong, RoundsEachStepInFloat) {
     EXPECT_EQ(projectAlong(p, v).x, expectedX);
 }
 
+// The projections beside projectAlong, against images worked out by hand: the eye on the q
+// axis at e takes c to c * e / (e - q), the pole of the stereographic projection is e = 1. A row
+// with no image (`has` false) must leave the image untouched.
+struct ImageCase {
+    const char* name;
+    Point4 p;
+    bool has;
+    Point3 expected;
+};
+
+void checkImages(const char* projection, const ImageCase* rows, int count,
+                 bool (*project)(Point4, Point3&)) {
+    for (int i = 0; i < count; ++i) {
+        const ImageCase& c = rows[i];
+        SCOPED_TRACE(testing::Message() << projection << ": " << c.name);
+        Point3 image;
+        image.set(7, 7, 7);
+        EXPECT_EQ(project(c.p, image), c.has);
+        const Point3 expected = c.has ? c.expected : Point3{7, 7, 7};
+        EXPECT_EQ(image.x, expected.x);
+        EXPECT_EQ(image.y, expected.y);
+        EXPECT_EQ(image.z, expected.z);
+        EXPECT_EQ(std::signbit(image.x), std::signbit(expected.x));
+        EXPECT_EQ(std::signbit(image.y), std::signbit(expected.y));
+    }
+}
+
+TEST(Projections, PerspectiveFromTheEyeOnTheQAxis) {
+    const float nan = std::nanf(""), inf = INFINITY;
+    // Eye at q = 2: the factor 2 / (2 - q).
+    const ImageCase rows[] = {
+        {"in q = 0 it stays", {1, 2, 3, 0}, true, {1, 2, 3}},
+        {"halfway to the eye, twice as far out", {1, -2, 3, 1}, true, {2, -4, 6}},
+        {"beyond q = 0, nearer the middle", {1, 1, 1, -2}, true, {0.5f, 0.5f, 0.5f}},
+        {"behind the eye, through it", {1, 1, 1, 4}, true, {-1, -1, -1}},
+        {"near the eye's plane", {1, 0, 0, 2 - 0x1p-22f}, true, {0x1p23f, 0, 0}},
+        {"2/3 rounded once", {1, 0, 0, -1}, true, {0x1.555556p-1f, 0, 0}},
+        // 0.3f * 2 / 3 is 0.20000000795, nearest float 0.2f; the float product of 0.3f and
+        // 2f / 3f would round twice, to 0.20000002.
+        {"one rounding, not two", {0.3f, 0, 0, -1}, true, {0.2f, 0, 0}},
+        {"the signs of zeros kept", {0, -0.0f, 0, 1}, true, {0, -0.0f, 0}},
+        {"in the eye's plane", {3, 0, 0, 2}, false, {}},
+        {"the eye", {0, 0, 0, 2}, false, {}},
+        {"beyond the range of a float", {3e38f, 0, 0, 1}, false, {}},
+        {"not a number in", {nan, 0, 0, 0}, false, {}},
+        {"an infinite q", {1, 1, 1, inf}, false, {}},
+    };
+    checkImages("eye 2", rows, sizeof rows / sizeof rows[0],
+                [](Point4 p, Point3& image) { return projectPerspective(p, 2, image); });
+    // An eye below q = 0: the factor -1 / (-1 - q).
+    const ImageCase below[] = {
+        {"between eye and plane", {2, 4, 6, -0.5f}, true, {4, 8, 12}},
+        {"across the plane", {2, 0, 0, 1}, true, {1, 0, 0}},
+    };
+    checkImages("eye -1", below, 2,
+                [](Point4 p, Point3& image) { return projectPerspective(p, -1, image); });
+}
+
+TEST(Projections, StereographicFromThePole) {
+    const ImageCase rows[] = {
+        {"the south pole to the origin", {0, 0, 0, -1}, true, {0, 0, 0}},
+        {"the equator stays", {0, 0.6f, 0.8f, 0}, true, {0, 0.6f, 0.8f}},
+        {"(1/2, 1/2, 1/2, 1/2)", {0.5f, 0.5f, 0.5f, 0.5f}, true, {1, 1, 1}},
+        // 0.6f / (1 - 0.8f) is 10066330 / 3355443 = 3.0000003..., nearest float 3 + 2^-22.
+        {"(0.6, 0, 0, 0.8)", {0.6f, 0, 0, 0.8f}, true, {3 + 0x1p-22f, 0, 0}},
+        {"next to the pole", {0x1p-12f, 0, 0, 1 - 0x1p-24f}, true, {0x1p12f, 0, 0}},
+        {"the pole", {0, 0, 0, 1}, false, {}},
+        {"off the sphere in the pole's plane", {5, 0, 0, 1}, false, {}},
+    };
+    checkImages("stereographic", rows, sizeof rows / sizeof rows[0], projectStereographic);
+}
+
+TEST(Projections, AlongTheVectorCheckedForFiniteImages) {
+    const ImageCase rows[] = {
+        {"the viewer's vector", {1, 2, 3, 4}, true, {-7, 2, 3}},
+        {"a q of 1e-45 sends x beyond float", {1, 1, 1, 1}, false, {}},
+    };
+    checkImages("(2, 0, 0, 1)", rows, 1, [](Point4 p, Point3& image) {
+        return projectAlongChecked(p, {2, 0, 0, 1}, image);
+    });
+    checkImages("(1, 2, 3, 1e-45)", rows + 1, 1, [](Point4 p, Point3& image) {
+        return projectAlongChecked(p, {1, 2, 3, 1e-45f}, image);
+    });
+    Point3 image;
+    EXPECT_FALSE(projectAlongChecked({0, 0, 0, 3}, {2, 0, 0, 0}, image)); // q = 0: inf and NaN
+}
+
 TEST(TransformPoint, HandsThePointBack) {
     AffineCollection collection;
     collection.count = 1;
