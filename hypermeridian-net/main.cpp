@@ -1,5 +1,5 @@
-// hypermeridian-net: --help and --version are answered before GLUT sees the command line; every
-// other argument is a GLUT option.
+// hypermeridian-net: --help (or -h) and --version are answered before GLUT sees the command line;
+// every other argument is a GLUT option.
 #include <cstdio>
 #include <cstring>
 
@@ -14,8 +14,8 @@ const char* const kUsage =
     "Keys: 1 2 3 face, cube, net; + - and the arrows fold by 5 degrees; space plays or pauses;\n"
     "0 flat again with the start camera; h the key list; q or Esc quits.\n"
     "Drags: left orbits, middle pans, right zooms.\n"
-    "  --help     this text\n"
-    "  --version  the version\n";
+    "  -h, --help  this text\n"
+    "  --version   the version\n";
 
 // 0 once the text is written out, 1 if it could not be (a full disk, a closed pipe).
 int finishOutput() {
@@ -32,7 +32,8 @@ int main(int argc, char** argv) {
     // First of all: the X connection must not take the number of a closed stdout.
     ensureStandardDescriptors();
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0) {
+        // GLUT has no -h of its own, so it can mean help as users expect.
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
             return finishOutput();
         }

@@ -301,13 +301,17 @@ def main():
     # --help and --version answer before GLUT starts: no display is needed.
     env = dict(os.environ)
     env.pop("DISPLAY", None)
-    for option, start in (("--help", "usage: hypermeridian-net"), ("--version",
-                                                                   "hypermeridian-net 1.")):
+    answers = {}
+    usage = "usage: hypermeridian-net"
+    for option, start in (("--help", usage), ("-h", usage), ("--version", "hypermeridian-net 1.")):
         done = subprocess.run([binary, option], env=env, stdin=subprocess.DEVNULL,
                               capture_output=True, timeout=10)
+        answers[option] = done.stdout
         if done.returncode != 0 or not done.stdout.decode().startswith(start):
             problems.append("%s: status %d, output %r" % (option, done.returncode,
                                                           done.stdout[:80]))
+    if answers["-h"] != answers["--help"]:
+        problems.append("-h printed %r, not the --help text" % answers["-h"][:80])
     with harness.Xvfb(artifacts) as xvfb:
         with harness.Viewer(binary, xvfb, artifacts, name="net", title=TITLE) as viewer:
             wait_for_line(viewer, status("net", 180))
