@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "figures/folding_net.h"
+#include "figures/net_faces.h"
 #include "tests/support/gl_test.h"
 
 namespace {
@@ -212,6 +213,76 @@ TEST_F(FoldingNetTest, DrawingInsideACallersMatrixLeavesItAsItWas) {
     EXPECT_EQ(rec::misuse(), 0);
     // Face 1 of cube 1 sits in the caller's coordinates, shifted by (5, 6, 7).
     expectBox(extent(0, 2), {5, 6, 6, 6, 7, 8});
+}
+
+// The faces placed without GL are the faces the drawing sends to GL: face i is batch 2i (its
+// fill) and batch 2i + 1 (its outline), every corner where the recorder's own matrix stack puts
+// the vertex.
+TEST_F(FoldingNetTest, PlacedFacesAreTheDrawnFaces) {
+    struct Case {
+        const char* name;
+        FoldFigure figure;
+        int faces;
+    } figures[] = {
+        {"face", FoldFigure::Face, 1}, {"cube", FoldFigure::Cube, 6}, {"net", FoldFigure::Net, 48}};
+    for (const Case& c : figures) {
+        for (float angle : {0.0f, 33.3f, 90.0f, 135.0f, 180.0f, -20.0f, 271.5f}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at " << angle);
+            rec::reset();
+            switch (c.figure) {
+            case FoldFigure::Face:
+                drawUnitFace();
+                break;
+            case FoldFigure::Cube:
+                drawFoldingCube(angle);
+                break;
+            case FoldFigure::Net:
+                drawFoldingNet(angle);
+                break;
+            }
+            const FoldedFaces placed = foldedFaces(c.figure, angle);
+            EXPECT_EQ(placed.count, c.faces);
+            if (placed.count != c.faces || rec::batches().size() != 2u * c.faces) {
+                ADD_FAILURE() << rec::batches().size() << " batches";
+                continue;
+            }
+            for (int face = 0; face < c.faces; ++face) {
+                const rec::Batch& fill = rec::batches()[2 * face];
+                const rec::Batch& outline = rec::batches()[2 * face + 1];
+                for (int corner = 0; corner < 4; ++corner) {
+                    for (int axis = 0; axis < 3; ++axis) {
+                        SCOPED_TRACE(testing::Message() << "face " << face << " corner " << corner
+                                                        << " axis " << axis);
+                        EXPECT_NEAR(placed.fill[face][corner][axis],
+                                    fill.vertices[corner].placed[axis], 1e-12);
+                        EXPECT_NEAR(placed.outline[face][corner][axis],
+                                    outline.vertices[corner].placed[axis], 1e-12);
+                    }
+                }
+            }
+        }
+    }
+}
+
+// At 90 degrees the placed outlines close the eight unit cubes of the cross, worked out by hand.
+TEST_F(FoldingNetTest, PlacedNetAt90IsTheCross) {
+    const FoldedFaces placed = foldedFaces(FoldFigure::Net, 90);
+    ASSERT_EQ(placed.count, 48);
+    const Box cubes[8] = {
+        {0, 1, 0, 1, 0, 1}, {0, 1, 0, 1, -1, 0}, {0, 1, 1, 2, 0, 1},  {0, 1, 0, 1, 1, 2},
+        {1, 2, 0, 1, 0, 1}, {-1, 0, 0, 1, 0, 1}, {0, 1, -1, 0, 0, 1}, {0, 1, -2, -1, 0, 1},
+    };
+    for (int cube = 0; cube < 8; ++cube) {
+        SCOPED_TRACE(testing::Message() << "cube " << cube + 1);
+        Box b{1e9, -1e9, 1e9, -1e9, 1e9, -1e9};
+        for (int face = 6 * cube; face < 6 * cube + 6; ++face) {
+            for (const auto& v : placed.outline[face]) {
+                b = {std::min(b.x0, v[0]), std::max(b.x1, v[0]), std::min(b.y0, v[1]),
+                     std::max(b.y1, v[1]), std::min(b.z0, v[2]), std::max(b.z1, v[2])};
+            }
+        }
+        expectBox(b, cubes[cube]);
+    }
 }
 
 } // namespace
