@@ -1,0 +1,47 @@
+# Type hints of the hypermeridian module (python/module.cpp), for editors and type checkers.
+import os
+from typing import Sequence, Union
+
+import numpy as np
+import numpy.typing as npt
+
+_Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
+# Anything NumPy reads as an (N, 4) array of real numbers: an array of any real dtype, nested
+# sequences of numbers.
+_Points = npt.ArrayLike
+_Vector = Union[Sequence[float], npt.ArrayLike]
+
+class CollectionError(Exception):
+    """A collection file that hypermeridian-affine would refuse (exit status 1)."""
+
+    path: _Path
+    console: str
+    errno: int
+
+class Entry:
+    """One typed operation of a collection, as loaded."""
+
+    @property
+    def type(self) -> int: ...
+    @property
+    def parameters(self) -> tuple[float, float, float, float, float, float, float]: ...
+
+class Collection:
+    """An affine collection file as the loader read it; made by read_collection()."""
+
+    @property
+    def vector(self) -> npt.NDArray[np.float32]: ...
+    @property
+    def entries(self) -> list[Entry]: ...
+    @property
+    def path(self) -> _Path: ...
+    @property
+    def console(self) -> str: ...
+    def matrix(self, step: float = 0.0) -> npt.NDArray[np.float32]: ...
+    def map(self, points: _Points, step: float = 0.0) -> npt.NDArray[np.float32]: ...
+    def __len__(self) -> int: ...
+
+def read_collection(path: _Path, echo: bool = False) -> Collection: ...
+def hypermeridian_points() -> npt.NDArray[np.float32]: ...
+def project(points: _Points, vector: _Vector) -> npt.NDArray[np.float32]: ...
+def net_faces(angle: float, figure: str = "net", inset: bool = False) -> npt.NDArray[np.float64]: ...

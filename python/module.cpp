@@ -1,0 +1,515 @@
+// The hypermeridian module for Python: the affine toolkit, the viewer's samples and projections
+// and the folding net's faces over NumPy arrays. Every number comes from the subsystem
+// libraries the programs use (the loader, composeCollection, the PointMap kernel, projectAlong,
+// HypermeridianSampler, the net's hinges), so a notebook gets the programs' bits; this file only
+// converts arrays, checks them and turns the loader's outcomes into exceptions.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "affine/figure.h"
+#include "affine/loader.h"
+#include "common/trace.h"
+#include "figures/net_faces.h"
+#include "hyper/projection.h"
+
+namespace py = pybind11;
+
+namespace {
+
+// The loader writes its console lines to traceStream; while a file is read they go into memory,
+// so Python decides whether anyone sees them. The GIL is held throughout, so no other thread
+// of this interpreter writes a trace line meanwhile.
+class ConsoleCapture {
+  public:
+    ConsoleCapture() : previous_(traceStream) {
+        file_ = open_memstream(&data_, &size_);
+        if (file_ == nullptr) {
+            throw std::bad_alloc();
+        }
+        traceStream = file_;
+    }
+    ~ConsoleCapture() {
+        traceStream = previous_;
+        std::fclose(file_);
+        std::free(data_);
+    }
+    ConsoleCapture(const ConsoleCapture&) = delete;
+    ConsoleCapture& operator=(const ConsoleCapture&) = delete;
+
+    std::string text() {
+        std::fflush(file_);
+        return std::string(data_, size_);
+    }
+
+  private:
+    std::FILE* previous_;
+    std::FILE* file_ = nullptr;
+    char* data_ = nullptr;
+    std::size_t size_ = 0;
+};
+
+// The loader's bytes as text: file names may hold any byte but control bytes, which the loader
+// escapes; an undecodable byte is shown as an escape rather than failing the read.
+py::str decoded(const std::string& bytes) {
+    PyObject* text = PyUnicode_DecodeUTF8(bytes.data(), static_cast<Py_ssize_t>(bytes.size()),
+                                          "backslashreplace");
+    if (text == nullptr) {
+        throw py::error_already_set();
+    }
+    return py::reinterpret_steal<py::str>(text);
+}
+
+const char kProblemStart[] = "PROBLEM WITH AFFINE FILE!!! ";
+
+// The last line the loader wrote that names a problem: the line hypermeridian-affine's reports
+// show before it exits with status 1.
+std::string problemLine(const std::string& console) {
+    std::string found;
+    std::size_t start = 0;
+    while (start < console.size()) {
+        std::size_t end = console.find('\n', start);
+        if (end == std::string::npos) {
+            end = console.size();
+        }
+        if (console.compare(start, sizeof kProblemStart - 1, kProblemStart) == 0) {
+            found = console.substr(start, end - start);
+        }
+        start = end + 1;
+    }
+    return found;
+}
+
+py::object collectionErrorType;
+
+[[noreturn]] void raiseCollectionError(const std::string& message, const py::object& path,
+                                       const std::string& console, int error) {
+    py::object exception = collectionErrorType(decoded(message));
+    exception.attr("path") = path;
+    exception.attr("console") = decoded(console);
+    exception.attr("errno") = error;
+    PyErr_SetObject(collectionErrorType.ptr(), exception.ptr());
+    throw py::error_already_set();
+}
+
+[[noreturn]] void raiseValueError(const std::string& message) {
+    throw py::value_error(message);
+}
+
+std::string shapeText(const py::array& a) {
+    std::string text = "(";
+    for (py::ssize_t i = 0; i < a.ndim(); ++i) {
+        text += (i > 0 ? ", " : "") + std::to_string(a.shape(i));
+    }
+    return text + (a.ndim() == 1 ? ",)" : ")");
+}
+
+std::string indexText(py::ssize_t flat, py::ssize_t columns, bool rows) {
+    if (!rows) {
+        return "[" + std::to_string(flat) + "]";
+    }
+    return "[" + std::to_string(flat / columns) + ", " + std::to_string(flat % columns) + "]";
+}
+
+std::string floatText(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.17g", value);
+    return text;
+}
+
+// The smallest magnitude that rounds to infinity as a float: FLT_MAX plus half its last step.
+// Below it a double converts to a finite float (a defined conversion); at or above it the value
+// is beyond single precision, as the loader's reader says of such a number.
+const double kFloatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
+
+// Any array-like of real numbers as a C-contiguous float32 array of the given shape: (N, 4)
+// for rows of points (columns 4), or (4,) for a vector (columns 0 means one row of 4 values).
+// Infinities, NaN and values beyond single precision are refused, as the collection file
+// loader refuses them; NumPy's own cast would pass them on or make infinities of them.
+py::array_t<float> floatArray(const py::handle& source, const char* name, bool rows) {
+    const py::module_ numpy = py::module_::import("numpy");
+    py::array a;
+    try {
+        a = numpy.attr("asarray")(source);
+    } catch (py::error_already_set& e) {
+        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) {
+            throw;
+        }
+        raiseValueError(std::string(name) + " cannot be read as an array of numbers: " +
+                        py::str(e.value()).cast<std::string>());
+    }
+    const bool shapeOk = rows ? a.ndim() == 2 && a.shape(1) == 4 : a.ndim() == 1 && a.shape(0) == 4;
+    if (!shapeOk) {
+        raiseValueError(std::string(name) + " must have shape " + (rows ? "(N, 4)" : "(4,)") +
+                        ", not " + shapeText(a));
+    }
+    const char kind = a.dtype().kind();
+    if (kind != 'f' && kind != 'i' && kind != 'u') {
+        raiseValueError(std::string(name) + " of shape " + shapeText(a) + " holds " +
+                        py::str(a.dtype()).cast<std::string>() +
+                        ", not real numbers convertible to float32");
+    }
+    const py::ssize_t count = a.size();
+    const bool isFloat32 = kind == 'f' && a.dtype().itemsize() == 4;
+    if (isFloat32) {
+        // Already floats: used as they are when laid out as the kernel reads them (no copy),
+        // checked for values the loader would not have read.
+        auto floats = py::array_t<float, py::array::c_style | py::array::forcecast>::ensure(a);
+        if (!floats) {
+            throw py::error_already_set();
+        }
+        const float* data = floats.data();
+        bool bad = false;
+        for (py::ssize_t i = 0; i < count; ++i) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &data[i], sizeof bits);
+            bad |= (bits & 0x7f800000u) == 0x7f800000u;
+        }
+        if (bad) {
+            for (py::ssize_t i = 0; i < count; ++i) {
+                if (!std::isfinite(data[i])) {
+                    raiseValueError(std::string(name) + indexText(i, 4, rows) + " is " +
+                                    floatText(data[i]) + ": only finite numbers are accepted");
+                }
+            }
+        }
+        return floats;
+    }
+    // Integers and other floats through double, which holds float16, float32 and every integer
+    // up to 2^53 exactly; then one rounding to float, checked.
+    auto doubles = py::array_t<double, py::array::c_style | py::array::forcecast>::ensure(a);
+    if (!doubles) {
+        throw py::error_already_set();
+    }
+    py::array_t<float> floats(rows ? std::vector<py::ssize_t>{a.shape(0), 4}
+                                   : std::vector<py::ssize_t>{4});
+    const double* in = doubles.data();
+    float* out = floats.mutable_data();
+    for (py::ssize_t i = 0; i < count; ++i) {
+        const double d = in[i];
+        if (!std::isfinite(d)) {
+            raiseValueError(std::string(name) + indexText(i, 4, rows) + " is " + floatText(d) +
+                            ": only finite numbers are accepted");
+        }
+        if (std::fabs(d) >= kFloatOverflow) {
+            raiseValueError(std::string(name) + indexText(i, 4, rows) + " is " + floatText(d) +
+                            ": out of range for float32");
+        }
+        out[i] = static_cast<float>(d);
+    }
+    return floats;
+}
+
+float finiteStep(double step) {
+    if (!std::isfinite(step) || std::fabs(step) >= kFloatOverflow) {
+        raiseValueError("step " + floatText(step) + " is not a finite float32");
+    }
+    return static_cast<float>(step);
+}
+
+Point4 vectorOf(const py::handle& source, const char* name) {
+    const py::array_t<float> v = floatArray(source, name, false);
+    Point4 p;
+    p.set(v.at(0), v.at(1), v.at(2), v.at(3));
+    return p;
+}
+
+const Point4* pointsOf(const py::array_t<float>& a) {
+    // Point4 is four floats, x to q, with nothing between them: a C-contiguous (N, 4) float32
+    // array is laid out as an array of Point4.
+    static_assert(sizeof(Point4) == 4 * sizeof(float), "Point4 is four packed floats");
+    return reinterpret_cast<const Point4*>(a.data());
+}
+
+py::array_t<float> newPoints(py::ssize_t count, py::ssize_t columns) {
+    return py::array_t<float>(std::vector<py::ssize_t>{count, columns});
+}
+
+// The kernel takes an int count; very large arrays go through it in pieces, each mapped
+// exactly as a whole call would map it.
+constexpr py::ssize_t kPiece = py::ssize_t(1) << 24;
+
+struct Collection {
+    AffineCollection collection;
+    Point4 vector;
+    py::object path;
+    std::string console;
+};
+
+py::array_t<float> matrixArray(const Matrix5& m) {
+    py::array_t<float> result(std::vector<py::ssize_t>{5, 5});
+    float* out = result.mutable_data();
+    for (int row = 1; row <= 5; ++row) {
+        for (int column = 1; column <= 5; ++column) {
+            out[(row - 1) * 5 + (column - 1)] = m.get(row, column);
+        }
+    }
+    return result;
+}
+
+py::array_t<float> mapPoints(const Collection& c, const py::handle& points, double step) {
+    const py::array_t<float> in = floatArray(points, "points", true);
+    const float s = finiteStep(step);
+    const py::ssize_t count = in.shape(0);
+    py::array_t<float> out = newPoints(count, 4);
+    const Point4* from = pointsOf(in);
+    Point4* to = reinterpret_cast<Point4*>(out.mutable_data());
+    {
+        py::gil_scoped_release released;
+        const PointMap map(composeCollection(c.collection, s).total);
+        for (py::ssize_t first = 0; first < count; first += kPiece) {
+            const py::ssize_t n = std::min(kPiece, count - first);
+            map.mapPoints(from + first, to + first, static_cast<int>(n));
+        }
+    }
+    return out;
+}
+
+Collection readCollection(const py::object& path, bool echo) {
+    const py::object fspath = py::module_::import("os").attr("fspath")(path);
+    const py::bytes encoded = py::module_::import("os").attr("fsencode")(fspath);
+    const std::string name = encoded;
+    if (name.find('\0') != std::string::npos) {
+        raiseValueError("the collection file's name holds a NUL byte");
+    }
+    Collection c;
+    c.path = fspath;
+    LoadResult result;
+    {
+        ConsoleCapture capture;
+        result = readAffineFile(name.c_str(), c.collection, c.vector);
+        c.console = capture.text();
+    }
+    if (echo) {
+        py::module_::import("sys").attr("stdout").attr("write")(decoded(c.console));
+    }
+    if (result.outcome != LoadOutcome::Complete) {
+        raiseCollectionError(problemLine(c.console), fspath, c.console, result.openError);
+    }
+    return c;
+}
+
+py::tuple entryParameters(const AffineEntry& e) {
+    return py::make_tuple(e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6);
+}
+
+py::array_t<float> projectPoints(const py::handle& points, const py::handle& vector) {
+    const py::array_t<float> in = floatArray(points, "points", true);
+    const Point4 v = vectorOf(vector, "vector");
+    if (v.q == 0) {
+        raiseValueError("vector has q = 0: it slides no point to q = 0");
+    }
+    const py::ssize_t count = in.shape(0);
+    py::array_t<float> out = newPoints(count, 3);
+    const Point4* from = pointsOf(in);
+    float* to = out.mutable_data();
+    {
+        py::gil_scoped_release released;
+        for (py::ssize_t i = 0; i < count; ++i) {
+            const Point3 p = projectAlong(from[i], v);
+            to[3 * i] = p.x;
+            to[3 * i + 1] = p.y;
+            to[3 * i + 2] = p.z;
+        }
+    }
+    return out;
+}
+
+py::array_t<float> hypermeridianPoints() {
+    const HypermeridianSampler sampler;
+    py::array_t<float> result(std::vector<py::ssize_t>{kStripCount, kRowCount, 4});
+    float* out = result.mutable_data();
+    for (int i = 0; i < kStripCount; ++i) {
+        for (int k = 0; k < kRowCount; ++k) {
+            const Point4 p = sampler.sample(i, k);
+            float* row = out + (i * kRowCount + k) * 4;
+            row[0] = p.x;
+            row[1] = p.y;
+            row[2] = p.z;
+            row[3] = p.q;
+        }
+    }
+    return result;
+}
+
+py::array_t<double> netFaces(double angle, const std::string& figure, bool inset) {
+    FoldFigure which;
+    if (figure == "net") {
+        which = FoldFigure::Net;
+    } else if (figure == "cube") {
+        which = FoldFigure::Cube;
+    } else if (figure == "face") {
+        which = FoldFigure::Face;
+    } else {
+        raiseValueError("figure must be 'net', 'cube' or 'face', not '" + figure + "'");
+    }
+    if (!std::isfinite(angle) || std::fabs(angle) >= kFloatOverflow) {
+        raiseValueError("angle " + floatText(angle) + " is not a finite float32");
+    }
+    const FoldedFaces faces = foldedFaces(which, static_cast<float>(angle));
+    py::array_t<double> result(std::vector<py::ssize_t>{faces.count, 4, 3});
+    double* out = result.mutable_data();
+    const auto& corners = inset ? faces.fill : faces.outline;
+    for (int f = 0; f < faces.count; ++f) {
+        for (int c = 0; c < 4; ++c) {
+            for (int axis = 0; axis < 3; ++axis) {
+                *out++ = corners[f][c][axis];
+            }
+        }
+    }
+    return result;
+}
+
+} // namespace
+
+PYBIND11_MODULE(hypermeridian, m) {
+    m.doc() = R"(The hypermeridian toolkit from Python.
+
+The numbers are those of the hypermeridian programs, bit for bit: collection files are read by
+the viewer's loader, composed as hypermeridian-affine composes them and points mapped by the
+same kernel; the hypermeridian's samples and its parallel projection are the viewer's; the
+folding net's faces come from the hinges the net window draws.
+
+Points are NumPy arrays of shape (N, 4), columns x, y, z, q, of float32 (other real dtypes and
+nested sequences are converted; infinities, NaN and values beyond float32 raise ValueError, as
+the collection file loader refuses them). Results are new float32 arrays.
+
+    >>> import hypermeridian as hm
+    >>> c = hm.read_collection("move.txt")
+    >>> c.map([[0, 0, 0, 0], [1, 0, 0, 0]], step=0)
+    >>> hm.project(hm.hypermeridian_points().reshape(-1, 4), (2, 0, 0, 1)))";
+
+    collectionErrorType = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+        "hypermeridian.CollectionError",
+        "A collection file that hypermeridian-affine would refuse (exit status 1).\n\n"
+        "str(error) is the loader's problem line, which names the file and what could not be\n"
+        "read. Attributes: path (the file as given), console (every line the loader wrote),\n"
+        "errno (the system's error number when the file did not open, else 0).",
+        PyExc_Exception, nullptr));
+    if (!collectionErrorType) {
+        throw py::error_already_set();
+    }
+    m.attr("CollectionError") = collectionErrorType;
+
+    py::class_<AffineEntry>(m, "Entry", "One typed operation of a collection, as loaded.")
+        .def_property_readonly(
+            "type", [](const AffineEntry& e) { return e.type; },
+            "The operation type: 1 scale, 2 translate, 3 rotate, 4 scale by step + p0, 5 "
+            "translate by step * p0, 6 rotate by step * p0; 0 an entry of unknown type, which "
+            "does nothing.")
+        .def_property_readonly("parameters", &entryParameters,
+                               "The seven parameters p0..p6 as stored (float32 values): for "
+                               "types 3 and 6 p0 is the angle in radians, converted from the "
+                               "file's degrees; for types 1, 2, 4, 5 p5 = p6 = 1.")
+        .def("__repr__", [](const AffineEntry& e) {
+            return "Entry(type=" + std::to_string(e.type) +
+                   ", parameters=" + py::repr(entryParameters(e)).cast<std::string>() + ")";
+        });
+
+    py::class_<Collection>(m, "Collection",
+                           "An affine collection file as the loader read it; made by "
+                           "read_collection().")
+        .def_property_readonly(
+            "vector",
+            [](const Collection& c) {
+                py::array_t<float> v(std::vector<py::ssize_t>{4});
+                float* out = v.mutable_data();
+                out[0] = c.vector.x;
+                out[1] = c.vector.y;
+                out[2] = c.vector.z;
+                out[3] = c.vector.q;
+                return v;
+            },
+            "The file's projection vector (x, y, z, q), a float32 array of shape (4,).")
+        .def_property_readonly(
+            "entries",
+            [](const Collection& c) {
+                py::list entries;
+                for (int i = 0; i < c.collection.count; ++i) {
+                    entries.append(py::cast(c.collection.entries[i]));
+                }
+                return entries;
+            },
+            "The entries in file order, a list of Entry (empty for a count of 0 or less).")
+        .def_readonly("path", &Collection::path, "The file's path as it was given.")
+        .def_property_readonly(
+            "console", [](const Collection& c) { return decoded(c.console); },
+            "The loader's console lines, as the viewer's loader writes them (not printed unless "
+            "read_collection was called with echo=True).")
+        .def(
+            "matrix",
+            [](const Collection& c, double step) {
+                return matrixArray(composeCollection(c.collection, finiteStep(step)).total);
+            },
+            py::arg("step") = 0.0,
+            "matrix(step=0.0) -> numpy.ndarray\n\n"
+            "The entries composed at the step value (rounded to float32), as hypermeridian-affine "
+            "composes them before its \"Matrix of Affine\" print: a float32 array of shape (5, 5) "
+            "acting on columns (x, y, z, q, 1).")
+        .def("map", &mapPoints, py::arg("points"), py::arg("step") = 0.0,
+             "map(points, step=0.0) -> numpy.ndarray\n\n"
+             "The points, shape (N, 4), mapped by matrix(step): a new float32 array of shape "
+             "(N, 4), the very values hypermeridian-affine writes for the same points and step "
+             "(the same kernel: every product and partial sum rounded to float32 in the "
+             "same order; row 5 dropped, not divided by). Any N, 0 included. Results that "
+             "overflow float32 are infinities, as the program writes them.\n\n"
+             "Raises ValueError for an array that is not (N, 4), not real numbers, or holds "
+             "infinities, NaN or values beyond float32, and for a step that is not finite.")
+        .def("__len__", [](const Collection& c) { return std::max(c.collection.count, 0); })
+        .def("__repr__", [](const Collection& c) {
+            return "<hypermeridian.Collection " + py::repr(c.path).cast<std::string>() + ": " +
+                   std::to_string(std::max(c.collection.count, 0)) + " entries>";
+        });
+
+    m.def("read_collection", &readCollection, py::arg("path"), py::arg("echo") = false,
+          "read_collection(path, echo=False) -> Collection\n\n"
+          "Reads an affine collection file (a str, bytes or os.PathLike path) with the viewer's "
+          "loader. The loader's console lines are kept in the result's console attribute and "
+          "written to sys.stdout only with echo=True.\n\n"
+          "Raises CollectionError where hypermeridian-affine exits with status 1: a file that "
+          "does not open, an item that cannot be read, more than 90 entries. Its message is the "
+          "loader's problem line; with echo=True the lines are printed first.");
+
+    m.def("hypermeridian_points", &hypermeridianPoints,
+          "hypermeridian_points() -> numpy.ndarray\n\n"
+          "The viewer's samples of the hypermeridian: a float32 array of shape (41, 21, 4), "
+          "entry [i, k] the point of longitude 9i degrees and colatitude 9k degrees with the "
+          "second angle at 54 degrees, (cos a sin b sin c, sin a sin b sin c, cos c, cos b sin c). "
+          "Longitude 40 (360 degrees) repeats longitude 0, as the viewer draws it. "
+          "hypermeridian-affine's --hypermeridian figure is the same, group i point k.");
+
+    m.def("project", &projectPoints, py::arg("points"), py::arg("vector"),
+          "project(points, vector) -> numpy.ndarray\n\n"
+          "The viewer's parallel projection: each point of the (N, 4) array slid along the "
+          "vector (x, y, z, q) until q is zero, q dropped: (x - q vx / vq, y - q vy / vq, "
+          "z - q vz / vq), every operation in float32 as the viewer forms it. A new float32 "
+          "array of shape (N, 3), the vertices the viewer sends to GL and hypermeridian-affine's "
+          "--project X Y Z Q output.\n\n"
+          "Raises ValueError for points as map() does, for a vector that is not four finite "
+          "numbers, and for a vector with q = 0 (no point would reach q = 0).");
+
+    m.def("net_faces", &netFaces, py::arg("angle"), py::arg("figure") = "net",
+          py::arg("inset") = false,
+          "net_faces(angle, figure='net', inset=False) -> numpy.ndarray\n\n"
+          "The folding net's faces folded by angle degrees (rounded to float32; 180 flat, 90 "
+          "closed, 0 folded onto the first face): a float64 array of shape (F, 4, 3), one quad "
+          "of four corners (x, y, z) per face, in the order the net window draws them. figure "
+          "is 'net' (eight cubes, F = 48), 'cube' (F = 6) or 'face' (F = 1).\n\n"
+          "Each corner is placed in double through the matrices the window hands to GL (its "
+          "translations, scalings and rotations composed as glRotate defines them). By default "
+          "the corners are the face's outline, the whole unit square (0, 0, 0), (1, 0, 0), "
+          "(1, 0, 1), (0, 0, 1) of its own plane; inset=True gives the filled quad the window "
+          "draws inside it, inset by the float32 0.02 on every side.");
+}

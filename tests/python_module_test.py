@@ -1,0 +1,505 @@
+#!/usr/bin/python3
+"""The Python module `hypermeridian` from the outside: its numbers against hypermeridian-affine's
+output (the real program, value for value and bit for bit), against the vertices of the viewer's
+first frame (as the recording GL received them), against independent computations (the
+hypermeridian's definition, the fold tables worked out by hand, the point map summed again in
+NumPy float32), its errors, and a million points in one call.
+
+Usage: python_module_test.py MODULE_DIR PROGRAM FIXTURES FIRST_FRAME_TOOL"""
+
+import io
+import math
+import os
+import re
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+MODULE_DIR, PROGRAM, FIXTURES, FIRST_FRAME = sys.argv[1:5]
+sys.path.insert(0, MODULE_DIR)
+import hypermeridian as hm  # noqa: E402
+
+PROBLEM = "PROBLEM WITH AFFINE FILE!!! "
+
+
+def f32(value):
+    return np.float32(value)
+
+
+def bits(array):
+    """The float32 values as their bit patterns, so that -0 and +0 differ and NaN equals NaN."""
+    return np.ascontiguousarray(array, dtype=np.float32).view(np.uint32)
+
+
+def run_cli(args, cwd=None):
+    return subprocess.run([PROGRAM] + args, capture_output=True, timeout=120, cwd=cwd,
+                          stdin=subprocess.DEVNULL)
+
+
+def cli_rows(args, columns):
+    """hypermeridian-affine's CSV: (step text, the values as float32) of every data row."""
+    result = run_cli(args + ["--quiet"])
+    if result.returncode != 0:
+        raise AssertionError("%s: exit %d: %s" % (args, result.returncode, result.stderr))
+    lines = result.stdout.decode().splitlines()
+    rows = [line.split(",") for line in lines[1:]]
+    for row in rows:
+        assert len(row) == 3 + columns, row
+    steps = [row[0] for row in rows]
+    # Shortest round-trip text, read back as the float32 it was written from.
+    return steps, np.array([[float(v) for v in row[3:]] for row in rows], dtype=np.float32)
+
+
+def read_points(path):
+    """The points format read here on its own: four numbers a line separated by spaces or a
+    comma, # starts a comment, blank lines only separate groups."""
+    points = []
+    with open(path) as f:
+        for line in f:
+            line = line.split("#", 1)[0].strip()
+            if line:
+                points.append([float(v) for v in re.split(r"[ ,]+", line)])
+    return np.array(points, dtype=np.float32)
+
+
+def write_points(path, points):
+    """Groups of 90 points (what a group holds), each value as its float32 written in full."""
+    with open(path, "w") as f:
+        for i, p in enumerate(points):
+            if i > 0 and i % 90 == 0:
+                f.write("\n")
+            f.write("%s %s %s %s\n" % tuple(repr(float(v)) for v in p))
+
+
+def fixture(name):
+    return os.path.join(FIXTURES, name)
+
+
+# Collections of our own beside the fixtures: every operation type, step-dependent ones among
+# them, with angles that round.
+OWN_COLLECTIONS = {
+    "mixed.txt": "2 0 0 1\n5\n1 0.5 2 3 -1 4\n3 33.3 1 0.5 0 0.25 0 1\n2 0.7 1 -2 3 0.1\n"
+                 "6 12.5 0 1 1 0 1 0\n5 0.3 1 1 1 1\n",
+    "turn.txt": "2 0 0 1\n1\n6 90 0 0 1 0 0 0\n",
+    "grow_turn.txt": "1 1 1 2\n3\n4 0.25 1 2 3 4\n3 -47.5 0 0 0 1 1 1\n2 1 0.125 0.25 0.5 1\n",
+}
+
+
+class Fixtures(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.collections = [fixture(n) for n in ("empty.txt", "grow.txt", "step_q.txt",
+                                                 "translate.txt")]
+        for name, text in OWN_COLLECTIONS.items():
+            path = os.path.join(cls.folder.name, name)
+            with open(path, "w") as f:
+                f.write(text)
+            cls.collections.append(path)
+        # 8,100 points (what a figure holds) spread over many magnitudes, as a points file.
+        rng = np.random.default_rng(24)
+        many = (rng.standard_normal((8100, 4)) * 10.0 ** rng.integers(-3, 4, (8100, 4)))
+        cls.many = many.astype(np.float32)
+        cls.many_file = os.path.join(cls.folder.name, "many.txt")
+        write_points(cls.many_file, cls.many)
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+
+class AgainstTheProgram(Fixtures):
+    """map and project against hypermeridian-affine, every value to the bit."""
+
+    def test_points_files(self):
+        figures = [("points.txt", fixture("points.txt"), read_points(fixture("points.txt"))),
+                   ("8,100 points", self.many_file, self.many)]
+        for path in self.collections:
+            collection = hm.read_collection(path)
+            for name, points_file, points in figures:
+                for step in ("0", "2", "-0.7", "0.333"):
+                    with self.subTest(collection=os.path.basename(path), points=name, step=step):
+                        steps, want = cli_rows([path, "--points", points_file, "--step", step], 4)
+                        got = collection.map(points, float(step))
+                        self.assertEqual(got.dtype, np.float32)
+                        self.assertEqual(got.shape, want.shape)
+                        self.assertTrue(np.array_equal(bits(got), bits(want)),
+                                        "%d of %d values differ"
+                                        % (np.count_nonzero(bits(got) != bits(want)), want.size))
+
+    def test_many_steps_of_the_hypermeridian(self):
+        figure = hm.hypermeridian_points().reshape(-1, 4)
+        for path in self.collections:
+            collection = hm.read_collection(path)
+            with self.subTest(collection=os.path.basename(path)):
+                steps, want = cli_rows([path, "--hypermeridian", "--steps", "-1", "2", "7"], 4)
+                self.assertEqual(len(want), 7 * 41 * 21)
+                # The program's step values: FROM + (TO - FROM) * i / (COUNT - 1) in double.
+                for i in range(7):
+                    step = -1 + 3 * i / 6
+                    self.assertEqual(f32(float(steps[i * 861])), f32(step))
+                    got = collection.map(figure, step)
+                    self.assertTrue(np.array_equal(bits(got), bits(want[i * 861:(i + 1) * 861])),
+                                    "step %r" % step)
+
+    def test_projected(self):
+        figure = hm.hypermeridian_points().reshape(-1, 4)
+        for path in self.collections:
+            collection = hm.read_collection(path)
+            for vector in ((2, 0, 0, 1), (0.3, -1.7, 2.5, 0.9), (1, 1, 1, -3)):
+                for name, points_args, points in (
+                        ("hypermeridian", ["--hypermeridian"], figure),
+                        ("8,100 points", ["--points", self.many_file], self.many)):
+                    with self.subTest(collection=os.path.basename(path), vector=vector,
+                                      points=name):
+                        _, want = cli_rows([path] + points_args + ["--step", "0.5", "--project"]
+                                           + [repr(float(v)) for v in vector], 3)
+                        got = hm.project(collection.map(points, 0.5), vector)
+                        self.assertEqual(got.dtype, np.float32)
+                        self.assertTrue(np.array_equal(bits(got), bits(want)))
+
+    def test_the_matrix_is_the_one_printed(self):
+        # The "Matrix of Affine" print shows each element truncated toward zero to two
+        # decimals; the module's matrix must print as the same nine lines.
+        for path in self.collections:
+            collection = hm.read_collection(path)
+            with self.subTest(collection=os.path.basename(path)):
+                result = run_cli([path, "--points", fixture("points.txt"), "--step", "0.75"])
+                lines = result.stderr.decode().splitlines()
+                at = lines.index("Matrix of Affine")
+                printed = [[float(v) for v in line.split("\t")] for line in lines[at + 2:at + 7]]
+                m = collection.matrix(0.75)
+                for row in range(5):
+                    for column in range(5):
+                        scaled = np.float64(m[row, column]) * np.float64(f32(100))
+                        truncated = f32(math.trunc(scaled)) / f32(100)
+                        self.assertEqual(f32(printed[row][column]), truncated,
+                                         "row %d column %d" % (row + 1, column + 1))
+
+
+class TheViewersFirstFrame(unittest.TestCase):
+    """project(hypermeridian_points()) is what the viewer's first frame sends to GL: strip i,
+    row k visits (i, k), (i + 1, k), (i, k)."""
+
+    def test_vertices(self):
+        result = subprocess.run([FIRST_FRAME], capture_output=True, timeout=60, check=True)
+        strips = []
+        for line in result.stdout.decode().splitlines():
+            fields = line.split()
+            values = [float.fromhex(v) for v in fields[1:]]
+            if values[:3] == [0, 0, 0]:  # the wireframe is black; the axes are coloured
+                strips.append(np.array(values[3:]).reshape(-1, 3))
+        self.assertEqual(len(strips), 41)
+        projected = hm.project(hm.hypermeridian_points().reshape(-1, 4),
+                               (2, 0, 0, 1)).reshape(41, 21, 3)
+        for i, strip in enumerate(strips):
+            with self.subTest(strip=i):
+                self.assertEqual(strip.shape, (63, 3))
+                sent = strip.astype(np.float32)
+                self.assertTrue(np.array_equal(sent.astype(np.float64), strip))  # floats widened
+                self.assertTrue(np.array_equal(bits(sent[0::3]), bits(projected[i])))
+                self.assertTrue(np.array_equal(bits(sent[2::3]), bits(projected[i])))
+                if i < 40:
+                    self.assertTrue(np.array_equal(bits(sent[1::3]), bits(projected[i + 1])))
+
+
+class IndependentValues(unittest.TestCase):
+    def test_samples_follow_the_definition(self):
+        pi = f32(3.1415927)
+
+        def radians(degrees):
+            return float(f32(degrees * float(pi) / 180.0))
+
+        points = hm.hypermeridian_points()
+        self.assertEqual(points.shape, (41, 21, 4))
+        self.assertEqual(points.dtype, np.float32)
+        b = radians(54)
+        for i in range(41):
+            a = radians(9 * i)
+            for k in range(21):
+                c = radians(9 * k)
+                want = [math.cos(a) * math.sin(b) * math.sin(c),
+                        math.sin(a) * math.sin(b) * math.sin(c),
+                        math.cos(c), math.cos(b) * math.sin(c)]
+                with self.subTest(i=i, k=k):
+                    self.assertEqual(bits(points[i, k]).tolist(), bits(want).tolist())
+
+    def test_projection_slides_to_q_zero(self):
+        rows = [
+            ("the pole", [0, 0, 1, 0], (2, 0, 0, 1), [0, 0, 1]),
+            ("the q axis tip", [0, 0, 0, 3], (2, 0, 0, 1), [-6, 0, 0]),
+            ("along q itself", [1, 2, 3, 4], (0, 0, 0, 1), [1, 2, 3]),
+            ("a halving", [1, 1, 1, 1], (1, 1, 1, 2), [0.5, 0.5, 0.5]),
+            ("negative q", [0, 0, 0, -1], (1, -2, 4, -1), [-1, 2, -4]),
+        ]
+        for name, point, vector, want in rows:
+            with self.subTest(name):
+                got = hm.project([point], vector)
+                self.assertEqual(got.shape, (1, 3))
+                self.assertEqual(got[0].tolist(), want)
+
+    def test_matrices_worked_by_hand(self):
+        with tempfile.TemporaryDirectory() as folder:
+            def collection(text):
+                path = os.path.join(folder, "c.txt")
+                with open(path, "w") as f:
+                    f.write(text)
+                return hm.read_collection(path)
+
+            def matrix(diagonal, last_column):
+                m = np.diag(diagonal + [1]).astype(np.float32)
+                m[:4, 4] = last_column
+                return m
+
+            identity = matrix([1, 1, 1, 1], [0, 0, 0, 0])
+            move = matrix([1, 1, 1, 1], [1, 2, 3, 4])
+            rows = [
+                ("empty", "2 0 0 1 0", 0, identity),
+                ("translate", "2 0 0 1 1 2 1 1 2 3 4", 0, move),
+                ("translate by the step", "2 0 0 1 1 5 1 0 0 0 1", 3,
+                 matrix([1, 1, 1, 1], [0, 0, 0, 3])),
+                ("scale by step + p0", "2 0 0 1 1 4 1 1 1 1 1", 2,
+                 matrix([3, 3, 3, 3], [0, 0, 0, 0])),
+                ("translate, then scale", "2 0 0 1 2 2 1 1 0 0 0 1 2 1 1 1 1", 0,
+                 matrix([2, 2, 2, 2], [2, 0, 0, 0])),
+                ("scale, then translate", "2 0 0 1 2 1 2 1 1 1 1 2 1 1 0 0 0", 0,
+                 matrix([2, 2, 2, 2], [1, 0, 0, 0])),
+                ("an unknown type is skipped", "2 0 0 1 2 7 2 1 1 2 3 4", 0, move),
+            ]
+            for name, text, step, want in rows:
+                with self.subTest(name):
+                    self.assertEqual(collection(text).matrix(step).tolist(),
+                                     np.asarray(want, dtype=np.float32).tolist())
+            # A quarter turn in the XY plane takes x to y, within float32 rounding.
+            turn = collection("2 0 0 1 1 3 90 1 0 0 0 0 0")
+            self.assertEqual(turn.entries[0].parameters[0], float(f32(1.5707964)))
+            got = turn.map([[1, 0, 0, 0]])[0]
+            self.assertTrue(np.allclose(got, [0, 1, 0, 0], atol=1e-7), got)
+
+    def test_a_million_points_in_one_call(self):
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "mixed.txt")
+            with open(path, "w") as f:
+                f.write(OWN_COLLECTIONS["mixed.txt"])
+            collection = hm.read_collection(path)
+        rng = np.random.default_rng(1000000)
+        points = (rng.standard_normal((1000000, 4)) * 100).astype(np.float32)
+        m = collection.matrix(0.6)
+        got = collection.map(points, 0.6)
+        self.assertEqual(got.shape, (1000000, 4))
+        self.assertEqual(got.dtype, np.float32)
+        # The same sums formed again, one float32 operation at a time (NumPy rounds every
+        # elementwise product and sum and fuses none): 0 + m_i1 x + m_i2 y + m_i3 z + m_i4 q
+        # + m_i5.
+        want = np.empty_like(points)
+        for row in range(4):
+            s = np.zeros(len(points), dtype=np.float32)
+            for column in range(4):
+                s = s + m[row, column] * points[:, column]
+            want[:, row] = s + m[row, 4]
+        self.assertTrue(np.array_equal(bits(got), bits(want)),
+                        "%d values differ" % np.count_nonzero(bits(got) != bits(want)))
+        # Any layout and any real dtype give the same values: a strided view, float64, ints.
+        wide = np.zeros((1000000, 8), dtype=np.float32)
+        wide[:, ::2] = points
+        self.assertTrue(np.array_equal(bits(collection.map(wide[:, ::2], 0.6)), bits(want)))
+        self.assertTrue(np.array_equal(bits(collection.map(points.astype(np.float64), 0.6)),
+                                       bits(want)))
+        ints = np.arange(40).reshape(10, 4)
+        self.assertTrue(np.array_equal(bits(collection.map(ints, 0.6)),
+                                       bits(collection.map(ints.astype(np.float32), 0.6))))
+        self.assertEqual(collection.map(np.zeros((0, 4)), 0.6).shape, (0, 4))
+
+
+class NetFaces(unittest.TestCase):
+    """The faces against the fold tables, worked out by hand."""
+
+    def box(self, quads):
+        return (quads.min(axis=(0, 1)).round(12) + 0.0).tolist(), \
+            (quads.max(axis=(0, 1)).round(12) + 0.0).tolist()
+
+    def test_shapes(self):
+        for figure, count in (("net", 48), ("cube", 6), ("face", 1)):
+            for inset in (False, True):
+                with self.subTest(figure=figure, inset=inset):
+                    faces = hm.net_faces(135, figure, inset)
+                    self.assertEqual(faces.shape, (count, 4, 3))
+                    self.assertEqual(faces.dtype, np.float64)
+        self.assertEqual(hm.net_faces(120, figure="face").tolist(),
+                         [[[0, 0, 0], [1, 0, 0], [1, 0, 1], [0, 0, 1]]])
+        d, e = float(f32(0.02)), 1 - float(f32(0.02))
+        self.assertEqual(hm.net_faces(120, figure="face", inset=True).tolist(),
+                         [[[d, 0, d], [e, 0, d], [e, 0, e], [d, 0, e]]])
+
+    def test_cube_faces_in_drawing_order(self):
+        rows = [
+            (180, [((0, 0, 0), (1, 0, 1)), ((0, 0, -1), (1, 0, 0)), ((0, 0, -2), (1, 0, -1)),
+                   ((0, 0, -3), (1, 0, -2)), ((1, 0, -2), (2, 0, -1)), ((-1, 0, -2), (0, 0, -1))]),
+            (90, [((0, 0, 0), (1, 0, 1)), ((0, 0, 0), (1, 1, 0)), ((0, 1, 0), (1, 1, 1)),
+                  ((0, 0, 1), (1, 1, 1)), ((1, 0, 0), (1, 1, 1)), ((0, 0, 0), (0, 1, 1))]),
+            (0, [((0, 0, 0), (1, 0, 1))] * 6),
+        ]
+        for angle, boxes in rows:
+            faces = hm.net_faces(angle, "cube")
+            for i, (low, high) in enumerate(boxes):
+                with self.subTest(angle=angle, face=i + 1):
+                    self.assertEqual(self.box(faces[i:i + 1]), (list(low), list(high)))
+
+    def test_net_at_90_is_the_cross(self):
+        cubes = [((0, 0, 0), (1, 1, 1)), ((0, 0, -1), (1, 1, 0)), ((0, 1, 0), (1, 2, 1)),
+                 ((0, 0, 1), (1, 1, 2)), ((1, 0, 0), (2, 1, 1)), ((-1, 0, 0), (0, 1, 1)),
+                 ((0, -1, 0), (1, 0, 1)), ((0, -2, 0), (1, -1, 1))]
+        faces = hm.net_faces(90)
+        for i, (low, high) in enumerate(cubes):
+            with self.subTest(cube=i + 1):
+                self.assertEqual(self.box(faces[6 * i:6 * i + 6]), (list(low), list(high)))
+
+    def test_flat_at_180(self):
+        self.assertTrue(np.all(np.abs(hm.net_faces(180)[:, :, 1]) < 1e-12))
+
+    def test_inset_lies_inside_the_outline(self):
+        # Each fill corner is the outline's corner moved by 0.02 along both of the face's edges.
+        outline = hm.net_faces(33.3)
+        fill = hm.net_faces(33.3, inset=True)
+        d = float(f32(0.02))
+        u = outline[:, 1] - outline[:, 0]
+        w = outline[:, 3] - outline[:, 0]
+        want = np.stack([outline[:, 0] + d * u + d * w, outline[:, 0] + (1 - d) * u + d * w,
+                         outline[:, 0] + (1 - d) * u + (1 - d) * w,
+                         outline[:, 0] + d * u + (1 - d) * w], axis=1)
+        self.assertTrue(np.allclose(fill, want, rtol=0, atol=1e-12))
+
+
+class Errors(unittest.TestCase):
+    def test_collection_problems_are_the_loaders_line(self):
+        rows = [
+            ("missing file", None),
+            ("ends early", "2 0 0 1\n2\n1 1 1"),
+            ("a letter in the vector", "2 0 x 1\n0\n"),
+            ("no count", "2 0 0 1\n"),
+            ("a typo O for 0", "2 0 0 1\n1\n1 1 2 O 2 2\n"),
+            ("nan", "2 0 0 1\n1\n2 1 nan 0 0 0\n"),
+            ("inf", "inf 0 0 1\n0\n"),
+            ("beyond float32", "2 0 0 1\n1\n2 1 1e39 0 0 0\n"),
+            ("91 entries", "2 0 0 1\n91\n" + "2 1 1 0 0 0\n" * 91),
+            ("a bad type", "2 0 0 1\n1\nx 1 1 1 1 1\n"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for name, text in rows:
+                path = os.path.join(folder, name.replace(" ", "_") + ".txt")
+                if text is not None:
+                    with open(path, "w") as f:
+                        f.write(text)
+                with self.subTest(name):
+                    result = run_cli([path, "--points", fixture("points.txt")])
+                    self.assertEqual(result.returncode, 1)
+                    problems = [line for line in result.stderr.decode().splitlines()
+                                if line.startswith(PROBLEM)]
+                    with self.assertRaises(hm.CollectionError) as caught:
+                        hm.read_collection(path)
+                    self.assertEqual(str(caught.exception), problems[-1])
+                    self.assertEqual(caught.exception.path, path)
+                    self.assertIn(problems[-1], caught.exception.console)
+                    self.assertEqual(caught.exception.errno, 2 if text is None else 0)
+
+    def test_accepted_where_the_program_accepts(self):
+        # A type the loader does not know is skipped, as the viewer does; the program exits 0.
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "seven.txt")
+            with open(path, "w") as f:
+                f.write("2 0 0 1\n3\n2 1 1 0 0 0\n7\n2 1 0 1 0 0\n")
+            self.assertEqual(run_cli([path, "--points", fixture("points.txt")]).returncode, 0)
+            c = hm.read_collection(path)
+            self.assertEqual([e.type for e in c.entries], [2, 0, 2])
+            self.assertEqual(c.vector.tolist(), [2, 0, 0, 1])
+
+    def test_console_lines_only_when_asked(self):
+        code = ("import sys; sys.path.insert(0, %r); import hypermeridian as hm; "
+                "c = hm.read_collection(%r, echo=%s); sys.stdout.write('|' + c.console)")
+        for echo in (False, True):
+            with self.subTest(echo=echo):
+                result = subprocess.run([sys.executable, "-c", code % (MODULE_DIR,
+                                                                       fixture("grow.txt"), echo)],
+                                        capture_output=True, timeout=60, check=True)
+                printed, console = result.stdout.decode().split("|")
+                self.assertEqual(console.splitlines()[0], "Start Read Special Files ")
+                self.assertEqual(console.splitlines()[-1], "=" * 27)
+                self.assertEqual(printed, console if echo else "")
+                self.assertEqual(result.stderr, b"")
+
+    def test_bad_arrays(self):
+        c = hm.read_collection(fixture("translate.txt"))
+        rows = [
+            ("three columns", np.zeros((5, 3)), "(5, 3)"),
+            ("one dimension", np.zeros(4), "(4,)"),
+            ("three dimensions", np.zeros((2, 3, 4)), "(2, 3, 4)"),
+            ("a scalar", 1.5, "()"),
+            ("empty list", [], "(0,)"),
+            ("strings", [["1", "2", "3", "4"]], "(1, 4)"),
+            ("complex", np.zeros((2, 4), dtype=complex), "(2, 4)"),
+            ("booleans", np.zeros((2, 4), dtype=bool), "(2, 4)"),
+            ("objects", [[None, 1, 2, 3]], "(1, 4)"),
+            ("ragged", [[1, 2, 3, 4], [1, 2]], "points"),
+            ("nan", [[0, 0, 0, 0], [1, 2, np.nan, 4]], "points[1, 2]"),
+            ("inf in float32", np.array([[np.inf, 0, 0, 0]], dtype=np.float32), "points[0, 0]"),
+            ("-inf in float64", [[0, 0, 0, -np.inf]], "points[0, 3]"),
+            ("beyond float32", [[0, 3.5e38, 0, 0]], "points[0, 1]"),
+        ]
+        for name, points, named in rows:
+            for call in ("map", "project"):
+                with self.subTest(name, call=call):
+                    with self.assertRaises(ValueError) as caught:
+                        if call == "map":
+                            c.map(points)
+                        else:
+                            hm.project(points, (2, 0, 0, 1))
+                    self.assertIn(named, str(caught.exception))
+
+    def test_bad_vectors_steps_and_angles(self):
+        c = hm.read_collection(fixture("translate.txt"))
+        rows = [
+            ("a vector of three", lambda: hm.project([[0, 0, 0, 1]], (1, 2, 3)), "(3,)"),
+            ("a vector with q = 0", lambda: hm.project([[0, 0, 0, 1]], (1, 2, 3, 0)), "q = 0"),
+            ("a vector with nan", lambda: hm.project([[0, 0, 0, 1]], (1, np.nan, 3, 1)),
+             "vector[1]"),
+            ("a nan step", lambda: c.map([[0, 0, 0, 1]], math.nan), "step"),
+            ("an infinite step", lambda: c.matrix(math.inf), "step"),
+            ("an unknown figure", lambda: hm.net_faces(90, "tesseract"), "tesseract"),
+            ("an infinite angle", lambda: hm.net_faces(math.inf), "angle"),
+        ]
+        for name, call, named in rows:
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as caught:
+                    call()
+                self.assertIn(named, str(caught.exception))
+
+
+class Documentation(unittest.TestCase):
+    def test_every_name_has_a_docstring_and_a_hint(self):
+        with open(os.path.join(MODULE_DIR, "hypermeridian.pyi")) as f:
+            stub = f.read()
+        names = [n for n in dir(hm) if not n.startswith("_")]
+        self.assertTrue({"read_collection", "Collection", "CollectionError", "Entry",
+                         "hypermeridian_points", "project", "net_faces"} <= set(names))
+        for name in names:
+            with self.subTest(name):
+                self.assertTrue((getattr(hm, name).__doc__ or "").strip())
+                self.assertRegex(stub, r"(def|class) %s\b" % name)
+        for name in ("matrix", "map", "vector", "entries", "console", "path"):
+            with self.subTest("Collection." + name):
+                self.assertTrue((getattr(hm.Collection, name).__doc__ or "").strip())
+                self.assertRegex(stub, r"def %s\b" % name)
+        text = io.StringIO()
+        sys.stdout, saved = text, sys.stdout
+        try:
+            help(hm)
+        finally:
+            sys.stdout = saved
+        self.assertIn("read_collection(path, echo=False)", text.getvalue())
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
