@@ -19,6 +19,8 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${CPACK_PACKAGE_CONTACT}")
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The Python module needs NumPy and the Python 3 it was built for (python/CMakeLists.txt).
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "${HM_PYTHON_DEPENDS}")
 # Recommended rather than required: the viewer, the affine tool and the net window run without
 # them; only hypermeridian-render needs Python with Pillow, a virtual X server, xdotool, the
 # window dump of x11-apps and ImageMagick. apt installs recommended packages by default.

@@ -20,7 +20,8 @@ import harness  # noqa: E402
 
 # Each group: one of these packages must be a dependency (Debian 12 names first).
 REQUIRED_DEPENDENCIES = [("libc6",), ("libglut3.12", "freeglut3"),
-                         ("libglx0", "libgl1"), ("libglu1-mesa", "libglu1")]
+                         ("libglx0", "libgl1"), ("libglu1-mesa", "libglu1"), ("python3-numpy",),
+                         ("python3",)]
 
 VIEWER_PAGE_WORDS = ["Velmora XYQZ. Meridian#1.", "projection vector", "Start Draw",
                      "GLOBAL STEP", "left drag", "middle drag", "right drag", "Ctrl-C",
@@ -148,6 +149,27 @@ def check_dependencies(deb):
     return problems
 
 
+def check_python_module(root):
+    """The module in Debian's dist-packages, imported by Debian's Python 3 from the unpacked
+    tree, with its stub beside it."""
+    folder = os.path.join(root, "usr", "lib", "python3", "dist-packages")
+    problems = []
+    if not glob.glob(os.path.join(folder, "hypermeridian.cpython-*.so")):
+        problems.append("no usr/lib/python3/dist-packages/hypermeridian.cpython-*.so")
+    if not os.path.isfile(os.path.join(folder, "hypermeridian.pyi")):
+        problems.append("no usr/lib/python3/dist-packages/hypermeridian.pyi")
+    code, out, errors = output_of(
+        ["/usr/bin/python3", "-c", "import hypermeridian as hm; print(hm.__file__); "
+         "print(*hm.project(hm.hypermeridian_points()[0], (2, 0, 0, 1))[1])"],
+        env=dict(os.environ, PYTHONPATH=folder))
+    lines = out.splitlines()
+    if code != 0 or len(lines) != 2 or not lines[0].startswith(folder):
+        problems.append("the unpacked module does not import: %s%s" % (out, errors))
+    elif lines[1] != "-0.057341605 0.0 0.98768836":  # the second vertex of the viewer's OBJ
+        problems.append("the unpacked module projects the second sample to %s" % lines[1])
+    return problems
+
+
 def check_viewer(binary, artifacts):
     problems = []
     code, out, _ = output_of(["ldd", binary])
@@ -207,6 +229,7 @@ def main():
         problems += found
         problems += check_pages(root, artifacts)
         problems += check_dependencies(deb)
+        problems += check_python_module(root)
         problems += check_viewer(os.path.join(root, "usr", "bin", "hypermeridian"), artifacts)
         success = "package: %s built in %.0f s; programs %s; pages render; viewer runs" % (
             os.path.basename(deb), built, " ".join(programs))
