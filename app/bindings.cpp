@@ -6,6 +6,7 @@
 #include "app/viewer_state.h"
 #include "figures/folding_net.h"
 #include "hyper/hypermeridian.h"
+#include "view/drag.h"
 
 void drawHypermeridian() {
     drawHypermeridian(viewerState.projectionVector, viewerState.collection, viewerState.globalStep);
@@ -35,4 +36,19 @@ void drawFoldingCube(float angle) {
 
 void drawFoldingNet(float angle) {
     drawFoldingNet(angle, viewerState.faceColour);
+}
+
+// The angles go in and come back out, so they stay the two process-wide floats they are.
+void resetCamera() {
+    OrbitAngles angles{azimuth, elevation};
+    viewerState.view.reset(angles);
+    azimuth = angles.azimuth;
+    elevation = angles.elevation;
+}
+
+void dragCamera(int button, int dx, int dy) {
+    OrbitAngles angles{azimuth, elevation};
+    dragCamera(viewerState.view, angles, button, dx, dy);
+    azimuth = angles.azimuth;
+    elevation = angles.elevation;
 }

@@ -9,3 +9,6 @@ void loadAffineFile(const char* fileName);
 void drawUnitFace();
 void drawFoldingCube(float angle);
 void drawFoldingNet(float angle);
+// The camera with the viewer's process-wide orbit angles.
+void resetCamera();
+void dragCamera(int button, int dx, int dy);

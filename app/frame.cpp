@@ -5,8 +5,13 @@
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "common/trace.h"
+#include "shell/window.h"
 
 void onDisplay() {
+    // Only a window larger than the renderer can hold is refused; its frame comes once it is back.
+    if (!windowCanDraw()) {
+        return;
+    }
     traceLine("           Start Draw           ");
 
     glMatrixMode(GL_MODELVIEW);
@@ -15,7 +20,7 @@ void onDisplay() {
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
-    SceneView& view = viewerState.view;
+    const SceneView& view = viewerState.view;
     gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.center.x, view.center.y, view.center.z,
               view.up.x, view.up.y, view.up.z);
 

@@ -1,8 +1,8 @@
 // Mouse and keyboard handlers. Every drag and key event ends in a direct onDisplay, so each one
 // draws a frame and writes a full trace; the button handler only remembers where a drag starts.
+#include "app/bindings.h"
 #include "app/viewer.h"
 #include "app/viewer_state.h"
-#include "view/drag.h"
 
 void onMouse(int button, int, int x, int y) {
     viewerState.lastMouseX = x;
@@ -13,7 +13,7 @@ void onMouse(int button, int, int x, int y) {
 void onMotion(int x, int y) {
     const int dx = viewerState.lastMouseX - x;
     const int dy = viewerState.lastMouseY - y;
-    dragCamera(viewerState.view, viewerState.mouseButton, dx, dy);
+    dragCamera(viewerState.mouseButton, dx, dy);
     viewerState.lastMouseX = x;
     viewerState.lastMouseY = y;
     onDisplay();

@@ -1,10 +1,8 @@
 // Entry points of the viewer application: start-up, the frame and the three input handlers.
 #pragma once
 
-// The window title: the program's name and then its credit.
-extern const char* const kWindowTitle;
-
-// Opens the window, sets the fixed GL state, registers the handlers and enters GLUT's loop.
+// Opens the window (shell/windows.h describes it), sets the fixed GL state, registers the handlers
+// and enters GLUT's loop.
 void runViewer(int argc, char** argv);
 
 void initScene();

@@ -1,4 +1,4 @@
-// Draws N frames in the viewer's own 800x600 GLUT window and exits: "viewer" frames through
+// Draws N frames in the viewer's own GLUT window and exits: "viewer" frames through
 // onDisplay, "floor" frames from precomputed vertices. Run under callgrind for instructions per
 // frame; at exit it reports its peak resident memory on standard error.
 #include <GL/glut.h>
@@ -11,21 +11,19 @@
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "bench/frame_scene.h"
+#include "shell/window.h"
+#include "shell/windows.h"
 
 namespace {
 
 PrecomputedFrame floorFrame;
 
-void openWindow(int* argc, char** argv) {
-    glutInit(argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(800, 600);
-    glutInitWindowPosition(100, 150);
-    glutCreateWindow(kWindowTitle);
+void openViewerWindow(int& argc, char** argv) {
+    openWindow(kViewerWindow, argc, argv);
     glClearColor(1, 1, 1, 0);
     glEnable(GL_DEPTH_TEST);
     initScene();
-    glViewport(0, 0, 800, 600);
+    glViewport(0, 0, kViewerWindow.width, kViewerWindow.height);
 }
 
 } // namespace
@@ -38,7 +36,7 @@ int main(int argc, char** argv) {
     const bool viewer = std::strcmp(argv[1], "viewer") == 0;
     const int frames = std::atoi(argv[2]);
     int glutArgc = 1;
-    openWindow(&glutArgc, argv);
+    openViewerWindow(glutArgc, argv);
     computeStartFrame(floorFrame);
     for (int n = 0; n < frames; ++n) {
         if (viewer) {

@@ -1,4 +1,4 @@
-// Draws N frames of the net window in its own 800x600 GLUT window and exits: "net" frames
+// Draws N frames of the net window in its own GLUT window and exits: "net" frames
 // through drawNetFrame at the half-folded angle, and two floors with the same clear, camera,
 // axes and text: "replay" makes the net's own GL calls from an array (no angle, no hinge
 // worked out), "placed" draws the same 96 batches from vertices placed beforehand, with no
@@ -11,7 +11,8 @@
 
 #include "hypermeridian-net/net_frame.h"
 #include "hypermeridian-net/net_state.h"
-#include "hypermeridian-net/net_window.h"
+#include "shell/window.h"
+#include "shell/windows.h"
 
 namespace {
 
@@ -175,11 +176,7 @@ int main(int argc, char** argv) {
     }
     const int frames = std::atoi(argv[argc - 1]);
     int glutArgc = 1;
-    glutInit(&glutArgc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(kNetWindowWidth, kNetWindowHeight);
-    glutInitWindowPosition(100, 150);
-    glutCreateWindow(kNetWindowTitle);
+    openWindow(kNetWindow, glutArgc, argv);
     setUpNetGl();
 
     NetState state = startNetState();

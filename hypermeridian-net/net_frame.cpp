@@ -5,6 +5,7 @@
 #include <GL/freeglut.h>
 
 #include "figures/folding_net.h"
+#include "shell/windows.h"
 
 namespace {
 
@@ -15,7 +16,7 @@ constexpr int kLineHeight = 15;
 // Rows count down from the top edge, or up from the bottom edge for negative numbers (-1 is the
 // lowest line), in the pixel projection of the overlay (y up).
 void textAt(int row, const char* text) {
-    const int y = row >= 0 ? kNetWindowHeight - kMargin - 12 - row * kLineHeight
+    const int y = row >= 0 ? kNetWindow.height - kMargin - 12 - row * kLineHeight
                            : kMargin + 2 + (-row - 1) * kLineHeight;
     glRasterPos2i(kMargin, y);
     glutBitmapString(kFont, reinterpret_cast<const unsigned char*>(text));
@@ -28,9 +29,9 @@ void setUpNetGl() {
     glEnable(GL_DEPTH_TEST);
     glMatrixMode(GL_PROJECTION);
     glLoadIdentity();
-    gluPerspective(50, static_cast<double>(kNetWindowWidth) / kNetWindowHeight, 0.3, 300);
+    gluPerspective(kNetWindow.fovy, kNetWindow.aspect(), kNetWindow.zNear, kNetWindow.zFar);
     glMatrixMode(GL_MODELVIEW);
-    glViewport(0, 0, kNetWindowWidth, kNetWindowHeight);
+    glViewport(0, 0, kNetWindow.width, kNetWindow.height);
 }
 
 void drawNetFigure(int figure, float angle) {
@@ -53,7 +54,7 @@ void drawNetOverlay(const char* status, int showHelp) {
     glMatrixMode(GL_PROJECTION);
     glPushMatrix();
     glLoadIdentity();
-    glOrtho(0, kNetWindowWidth, 0, kNetWindowHeight, -1, 1);
+    glOrtho(0, kNetWindow.width, 0, kNetWindow.height, -1, 1);
     glMatrixMode(GL_MODELVIEW);
     glPushMatrix();
     glLoadIdentity();
@@ -84,11 +85,9 @@ void drawNetFrame(const NetState& state) {
     const SceneView& view = state.view;
     gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.center.x, view.center.y, view.center.z,
               view.up.x, view.up.y, view.up.z);
-    // The scene view's drawing members are not const; a copy draws the same thing.
-    SceneView reference = view;
-    reference.drawTarget();
-    reference.drawGridIfShown();
-    reference.drawAxesIfShown();
+    view.drawTarget();
+    view.drawGridIfShown();
+    view.drawAxesIfShown();
 
     drawNetFigure(state.figure, state.angle);
 

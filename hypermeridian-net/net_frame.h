@@ -5,14 +5,11 @@
 #include "common/geometry.h"
 #include "hypermeridian-net/net_state.h"
 
-constexpr int kNetWindowWidth = 800;
-constexpr int kNetWindowHeight = 600;
-
 // The dark red of the net's faces, given to the lone face and cube too, so all three match.
 constexpr Colour3 kNetFaceColour{0.2f, 0, 0};
 
-// Background, depth test, projection and viewport, as the viewer sets them but a mid grey on
-// which both the dark red fill and the white outlines stand out.
+// Background, depth test, projection and viewport of the window (shell/windows.h), as the viewer
+// sets them but a mid grey on which both the dark red fill and the white outlines stand out.
 void setUpNetGl();
 
 // One figure at a fold angle in the current matrix.

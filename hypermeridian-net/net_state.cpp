@@ -14,6 +14,27 @@ namespace {
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kHalfPeriod = kAnimationPeriod / 2;
 
+float clampAngle(float angle) {
+    if (angle < 0) {
+        return 0;
+    }
+    if (angle > kFlatAngle) {
+        return kFlatAngle;
+    }
+    return angle;
+}
+
+// Looking down on the net from above its middle, at the orbit angles the first drag starts from,
+// far enough out that the flat net and the folded cross both fit the 800x600 window.
+void resetNetCamera(SceneView& view, OrbitAngles& angles) {
+    view.reset(angles);
+    angles.azimuth = -2.2f;
+    angles.elevation = -0.9f;
+    view.center.set(0.5f, 0, 1);
+    view.eye.set(0.5f, 13, 1); // distance 13; orbit(0, 0) turns it to the angles above
+    view.orbit(angles, 0, 0);
+}
+
 NetState foldedBy(NetState state, float degrees) {
     // A fold by hand takes over from the animation.
     state.playing = 0;
@@ -39,31 +60,10 @@ NetState playOrPause(NetState state) {
 
 } // namespace
 
-// Looking down on the net from above its middle, at the orbit angles the first drag starts from,
-// far enough out that the flat net and the folded cross both fit the 800x600 window.
-void resetNetCamera(SceneView& view) {
-    view.reset();
-    azimuth = -2.2f;
-    elevation = -0.9f;
-    view.center.set(0.5f, 0, 1);
-    view.eye.set(0.5f, 13, 1); // distance 13; orbit(0, 0) turns it to the angles above
-    view.orbit(0, 0);
-}
-
 NetState startNetState() {
     NetState state;
-    resetNetCamera(state.view);
+    resetNetCamera(state.view, state.angles);
     return state;
-}
-
-float clampAngle(float angle) {
-    if (angle < 0) {
-        return 0;
-    }
-    if (angle > kFlatAngle) {
-        return kFlatAngle;
-    }
-    return angle;
 }
 
 float animationAngle(int phase) {
@@ -99,7 +99,7 @@ NetState afterKey(NetState state, unsigned char key) {
         state.angle = kFlatAngle;
         state.phase = 0;
         state.playing = 0;
-        resetNetCamera(state.view);
+        resetNetCamera(state.view, state.angles);
         break;
     case 'h':
     case 'H':
@@ -146,7 +146,8 @@ NetState afterMouse(NetState state, int button, int x, int y) {
 }
 
 NetState afterMotion(NetState state, int x, int y) {
-    dragCamera(state.view, state.mouseButton, state.lastMouseX - x, state.lastMouseY - y);
+    dragCamera(state.view, state.angles, state.mouseButton, state.lastMouseX - x,
+               state.lastMouseY - y);
     state.lastMouseX = x;
     state.lastMouseY = y;
     return state;

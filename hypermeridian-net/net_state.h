@@ -30,14 +30,12 @@ struct NetState {
     int lastMouseY = -1;
     int mouseButton = 0;
     SceneView view;
+    OrbitAngles angles; // the orbit angles of this window's camera
 };
 
 // The start view: figure, angle and camera, with the orbit angles set to match the eye.
 NetState startNetState();
-// The start camera, which frames the whole net at every fold angle.
-void resetNetCamera(SceneView& view);
 
-float clampAngle(float angle);
 // The angle at a step of the animation: a cosine between 180 (step 0) and 90 (half way).
 float animationAngle(int phase);
 // The step of the folding half of the path nearest to an angle (angles under 90 give 90).

@@ -1,6 +1,6 @@
-// The GLUT side of the net window: the one process-wide state and the callbacks that feed it to
-// the plain functions. Nothing runs while paused: the timer is armed only while playing and there
-// is no idle callback.
+// The GLUT side of the net window: the one process-wide record of the window and the callbacks
+// that feed its state to the plain functions. Nothing runs while paused: the timer is armed only
+// while playing and there is no idle callback.
 #include "hypermeridian-net/net_window.h"
 
 #include <GL/freeglut.h>
@@ -8,13 +8,10 @@
 #include "common/trace.h"
 #include "hypermeridian-net/net_frame.h"
 #include "hypermeridian-net/net_state.h"
-#include "view/window_lifetime.h"
-
-const char* const kNetWindowTitle = "hypermeridian-net: a cube and the eight-cube net, folding";
+#include "shell/window.h"
+#include "shell/windows.h"
 
 namespace {
-
-NetState netState;
 
 // Console lines wait for the frame that shows their change: written after that frame's swap, a
 // line in the console means the window shows what it says, which is what a script or a test
@@ -22,38 +19,44 @@ NetState netState;
 // also when several keys come before one frame.
 constexpr int kPendingCapacity = 64;
 constexpr int kLineBytes = 96;
-char pendingLines[kPendingCapacity][kLineBytes];
-int pendingCount = 0;
+
+struct NetWindow {
+    NetState state;
+    char pendingLines[kPendingCapacity][kLineBytes];
+    int pendingCount = 0;
+};
+
+NetWindow window;
 
 void writePendingLines() {
-    for (int i = 0; i < pendingCount; ++i) {
-        traceLine(pendingLines[i]);
+    for (int i = 0; i < window.pendingCount; ++i) {
+        traceLine(window.pendingLines[i]);
     }
-    pendingCount = 0;
+    window.pendingCount = 0;
 }
 
 void queueStatusLine() {
-    if (pendingCount == kPendingCapacity) {
+    if (window.pendingCount == kPendingCapacity) {
         // A storm of keys faster than frames: the older lines go out now, ahead of their frame.
         writePendingLines();
     }
-    statusLine(netState, pendingLines[pendingCount], kLineBytes);
-    ++pendingCount;
+    statusLine(window.state, window.pendingLines[window.pendingCount], kLineBytes);
+    ++window.pendingCount;
 }
 
 void apply(const NetState& next) {
-    const NetState before = netState;
-    netState = next;
-    if (consoleLineDue(before, netState)) {
+    const NetState before = window.state;
+    window.state = next;
+    if (consoleLineDue(before, window.state)) {
         queueStatusLine();
     }
-    if (netState.quit == 1) {
+    if (window.state.quit == 1) {
         writePendingLines();
         glutLeaveMainLoop();
         return;
     }
-    if (netState.playing == 1 && netState.timerToken != before.timerToken) {
-        glutTimerFunc(kTimerMilliseconds, onNetTimer, netState.timerToken);
+    if (window.state.playing == 1 && window.state.timerToken != before.timerToken) {
+        glutTimerFunc(kTimerMilliseconds, onNetTimer, window.state.timerToken);
     }
     glutPostRedisplay();
 }
@@ -61,61 +64,60 @@ void apply(const NetState& next) {
 } // namespace
 
 const NetState& currentNetState() {
-    return netState;
+    return window.state;
 }
 
 void onNetDisplay() {
-    drawNetFrame(netState);
+    // Only a window larger than the renderer can hold is refused; the lines wait for the frame
+    // that comes once it is back.
+    if (!windowCanDraw()) {
+        return;
+    }
+    drawNetFrame(window.state);
     glutSwapBuffers();
-    if (pendingCount > 0) {
+    if (window.pendingCount > 0) {
         glFinish(); // the picture is in the window before its line is in the console
         writePendingLines();
     }
 }
 
 void onNetKeyboard(unsigned char key, int, int) {
-    apply(afterKey(netState, key));
+    apply(afterKey(window.state, key));
 }
 
 void onNetSpecial(int key, int, int) {
-    apply(afterSpecialKey(netState, key));
+    apply(afterSpecialKey(window.state, key));
 }
 
 void onNetMouse(int button, int, int x, int y) {
-    netState = afterMouse(netState, button, x, y);
+    window.state = afterMouse(window.state, button, x, y);
 }
 
 void onNetMotion(int x, int y) {
-    apply(afterMotion(netState, x, y));
+    apply(afterMotion(window.state, x, y));
 }
 
 void onNetTimer(int token) {
     // A timer from an earlier play, or one that fires after a pause, ends its chain here.
-    if (token != netState.timerToken || netState.playing != 1) {
+    if (token != window.state.timerToken || window.state.playing != 1) {
         return;
     }
-    apply(afterTimerStep(netState));
+    apply(afterTimerStep(window.state));
     glutTimerFunc(kTimerMilliseconds, onNetTimer, token);
 }
 
 int runNetWindow(int argc, char** argv) {
-    glutInit(&argc, argv);
-    glutInitDisplayMode(GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH);
-    glutInitWindowSize(kNetWindowWidth, kNetWindowHeight);
-    glutInitWindowPosition(100, 150);
-    // A close by the window manager returns from the loop, so the process ends with status 0.
-    glutSetOption(GLUT_ACTION_ON_WINDOW_CLOSE, GLUT_ACTION_GLUTMAINLOOP_RETURNS);
-    glutCreateWindow(kNetWindowTitle);
-    // A window destroyed from outside (not closed through the window manager) ends us too.
-    exitWhenWindowGoes();
+    // The window manager's close returns from the loop, so the process ends with status 0; a
+    // window destroyed from outside ends it too (the shell's watch).
+    openWindow(kNetWindow, argc, argv);
     setUpNetGl();
-    netState = startNetState();
+    window.state = startNetState();
     glutDisplayFunc(onNetDisplay);
     glutKeyboardFunc(onNetKeyboard);
     glutSpecialFunc(onNetSpecial);
     glutMouseFunc(onNetMouse);
     glutMotionFunc(onNetMotion);
-    pendingCount = 0;
+    window.pendingCount = 0;
     queueStatusLine(); // the start line, after the first frame
     glutMainLoop();
     return 0;

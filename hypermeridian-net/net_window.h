@@ -4,9 +4,6 @@
 
 #include "hypermeridian-net/net_state.h"
 
-// The window title; it starts with the program's name, which tools look windows up by.
-extern const char* const kNetWindowTitle;
-
 int runNetWindow(int argc, char** argv);
 
 // The callbacks, thin: each hands the event to a plain function of the state and applies what

@@ -350,6 +350,12 @@ void glViewport(GLint x, GLint y, GLsizei width, GLsizei height) {
                           static_cast<double>(width), static_cast<double>(height)});
 }
 
+// A query answers nothing: the caller sees zeros.
+void glGetIntegerv(GLenum name, GLint* values) {
+    record("glGetIntegerv", {static_cast<double>(name)});
+    values[0] = 0;
+}
+
 void glFlush() {
     record("glFlush", {});
     rec::outsideBatchOnly();

@@ -3,6 +3,7 @@
 
 #include "app/viewer.h"
 #include "app/viewer_state.h"
+#include "shell/windows.h"
 #include "tests/support/frame_lines.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/trace_capture.h"
@@ -31,7 +32,7 @@ TEST_F(ViewerTest, StartUpRunsInOrder) {
         "glutInitDisplayMode",
         "glutInitWindowSize",
         "glutInitWindowPosition",
-        std::string("glutCreateWindow:") + kWindowTitle,
+        std::string("glutCreateWindow:") + kViewerWindow.title,
         // The window lifetime watch asks for the window only once its context exists.
         "glXGetCurrentDisplay",
         "glutDisplayFunc",
@@ -63,7 +64,7 @@ TEST_F(ViewerTest, StartUpRunsInOrder) {
 }
 
 TEST_F(ViewerTest, TitleStartsWithTheProgramName) {
-    const std::string title = kWindowTitle;
+    const std::string title = kViewerWindow.title;
     const std::string name = "Velmora XYQZ. Meridian#1. ";
     ASSERT_GT(title.size(), name.size());
     EXPECT_EQ(title.substr(0, name.size()), name);

@@ -10,11 +10,12 @@ import sys
 # Folder -> the folders its files may include from (itself included).
 BELOW = {
     "common": {"common"},
+    "shell": {"common", "shell"},
     "view": {"common", "view"},
     "hyper": {"common", "hyper"},
     "affine": {"common", "affine"},
     "figures": {"common", "figures"},
-    "app": {"common", "view", "hyper", "affine", "figures", "app"},
+    "app": {"common", "shell", "view", "hyper", "affine", "figures", "app"},
 }
 # Folders that are not shipped code: tests, benchmarks and the recording GL see everything.
 FREE = {"tests", "bench", "testing", "build", "scripts", "docs", ".git"}

@@ -10,6 +10,7 @@
 #include "hypermeridian-net/net_frame.h"
 #include "hypermeridian-net/net_state.h"
 #include "hypermeridian-net/net_window.h"
+#include "shell/windows.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/trace_capture.h"
 
@@ -81,7 +82,7 @@ TEST_F(NetFrameTest, FrameDrawsTheFigureCallsUnchangedAndTheStatusLine) {
         rec::reset();
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
-        gluPerspective(50, 800.0 / 600.0, 0.3, 300);
+        gluPerspective(kNetWindow.fovy, kNetWindow.aspect(), kNetWindow.zNear, kNetWindow.zFar);
         glMatrixMode(GL_MODELVIEW);
         drawNetFrame(state);
         const Calls frame = rec::calls();
@@ -168,16 +169,17 @@ std::array<double, 3> toDevice(const SceneView& view, const std::array<double, 3
     const double x = s[0] * d[0] + s[1] * d[1] + s[2] * d[2];
     const double y = u[0] * d[0] + u[1] * d[1] + u[2] * d[2];
     const double depth = f[0] * d[0] + f[1] * d[1] + f[2] * d[2];
-    const double cot = 1 / std::tan(25 * 3.14159265358979323846 / 180);
-    return {cot / (800.0 / 600.0) * x / depth, cot * y / depth, depth};
+    const double cot = 1 / std::tan(kNetWindow.fovy / 2 * 3.14159265358979323846 / 180);
+    const double aspect = static_cast<double>(kNetWindow.width) / kNetWindow.height;
+    return {cot / aspect * x / depth, cot * y / depth, depth};
 }
 
 TEST_F(NetFrameTest, StartCameraFramesTheNetAtEveryAngle) {
     const NetState state = startNetState();
     const SceneView& view = state.view;
     // The eye sits where the orbit angles put it, so the first drag does not jump.
-    EXPECT_EQ(azimuth, -2.2f);
-    EXPECT_EQ(elevation, -0.9f);
+    EXPECT_EQ(state.angles.azimuth, -2.2f);
+    EXPECT_EQ(state.angles.elevation, -0.9f);
     const double r = 13;
     const double ce = std::cos(-0.9f), se = std::sin(-0.9f);
     EXPECT_NEAR(view.eye.x, 0.5 + r * ce * std::cos(2.2f), 1e-5);
@@ -266,8 +268,8 @@ TEST(NetStateTest, ZeroResetsTheCameraAfterADrag) {
     EXPECT_EQ(s.view.eye.x, start.view.eye.x);
     EXPECT_EQ(s.view.eye.y, start.view.eye.y);
     EXPECT_EQ(s.view.eye.z, start.view.eye.z);
-    EXPECT_EQ(azimuth, -2.2f);
-    EXPECT_EQ(elevation, -0.9f);
+    EXPECT_EQ(s.angles.azimuth, -2.2f);
+    EXPECT_EQ(s.angles.elevation, -0.9f);
 }
 
 TEST(NetStateTest, DragsUseTheViewersButtonMapping) {
@@ -408,9 +410,9 @@ class NetWindowTest : public RecordingTest {
 
 TEST_F(NetWindowTest, StartUpOpensTheWindowAndRegistersTheCallbacks) {
     const std::vector<std::string> names = rec::callNames();
-    const long window = indexOf(names, std::string("glutCreateWindow:") + kNetWindowTitle);
+    const long window = indexOf(names, std::string("glutCreateWindow:") + kNetWindow.title);
     ASSERT_GE(window, 0);
-    EXPECT_EQ(std::string(kNetWindowTitle).rfind("hypermeridian-net", 0), 0u);
+    EXPECT_EQ(std::string(kNetWindow.title).rfind("hypermeridian-net", 0), 0u);
     EXPECT_EQ(rec::callsNamed("glutInitWindowSize")[0].args, (std::vector<double>{800, 600}));
     EXPECT_EQ(rec::callsNamed("glutInitWindowPosition")[0].args, (std::vector<double>{100, 150}));
     EXPECT_EQ(rec::callsNamed("glutInitDisplayMode")[0].args,

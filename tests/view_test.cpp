@@ -15,15 +15,16 @@ class SceneViewTest : public RecordingTest {
   protected:
     void SetUp() override {
         RecordingTest::SetUp();
-        view.reset();
+        view.reset(angles);
     }
     SceneView view;
+    OrbitAngles angles;
 };
 
 TEST_F(SceneViewTest, ResetGivesTheStartCamera) {
     view.eye.set(9, 9, 9);
     view.showGrid = 1;
-    view.reset();
+    view.reset(angles);
     EXPECT_EQ(view.eye.x, -1.6f);
     EXPECT_EQ(view.eye.y, 5.0f);
     EXPECT_EQ(view.eye.z, 2.0f);
@@ -34,8 +35,8 @@ TEST_F(SceneViewTest, ResetGivesTheStartCamera) {
     EXPECT_EQ(view.showTarget, 0);
     EXPECT_EQ(view.showGrid, 0);
     EXPECT_EQ(view.showAxes, 1);
-    EXPECT_EQ(azimuth, -2.2f);
-    EXPECT_EQ(elevation, -1.1f);
+    EXPECT_EQ(angles.azimuth, -2.2f);
+    EXPECT_EQ(angles.elevation, -1.1f);
 }
 
 TEST_F(SceneViewTest, FlagGuardedDrawingCountsOnlyTheValueOne) {
@@ -202,13 +203,13 @@ class CameraMotionTest : public SceneViewTest {
     ReferenceCamera reference() const {
         return {{view.eye.x, view.eye.y, view.eye.z},
                 {view.center.x, view.center.y, view.center.z},
-                azimuth,
-                elevation};
+                angles.azimuth,
+                angles.elevation};
     }
     void expectEye(const ReferenceCamera& r) {
         expectCamera(view, r.eye, r.center);
-        EXPECT_EQ(azimuth, r.azimuth);
-        EXPECT_EQ(elevation, r.elevation);
+        EXPECT_EQ(angles.azimuth, r.azimuth);
+        EXPECT_EQ(angles.elevation, r.elevation);
     }
 };
 
@@ -219,13 +220,13 @@ TEST_F(CameraMotionTest, DistanceOfTheStartEye) {
 }
 
 TEST_F(CameraMotionTest, FirstOrbitMovesTheEyeOntoTheStartAngles) {
-    view.orbit(0, 0);
+    view.orbit(angles, 0, 0);
     // By hand: r = 5.61783; cos(-1.1) = 0.453596, cos(2.2) = -0.588501, sin(2.2) = 0.808496.
     EXPECT_NEAR(view.eye.x, -1.4997, 1e-3);
     EXPECT_NEAR(view.eye.y, 5.0067, 1e-3);
     EXPECT_NEAR(view.eye.z, 2.0603, 1e-3);
-    EXPECT_EQ(azimuth, -2.2f);
-    EXPECT_EQ(elevation, -1.1f);
+    EXPECT_EQ(angles.azimuth, -2.2f);
+    EXPECT_EQ(angles.elevation, -1.1f);
 }
 
 TEST_F(CameraMotionTest, OrbitKeepsTheDistanceAndFollowsTheRoundingRules) {
@@ -234,7 +235,7 @@ TEST_F(CameraMotionTest, OrbitKeepsTheDistanceAndFollowsTheRoundingRules) {
     const float r = view.distance();
     for (const auto& d : drags) {
         SCOPED_TRACE(testing::Message() << d[0] << ", " << d[1]);
-        view.orbit(d[0], d[1]);
+        view.orbit(angles, d[0], d[1]);
         expected.orbit(d[0], d[1]);
         expectEye(expected);
         EXPECT_NEAR(view.distance(), r, 1e-5);
@@ -250,12 +251,12 @@ TEST_F(CameraMotionTest, ElevationStopsShortOfThePoles) {
     } cases[] = {{10000, limit, true}, {-10000, -limit, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.dy);
-        view.reset();
-        view.orbit(0, c.dy);
-        EXPECT_EQ(elevation, c.elevation);
+        view.reset(angles);
+        view.orbit(angles, 0, c.dy);
+        EXPECT_EQ(angles.elevation, c.elevation);
         EXPECT_EQ(view.eye.y < view.center.y, c.eyeBelowCenter);
-        view.orbit(0, c.dy); // stays at the limit
-        EXPECT_EQ(elevation, c.elevation);
+        view.orbit(angles, 0, c.dy); // stays at the limit
+        EXPECT_EQ(angles.elevation, c.elevation);
         // The eye never reaches the pole above or below the center.
         EXPECT_GT(std::hypot(view.eye.x - view.center.x, view.eye.z - view.center.z), 0.05);
     }
@@ -273,7 +274,7 @@ TEST_F(CameraMotionTest, PanMovesEyeAndCenterAlongTheWorldAxes) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy << " " << c.dz);
-        view.reset();
+        view.reset(angles);
         view.pan(c.dx, c.dy, c.dz);
         EXPECT_EQ(view.center.x, 0 + c.shift[0]);
         EXPECT_EQ(view.center.y, 0 + c.shift[1]);

@@ -19,8 +19,10 @@ float SceneView::distance() const {
     return static_cast<float>(sqrt(all));
 }
 
-void SceneView::orbit(float dx, float dy) {
+void SceneView::orbit(OrbitAngles& angles, float dx, float dy) {
     const float r = distance();
+    float& azimuth = angles.azimuth;
+    float& elevation = angles.elevation;
     azimuth = static_cast<float>(azimuth + dx / 200.0);
     elevation = static_cast<float>(elevation + dy / 200.0);
 

@@ -3,10 +3,10 @@
 
 #include <GL/glut.h>
 
-void dragCamera(SceneView& view, int button, int dx, int dy) {
+void dragCamera(SceneView& view, OrbitAngles& angles, int button, int dx, int dy) {
     switch (button) {
     case GLUT_LEFT_BUTTON:
-        view.orbit(static_cast<float>(dx), static_cast<float>(dy));
+        view.orbit(angles, static_cast<float>(dx), static_cast<float>(dy));
         break;
     case GLUT_MIDDLE_BUTTON:
         // Whole tenths of the movement: under 10 pixels along an axis pans nothing along it.

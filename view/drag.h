@@ -5,6 +5,6 @@
 #include "view/scene_view.h"
 
 // dx and dy are the previous pointer position minus the new one (right or down is negative).
-// GLUT's left button orbits, the middle one pans by whole tenths of the movement, the right one
-// zooms; any other button does nothing.
-void dragCamera(SceneView& view, int button, int dx, int dy);
+// GLUT's left button orbits (turning the angles), the middle one pans by whole tenths of the
+// movement, the right one zooms; any other button does nothing.
+void dragCamera(SceneView& view, OrbitAngles& angles, int button, int dx, int dy);

@@ -3,21 +3,18 @@
 
 #include <GL/glut.h>
 
-float azimuth = 0;
-float elevation = 0;
-
-void SceneView::reset() {
+void SceneView::reset(OrbitAngles& angles) {
     eye.set(-1.6f, 5, 2);
     center.set(0, 0, 0);
     up.set(0, 1, 0);
     showTarget = 0;
     showGrid = 0;
     showAxes = 1;
-    azimuth = -2.2f;
-    elevation = -1.1f;
+    angles.azimuth = -2.2f;
+    angles.elevation = -1.1f;
 }
 
-void SceneView::drawTarget() {
+void SceneView::drawTarget() const {
     if (showTarget != 1) {
         return;
     }
@@ -28,13 +25,13 @@ void SceneView::drawTarget() {
     glPopMatrix();
 }
 
-void SceneView::drawGridIfShown() {
+void SceneView::drawGridIfShown() const {
     if (showGrid == 1) {
         drawGrids(1, 1, 1, 3);
     }
 }
 
-void SceneView::drawAxesIfShown() {
+void SceneView::drawAxesIfShown() const {
     if (showAxes == 1) {
         drawAxes(1, 1, 1, 2);
     }

@@ -3,10 +3,12 @@
 
 #include "common/geometry.h"
 
-// The orbit angles in radians. They are process-wide rather than fields of SceneView because
-// the orbit motion owns them; reset sets them with the rest of the camera.
-extern float azimuth;
-extern float elevation;
+// The orbit angles in radians, beside the camera: the orbit motion turns them and puts the eye
+// where they say, and reset sets them with the rest of the camera. Each window keeps its own.
+struct OrbitAngles {
+    float azimuth = 0;
+    float elevation = 0;
+};
 
 struct SceneView {
     Point3 eye;
@@ -16,14 +18,14 @@ struct SceneView {
     int showGrid = 0;
     int showAxes = 0;
 
-    void reset();
+    void reset(OrbitAngles& angles);
 
-    void drawTarget();
-    void drawGridIfShown();
-    void drawAxesIfShown();
+    void drawTarget() const;
+    void drawGridIfShown() const;
+    void drawAxesIfShown() const;
 
     float distance() const;
-    void orbit(float dx, float dy);
+    void orbit(OrbitAngles& angles, float dx, float dy);
     void pan(int dx, int dy, int dz);
     void zoom(int percent);
 };
