@@ -1,11 +1,17 @@
 #!/usr/bin/python3
 """End to end: the Debian package. scripts/package builds it in a folder of its own; it is
 unpacked with dpkg-deb into a temporary root and the build is deleted, so what runs afterwards can
-only come from the package. Every program has its manual page and every page renders with man;
-the dependencies name Debian packages that exist; the unpacked viewer opens its window under Xvfb,
-draws the start frame, answers a key and ends with status 0 when its window is closed."""
+only come from the package. lintian finds nothing to say (no tag of any level, pedantic ones
+included, beyond the overrides the package ships with their reasons); every program has its
+manual page, compressed, and every page renders with man; the copyright file is Debian's
+machine-readable format with the licence's own text, the changelog names the package's version;
+the README's pictures are beside it and its command-line examples run from the installed doc
+folder with the unpacked programs, printing what it shows; the dependencies name Debian packages
+that exist; the unpacked viewer opens its window under Xvfb, draws the start frame, answers a key
+and ends with status 0 when its window is closed."""
 
 import glob
+import gzip
 import os
 import re
 import shutil
@@ -15,13 +21,24 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(1, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import first_frame  # noqa: E402
 import harness  # noqa: E402
+import readme_examples  # noqa: E402
 
 # Each group: one of these packages must be a dependency (Debian 12 names first).
 REQUIRED_DEPENDENCIES = [("libc6",), ("libglut3.12", "freeglut3"),
                          ("libglx0", "libgl1"), ("libglu1-mesa", "libglu1"), ("python3-numpy",),
                          ("python3",)]
+
+# What the render tool runs beside Python, which the package recommends (apt installs them).
+RECOMMENDED = ["python3", "python3-pil", "xvfb", "xdotool", "x11-apps", "imagemagick", "ffmpeg"]
+
+# The README sections whose examples run from the installed doc folder.
+INSTALLED_EXAMPLES = ["Points from the command line"]
+
+DOC = os.path.join("usr", "share", "doc", "hypermeridian")
+MACHINE_READABLE = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 
 VIEWER_PAGE_WORDS = ["Velmora XYQZ. Meridian#1.", "projection vector", "Start Draw",
                      "GLOBAL STEP", "left drag", "middle drag", "right drag", "Ctrl-C",
@@ -76,8 +93,18 @@ def check_files(root, source):
             if not path.startswith("usr" + os.sep):
                 problems.append("package installs %s outside /usr" % path)
     programs = sorted(os.listdir(os.path.join(root, "usr", "bin")))
-    pages = sorted(os.path.basename(p)[:-2]
-                   for p in glob.glob(os.path.join(root, "usr", "share", "man", "man1", "*.1")))
+    pages = sorted(os.path.basename(p)[:-len(".1.gz")]
+                   for p in glob.glob(os.path.join(root, "usr", "share", "man", "man1", "*.1.gz")))
+    for path in glob.glob(os.path.join(root, "usr", "share", "man", "*", "*")):
+        name = os.path.relpath(path, root)
+        if not re.search(r"/man(\d)/[^/]+\.\1\.gz$", name):
+            problems.append("%s is not a compressed page of its section" % name)
+            continue
+        try:
+            with gzip.open(path) as f:
+                f.read()
+        except (OSError, EOFError) as e:
+            problems.append("%s does not decompress: %s" % (name, e))
     if "hypermeridian" not in programs:
         problems.append("no usr/bin/hypermeridian in the package")
     for program in programs:
@@ -88,8 +115,18 @@ def check_files(root, source):
     for page in pages:
         if page not in programs:
             problems.append("manual page %s.1 belongs to no program in usr/bin" % page)
-    doc = os.path.join(root, "usr", "share", "doc", "hypermeridian")
-    for name in ("README.md", "LICENSE", os.path.join("docs", "screenshot.png")):
+    doc = os.path.join(root, DOC)
+    with open(os.path.join(source, "README.md")) as f:
+        readme = f.read()
+    # What the README shows or names beside it must be there: its pictures and links, the render
+    # scripts it names, the examples it works through.
+    shown = re.findall(r"!?\[[^]]*\]\(([^)#]+)\)", readme)
+    named = re.findall(r"`(docs/[\w.-]+\.render)`", readme)
+    examples = [os.path.relpath(p, source) for p in
+                glob.glob(os.path.join(source, "hypermeridian-affine", "examples", "*"))]
+    wanted = sorted(set(["README.md", "LICENSE"] + [p for p in shown if "://" not in p] + named
+                        + examples))
+    for name in wanted:
         installed_copy = os.path.join(doc, name)
         if not os.path.isfile(installed_copy):
             problems.append("no usr/share/doc/hypermeridian/%s" % name)
@@ -105,31 +142,151 @@ def check_pages(root, artifacts):
     env = dict(os.environ, MANWIDTH="80", LANG="C.UTF-8", LC_ALL="C.UTF-8")
     env.pop("MANPAGER", None)
     env.pop("PAGER", None)
-    for path in sorted(glob.glob(os.path.join(root, "usr", "share", "man", "man1", "*.1"))):
-        program = os.path.basename(path)[:-2]
+    for path in sorted(glob.glob(os.path.join(root, "usr", "share", "man", "man*", "*.gz"))):
+        page = os.path.basename(path)[:-len(".gz")]
+        program, section = page.rsplit(".", 1)
         code, text, errors = output_of(["man", "--warnings", "-l", path], env=env)
-        with open(os.path.join(artifacts, program + ".man.txt"), "w") as f:
+        with open(os.path.join(artifacts, page + ".txt"), "w") as f:
             f.write(text + errors)
         if code != 0:
-            problems.append("man -l %s.1 exited with %d: %s" % (program, code, errors.strip()))
+            problems.append("man -l %s exited with %d: %s" % (page, code, errors.strip()))
             continue
         if errors.strip():
-            problems.append("man -l %s.1 warns: %s" % (program, errors.strip()[:300]))
+            problems.append("man -l %s warns: %s" % (page, errors.strip()[:300]))
         words = " ".join(text.split())
-        for heading in ("NAME", "SYNOPSIS", "DESCRIPTION"):
+        # A file format's page (section 5) has no command line to show.
+        headings = ("NAME", "SYNOPSIS", "DESCRIPTION") if section == "1" else ("NAME",
+                                                                             "DESCRIPTION")
+        for heading in headings:
             if heading not in text.splitlines():
-                problems.append("%s.1 has no %s section" % (program, heading))
+                problems.append("%s has no %s section" % (page, heading))
         if not re.search(r"NAME %s - \S" % re.escape(program), words):
-            problems.append("%s.1: its NAME line does not name %s" % (program, program))
+            problems.append("%s: its NAME line does not name %s" % (page, program))
         wide = [line for line in text.splitlines() if len(line) > 80]
         if wide:
-            problems.append("%s.1: %d lines wider than 80 columns, first %r"
-                            % (program, len(wide), wide[0]))
+            problems.append("%s: %d lines wider than 80 columns, first %r"
+                            % (page, len(wide), wide[0]))
         if program == "hypermeridian":
             for word in VIEWER_PAGE_WORDS:
                 if word not in words:
                     problems.append("hypermeridian.1 does not say %r" % word)
     return problems
+
+
+def paragraphs(text):
+    """The paragraphs of a Debian control-style file: lists of (field, value), a continuation
+    line (starting with a space) kept in its field's value with its newline."""
+    found, fields = [], []
+    for line in text.split("\n"):
+        if not line.strip():
+            if fields:
+                found.append(fields)
+            fields = []
+        elif line[0] in " \t":
+            if not fields:
+                raise ValueError("a continuation line opens a paragraph: %r" % line)
+            fields[-1] = (fields[-1][0], fields[-1][1] + "\n" + line)
+        else:
+            field, colon, value = line.partition(":")
+            if not colon:
+                raise ValueError("a line with no field name: %r" % line)
+            fields.append((field, value.strip()))
+    if fields:
+        found.append(fields)
+    return found
+
+
+def check_copyright(root, source):
+    """share/doc/hypermeridian/copyright in the machine-readable format, read here apart from
+    the CMake code that writes it: one Files paragraph for everything, under the licence whose
+    paragraph holds LICENSE's own text and holder."""
+    path = os.path.join(root, DOC, "copyright")
+    try:
+        with open(path) as f:
+            found = [dict(p) for p in paragraphs(f.read())]
+    except (OSError, ValueError) as e:
+        return ["copyright: %s" % e]
+    with open(os.path.join(source, "LICENSE")) as f:
+        licence = f.read().split("\n")
+    holder = next((line[len("Copyright (c) "):] for line in licence
+                   if line.startswith("Copyright (c) ")), None)
+    # The text proper: from the line after the empty one that follows the copyright line.
+    start = next(i for i, line in enumerate(licence) if line.startswith("Copyright (c) ")) + 2
+    text = "\n".join(licence[start:]).strip("\n")
+    problems = []
+    if not found or found[0].get("Format") != MACHINE_READABLE:
+        problems.append("copyright: its first paragraph does not name the format %s"
+                        % MACHINE_READABLE)
+    files = [p for p in found if "Files" in p]
+    if [p.get("Files") for p in files] != ["*"]:
+        problems.append("copyright: Files paragraphs %r, expected one for *"
+                        % [p.get("Files") for p in files])
+    elif files[0].get("Copyright") != holder:
+        problems.append("copyright: Copyright %r, LICENSE says %r"
+                        % (files[0].get("Copyright"), holder))
+    else:
+        name = files[0].get("License", "")
+        stand_alone = [p["License"] for p in found if "License" in p and "Files" not in p
+                       and p["License"].split("\n")[0] == name]
+        if name != "Expat" or len(stand_alone) != 1:
+            problems.append("copyright: licence %r with %d paragraphs of its text"
+                            % (name, len(stand_alone)))
+        else:
+            body = stand_alone[0].split("\n")[1:]
+            got = "\n".join("" if line == " ." else line[1:] for line in body)
+            if got != text:
+                problems.append("copyright: the licence text differs from LICENSE")
+    return problems
+
+
+def check_changelog(root, deb):
+    """changelog.Debian.gz opens with an entry for the package's own version."""
+    code, version, errors = output_of(["dpkg-deb", "-f", deb, "Version"])
+    if code != 0:
+        return ["dpkg-deb -f Version failed: " + errors.strip()]
+    path = os.path.join(root, DOC, "changelog.Debian.gz")
+    try:
+        with gzip.open(path, "rt") as f:
+            head = f.readline()
+    except (OSError, EOFError) as e:
+        return ["changelog.Debian.gz: %s" % e]
+    if not head.startswith("hypermeridian (%s) " % version.strip()):
+        return ["changelog.Debian.gz opens with %r, not version %s" % (head, version.strip())]
+    return []
+
+
+def check_lintian(deb, artifacts):
+    """Nothing at any level: errors, warnings, and the informational, pedantic and experimental
+    tags too. What the package means to do anyway is overridden in the package itself, each
+    with its reason (cmake/debian/lintian-overrides), and an override that no longer matches is
+    itself a tag."""
+    code, out, errors = output_of(["lintian", "-EvIL", "+pedantic", deb], timeout=300)
+    with open(os.path.join(artifacts, "lintian.txt"), "w") as f:
+        f.write(out + errors)
+    tags = [line for line in out.splitlines() if re.match(r"[EWIPXO]: ", line)]
+    problems = ["lintian: " + tag for tag in tags]
+    if code != 0 and not tags:
+        problems.append("lintian exited with %d: %s" % (code, errors.strip()[-300:]))
+    return problems
+
+
+def check_recommends(deb):
+    code, field, errors = output_of(["dpkg-deb", "-f", deb, "Recommends"])
+    if code != 0:
+        return ["dpkg-deb -f Recommends failed: " + errors.strip()]
+    named = {name for group in package_names(field) for name in group}
+    return ["Recommends (%s) does not name %s" % (field.strip(), name)
+            for name in RECOMMENDED if name not in named]
+
+
+def check_examples(root, source):
+    """The README's command-line examples from the installed doc folder, with the unpacked
+    programs first on PATH: the output the README shows, nothing written there."""
+    env = dict(os.environ, PATH=os.path.join(root, "usr", "bin") + os.pathsep
+               + os.environ.get("PATH", ""))
+    return ["installed README: " + p for p in
+            readme_examples.check(os.path.join(root, DOC, "README.md"), os.path.join(root, DOC),
+                                  INSTALLED_EXAMPLES, env)]
 
 
 def check_dependencies(deb):
@@ -206,7 +363,7 @@ def main():
     log = os.path.join(artifacts, "package.log")
     if os.path.exists(log):
         os.remove(log)
-    harness.require_tools("dpkg-deb", "dpkg-shlibdeps", "cpack", "man", "readelf")
+    harness.require_tools("dpkg-deb", "dpkg-shlibdeps", "cpack", "man", "readelf", "lintian")
     work = tempfile.mkdtemp(prefix="hm-package-")
     problems = []
     try:
@@ -230,8 +387,14 @@ def main():
         problems += check_pages(root, artifacts)
         problems += check_dependencies(deb)
         problems += check_python_module(root)
+        problems += check_recommends(deb)
+        problems += check_copyright(root, source)
+        problems += check_changelog(root, deb)
+        problems += check_lintian(deb, artifacts)
+        problems += check_examples(root, source)
         problems += check_viewer(os.path.join(root, "usr", "bin", "hypermeridian"), artifacts)
-        success = "package: %s built in %.0f s; programs %s; pages render; viewer runs" % (
+        success = ("package: %s built in %.0f s; lintian silent; programs %s; pages render; "
+                   "README examples run; viewer runs") % (
             os.path.basename(deb), built, " ".join(programs))
         return harness.finish(problems, artifacts, success)
     finally:
