@@ -1,0 +1,29 @@
+// The 4x4 matrices of GL's fixed pipeline and of GLU, kept in double precision and column-major,
+// as GL keeps them, so that the browser places every vertex where the native pipeline does.
+#pragma once
+
+#include <array>
+
+namespace webgl {
+
+using Matrix4 = std::array<double, 16>; // column-major: element (row, column) at column * 4 + row
+using Vector4 = std::array<double, 4>;
+
+Matrix4 identity();
+// a * b: b acts first, as glMultMatrix composes on the right.
+Matrix4 product(const Matrix4& a, const Matrix4& b);
+Vector4 apply(const Matrix4& m, const Vector4& v);
+
+// The matrices of glTranslate, glScale, glRotate (degrees, about a vector of any non-zero length;
+// a zero vector gives the identity), glOrtho.
+Matrix4 translation(double x, double y, double z);
+Matrix4 scaling(double x, double y, double z);
+Matrix4 rotation(double degrees, double x, double y, double z);
+Matrix4 ortho(double left, double right, double bottom, double top, double zNear, double zFar);
+
+// gluPerspective's and gluLookAt's matrices, to be multiplied onto the current one as GLU does.
+Matrix4 perspective(double fovyDegrees, double aspect, double zNear, double zFar);
+Matrix4 lookAt(double eyeX, double eyeY, double eyeZ, double centerX, double centerY,
+               double centerZ, double upX, double upY, double upZ);
+
+} // namespace webgl
