@@ -106,7 +106,6 @@ class Surface {
     std::vector<Vertex> batch_;
     Raster raster_;
 
-    bool pendingSet_ = false;
     Primitive pendingPrimitive_ = Primitive::Lines;
     std::vector<DrawVertex> pending_;
 };
