@@ -17,6 +17,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import harness  # noqa: E402
+import measure  # noqa: E402
 
 FRAMES = int(os.environ.get("HM_BENCH_FRAMES", "20"))
 ANGLE = "135"  # the angle net_frame_window draws
@@ -26,23 +27,13 @@ def _instructions(command, env, out):
     subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command,
                    env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                    stderr=subprocess.DEVNULL, timeout=1200, check=True)
-    with open(out) as f:
-        for line in f:
-            if line.startswith("summary:") or line.startswith("totals:"):
-                return int(line.split()[1])
-    raise RuntimeError("no instruction total in " + out)
-
-
-def _cpu_seconds(pid):
-    with open("/proc/%d/stat" % pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return measure.callgrind_total(out)
 
 
 def _cpu_over(pid, seconds):
-    start = _cpu_seconds(pid)
+    start = measure.cpu_seconds(pid)
     time.sleep(seconds)
-    return _cpu_seconds(pid) - start
+    return measure.cpu_seconds(pid) - start
 
 
 def rows(bench_dir, xvfb_env_factory=None):

@@ -10,14 +10,14 @@ Usage: affine_cli_hypermeridian.py PROGRAM FIXTURES"""
 
 import math
 import os
-import struct
 import subprocess
 import sys
+import unittest
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e"))
+from measure import float32 as f32  # noqa: E402
 
-def f32(value):
-    return struct.unpack("<f", struct.pack("<f", value))[0]
-
+PROGRAM = FIXTURES = None
 
 PI = f32(3.1415927)
 
@@ -41,41 +41,41 @@ def expected_points():
     return points
 
 
-def main():
-    program, fixtures = sys.argv[1:3]
-    result = subprocess.run([program, os.path.join(fixtures, "empty.txt"), "--hypermeridian",
-                             "--project", "2", "0", "0", "1", "--quiet"], capture_output=True,
-                            timeout=60)
-    problems = []
-    if result.returncode != 0:
-        print("exit %d: %s" % (result.returncode, result.stderr.decode()))
-        return 1
-    lines = result.stdout.decode().splitlines()
-    if lines[0] != "step,group,point,x,y,z":
-        problems.append("header %r" % lines[0])
-    want = expected_points()
-    seen = set()
-    for line in lines[1:]:
-        fields = line.split(",")
-        step, group, point = fields[0], int(fields[1]), int(fields[2])
-        seen.add((group, point))
-        if step != "0":
-            problems.append("%s: step %r" % (line, step))
-        got = [f32(float(text)) for text in fields[3:]]
-        for axis, (g, w) in enumerate(zip(got, want.get((group, point), (math.nan,) * 3))):
-            # The computation here rounds the slide once, in double; the program rounds each
-            # of its float operations: at most one float step near 2 (2.4e-7).
-            if not abs(g - w) <= 2.4e-7:
-                problems.append("group %d point %d axis %d: %r, expected %r"
-                                % (group, point, axis, g, w))
-    if seen != set(want) or len(lines) != 1 + len(want):
-        problems.append("%d rows for %d distinct points, expected %d"
-                        % (len(lines) - 1, len(seen), len(want)))
-    for problem in problems[:20]:
-        print(problem)
-    print("hypermeridian: %d points compared, %d problems" % (len(want), len(problems)))
-    return 1 if problems else 0
+class Hypermeridian(unittest.TestCase):
+
+    def test_every_point_as_computed(self):
+        result = subprocess.run([PROGRAM, os.path.join(FIXTURES, "empty.txt"), "--hypermeridian",
+                                 "--project", "2", "0", "0", "1", "--quiet"],
+                                capture_output=True, timeout=60)
+        self.assertEqual(result.returncode, 0, result.stderr.decode())
+        lines = result.stdout.decode().splitlines()
+        with self.subTest("header"):
+            self.assertEqual(lines[0], "step,group,point,x,y,z")
+        want = expected_points()
+        seen = set()
+        problems = []
+        for line in lines[1:]:
+            fields = line.split(",")
+            step, group, point = fields[0], int(fields[1]), int(fields[2])
+            seen.add((group, point))
+            if step != "0":
+                problems.append("%s: step %r" % (line, step))
+            got = [f32(float(text)) for text in fields[3:]]
+            for axis, (g, w) in enumerate(zip(got, want.get((group, point), (math.nan,) * 3))):
+                # The computation here rounds the slide once, in double; the program rounds
+                # each of its float operations: at most one float step near 2 (2.4e-7).
+                if not abs(g - w) <= 2.4e-7:
+                    problems.append("group %d point %d axis %d: %r, expected %r"
+                                    % (group, point, axis, g, w))
+        print("hypermeridian: %d points compared, %d problems" % (len(want), len(problems)))
+        with self.subTest("points"):
+            self.assertEqual(problems[:20], [])
+        with self.subTest("every point once"):
+            self.assertTrue(seen == set(want) and len(lines) == 1 + len(want),
+                            "%d rows for %d distinct points, expected %d"
+                            % (len(lines) - 1, len(seen), len(want)))
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    PROGRAM, FIXTURES = (os.path.abspath(a) for a in sys.argv[1:3])
+    unittest.main(argv=sys.argv[:1], verbosity=2)

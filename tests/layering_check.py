@@ -6,6 +6,7 @@ link lines enforce the same for symbols; this catches a header-only include that
 import os
 import re
 import sys
+import unittest
 
 # Folder -> the folders its files may include from (itself included).
 BELOW = {
@@ -22,9 +23,10 @@ FREE = {"tests", "bench", "testing", "build", "scripts", "docs", ".git"}
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"/]+)/')
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
-        os.path.abspath(__file__)))
+ROOT = None
+
+
+def upward_includes(root):
     problems = []
     for top in sorted(os.listdir(root)):
         folder = os.path.join(root, top)
@@ -44,11 +46,16 @@ def main():
                             problems.append("%s:%d includes %s/, above its layer"
                                             % (os.path.relpath(path, root), number,
                                                match.group(1)))
-    for problem in problems:
-        print(problem)
-    print("layering: %d upward includes" % len(problems))
-    return 1 if problems else 0
+    return problems
+
+
+class Layering(unittest.TestCase):
+
+    def test_no_include_runs_upward(self):
+        self.assertEqual(upward_includes(ROOT), [])
 
 
 if __name__ == "__main__":
-    sys.exit(main())
+    ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
+        os.path.abspath(__file__)))
+    unittest.main(argv=sys.argv[:1], verbosity=2)

@@ -21,20 +21,21 @@ START_FRAME = [
 ]
 
 
-def main():
-    binary, artifacts = sys.argv[1], sys.argv[2]
-    os.makedirs(artifacts, exist_ok=True)
-    problems = []
-    with harness.Xvfb(artifacts) as xvfb, harness.Viewer(binary, xvfb, artifacts) as viewer:
-        frames = viewer.wait_for_frames(1, timeout=30)
-        viewer.settle(quiet=0.5)
-        problems += harness.compare_lines(frames[0], START_FRAME, "first frame")
-        image = viewer.screenshot(os.path.join(artifacts, "first_frame.png"))
-        problems += harness.check_start_picture(image)
-        if not viewer.alive():
-            problems.append("the viewer exited")
-    return harness.finish(problems, artifacts, "first frame: trace and picture as expected")
+class FirstFrameTest(harness.TestCase):
+
+    def test_trace_and_picture_of_the_start_view(self):
+        with harness.Xvfb(self.artifacts) as xvfb, \
+                harness.Viewer(self.binary, xvfb, self.artifacts) as viewer:
+            frames = viewer.wait_for_frames(1, timeout=30)
+            viewer.settle(quiet=0.5)
+            with self.subTest("first frame"):
+                self.assertNoProblems(harness.compare_lines(frames[0], START_FRAME,
+                                                            "first frame"))
+            image = viewer.screenshot(os.path.join(self.artifacts, "first_frame.png"))
+            with self.subTest("picture"):
+                self.assertNoProblems(harness.check_start_picture(image))
+            self.assertTrue(viewer.alive(), "the viewer exited")
 
 
 if __name__ == "__main__":
-    harness.run_test(main)
+    harness.main(["binary", "artifacts"])

@@ -4,24 +4,27 @@ stopped whatever happens, and their output stays in the artifacts folder. Beside
 camera's projection worked out independently, and the checks of the start view's picture."""
 
 import ctypes
-import math
 import os
-import struct
 import sys
+import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
-                                "hypermeridian-render"))
-import hmrender  # noqa: E402
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+# The render tool's module as the build tree holds it; by default the source tree's.
+sys.path.insert(0, os.environ.get("HM_RENDER_DIR") or
+                os.path.join(HERE, os.pardir, os.pardir, "hypermeridian-render"))
+from hmrender import common, programs, pictures, trace, xsession  # noqa: E402
+from measure import Camera, float32  # noqa: E402
 
-HarnessError = hmrender.RenderError
-Image = hmrender.Image
-require_tools = hmrender.require_tools
-FRAME_END = hmrender.FRAME_END
-trace_frames = hmrender.trace_frames
-TITLE_PREFIX = hmrender.PROGRAMS["hypermeridian"].title
+HarnessError = common.RenderError
+Image = pictures.Image
+require_tools = common.require_tools
+FRAME_END = trace.FRAME_END
+trace_frames = trace.trace_frames
+TITLE_PREFIX = programs.PROGRAMS["hypermeridian"].title
 
 
-class Xvfb(hmrender.Xvfb):
+class Xvfb(xsession.Xvfb):
     """An X server of our own on a free display number, its log in the artifacts folder."""
 
     def __init__(self, artifacts, **kwargs):
@@ -29,7 +32,7 @@ class Xvfb(hmrender.Xvfb):
         self.artifacts = artifacts
 
 
-class Viewer(hmrender.Program):
+class Viewer(xsession.Program):
     """A program in its window (the viewer unless another title is given), its trace in
     NAME.trace.txt and its standard error in NAME.stderr.txt of the artifacts folder. closed
     names standard descriptors (0, 1, 2) to start it without, as `prog >&-` does."""
@@ -42,46 +45,9 @@ class Viewer(hmrender.Program):
         self.artifacts = artifacts
 
 
-class Camera:
-    """Where a point of 3-space lands in the 800x600 window, worked out from the definitions of
-    gluPerspective and gluLookAt (the matrices of their manual pages), in double precision."""
-
-    def __init__(self, eye, center, up, fovy=50.0, aspect=800.0 / 600.0, near=0.3, far=300.0,
-                 width=800, height=600):
-        self.eye, self.center, self.up = eye, center, up
-        self.fovy, self.aspect, self.near, self.far = fovy, aspect, near, far
-        self.width, self.height = width, height
-
-    @staticmethod
-    def _normalise(v):
-        length = math.sqrt(sum(c * c for c in v))
-        return [c / length for c in v]
-
-    @staticmethod
-    def _cross(a, b):
-        return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
-
-    def window(self, point):
-        """(column, row) of the pixel, row 0 at the top as in the screenshot."""
-        f = self._normalise([c - e for c, e in zip(self.center, self.eye)])
-        s = self._normalise(self._cross(f, self.up))
-        u = self._cross(s, f)
-        d = [p - e for p, e in zip(point, self.eye)]
-        eye_x = sum(a * b for a, b in zip(s, d))
-        eye_y = sum(a * b for a, b in zip(u, d))
-        eye_z = -sum(a * b for a, b in zip(f, d))
-        cot = 1.0 / math.tan(math.radians(self.fovy) / 2.0)
-        clip_w = -eye_z
-        ndc_x = (cot / self.aspect) * eye_x / clip_w
-        ndc_y = cot * eye_y / clip_w
-        column = (ndc_x + 1.0) / 2.0 * self.width
-        from_bottom = (ndc_y + 1.0) / 2.0 * self.height
-        return int(math.floor(column)), int(self.height - 1 - math.floor(from_bottom))
-
-
-def float32(x):
-    """The nearest single-precision value, as the program stores its numbers."""
-    return struct.unpack("<f", struct.pack("<f", x))[0]
+def viewer_camera(eye, center, up):
+    """The camera of the viewer's window: its field of view, planes and size."""
+    return Camera(eye, center, up, fovy=50.0, near=0.3, far=300.0, width=800, height=600)
 
 
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
@@ -90,7 +56,7 @@ RED, GREEN, BLUE, MAGENTA = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 0, 255)
 
 def start_camera():
     """The camera of the start view: eye (-1.6, 5, 2) stored as floats, looking at the origin."""
-    return Camera([float32(-1.6), 5.0, 2.0], [0.0, 0.0, 0.0], [0.0, 1.0, 0.0])
+    return viewer_camera([float32(-1.6), 5.0, 2.0], [0.0, 0.0, 0.0], [0.0, 1.0, 0.0])
 
 
 def lerp(a, b, t):
@@ -152,24 +118,23 @@ def compare_lines(actual, expected, what):
     return problems
 
 
-def finish(problems, artifacts, success):
-    """Prints the problems (the artifacts stay for a look) or the success line; the exit code."""
-    if problems:
-        print("\n".join(problems[:40]))
-        print("artifacts kept in", artifacts)
-        return 1
-    print(success)
-    return 0
+class TestCase(unittest.TestCase):
+    """A test of the real programs: the paths it is given on the command line, and its problem
+    lists checked so that every problem shows."""
+    binary = artifacts = None
+
+    def assertNoProblems(self, problems, what=""):
+        self.assertEqual(problems, [], what)
 
 
-def run_test(main):
-    """Runs a test's main and exits with its code; a harness failure is a failed test."""
-    try:
-        code = main()
-    except HarnessError as e:
-        print("harness:", e)
-        code = 1
-    sys.exit(code)
+def main(names):
+    """Takes the command line's paths as attributes of harness.TestCase (binary, artifacts, ...
+    as named), makes the artifacts folder and runs the file's tests."""
+    for name, value in zip(names, sys.argv[1:]):
+        setattr(TestCase, name, os.path.abspath(value) if name != "extra" else value)
+    if TestCase.artifacts:
+        os.makedirs(TestCase.artifacts, exist_ok=True)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
 
 
 def close_window(display, window):

@@ -25,54 +25,57 @@ DRAGS = [
 ]
 
 
-def main():
-    binary, artifacts = sys.argv[1], sys.argv[2]
-    os.makedirs(artifacts, exist_ok=True)
-    expected = model.Viewer()
-    problems = []
-    with harness.Xvfb(artifacts) as xvfb, harness.Viewer(binary, xvfb, artifacts) as viewer:
-        viewer.wait_for_frames(1)
-        viewer.settle(quiet=0.5)
-        want = [expected.frame()] * len(viewer.frames())
+class InputEventsTest(harness.TestCase):
 
-        for name, char in KEYS:
-            viewer.key(name)
-            want.append(expected.key(char))
-            viewer.wait_for_frames(len(want))
-        for button, points in DRAGS:
-            viewer.drag(button, points)
-            expected.press(button - 1, *points[0])
-            for x, y in points[1:]:
-                want.append(expected.motion(x, y))
-            viewer.wait_for_frames(len(want))
-            expected.press(button - 1, *points[-1])  # the release is a button event too
+    def test_every_event_draws_one_frame_as_computed(self):
+        expected = model.Viewer()
+        with harness.Xvfb(self.artifacts) as xvfb, \
+                harness.Viewer(self.binary, xvfb, self.artifacts) as viewer:
+            viewer.wait_for_frames(1)
+            viewer.settle(quiet=0.5)
+            want = [expected.frame()] * len(viewer.frames())
 
-        viewer.settle()
-        frames = viewer.frames()
-        if len(frames) != len(want):
-            problems.append("%d frames for %d events" % (len(frames), len(want)))
-        for i, (got, exp) in enumerate(zip(frames, want)):
-            problems += harness.compare_lines(got, exp, "frame %d" % (i + 1))
+            for name, char in KEYS:
+                viewer.key(name)
+                want.append(expected.key(char))
+                viewer.wait_for_frames(len(want))
+            for button, points in DRAGS:
+                viewer.drag(button, points)
+                expected.press(button - 1, *points[0])
+                for x, y in points[1:]:
+                    want.append(expected.motion(x, y))
+                viewer.wait_for_frames(len(want))
+                expected.press(button - 1, *points[-1])  # the release is a button event too
 
-        # A burst of 200 motion events in one drag: not one may be lost or merged.
-        before = len(viewer.frames())
-        burst = [(200, 300)] + [(200 + i, 300 + (i % 7)) for i in range(1, 201)]
-        viewer.drag(1, burst)
-        expected.press(0, *burst[0])
-        burst_want = [expected.motion(x, y) for x, y in burst[1:]]
-        viewer.wait_for_frames(before + 200, timeout=60)
-        viewer.settle()
-        after = viewer.frames()
-        if len(after) - before != 200:
-            problems.append("burst: %d frames for 200 motion events" % (len(after) - before))
-        for i, (got, exp) in enumerate(zip(after[before:], burst_want)):
-            problems += harness.compare_lines(got, exp, "burst frame %d" % (i + 1))
-        viewer.screenshot(os.path.join(artifacts, "after_input.png"))
-        if not viewer.alive():
-            problems.append("the viewer exited")
-    return harness.finish(problems, artifacts, "input: %d events, one frame each, every trace "
-                          "as computed" % (len(want) - 1 + 200))
+            viewer.settle()
+            frames = viewer.frames()
+            with self.subTest("keys and drags"):
+                self.assertEqual(len(frames), len(want),
+                                 "%d frames for %d events" % (len(frames), len(want)))
+                problems = []
+                for i, (got, exp) in enumerate(zip(frames, want)):
+                    problems += harness.compare_lines(got, exp, "frame %d" % (i + 1))
+                self.assertNoProblems(problems)
+
+            # A burst of 200 motion events in one drag: not one may be lost or merged.
+            before = len(viewer.frames())
+            burst = [(200, 300)] + [(200 + i, 300 + (i % 7)) for i in range(1, 201)]
+            viewer.drag(1, burst)
+            expected.press(0, *burst[0])
+            burst_want = [expected.motion(x, y) for x, y in burst[1:]]
+            viewer.wait_for_frames(before + 200, timeout=60)
+            viewer.settle()
+            after = viewer.frames()
+            with self.subTest("burst"):
+                self.assertEqual(len(after) - before, 200,
+                                 "burst: %d frames for 200 motion events" % (len(after) - before))
+                problems = []
+                for i, (got, exp) in enumerate(zip(after[before:], burst_want)):
+                    problems += harness.compare_lines(got, exp, "burst frame %d" % (i + 1))
+                self.assertNoProblems(problems)
+            viewer.screenshot(os.path.join(self.artifacts, "after_input.png"))
+            self.assertTrue(viewer.alive(), "the viewer exited")
 
 
 if __name__ == "__main__":
-    harness.run_test(main)
+    harness.main(["binary", "artifacts"])

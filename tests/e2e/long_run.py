@@ -12,6 +12,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import measure  # noqa: E402
 
 EVENTS = int(os.environ.get("HM_LONG_RUN_EVENTS", "5000"))
 KEYS = ["q", "a", "w", "s", "e", "d", "r", "f", "Q", "A", "period", "comma", "greater", "less",
@@ -55,57 +56,60 @@ def count_of(action):
     return len(action[1]) if action[0] == "keys" else len(action[2]) - 1
 
 
-def main():
-    binary, artifacts = sys.argv[1], sys.argv[2]
-    seed = int(os.environ.get("HM_LONG_RUN_SEED", "5000"))
-    os.makedirs(artifacts, exist_ok=True)
-    problems = []
-    started = time.monotonic()
-    # llvmpipe rasterizes on the calling thread: with its worker threads, the memory its frames
-    # in flight take depends on how the machine schedules them, which swamps what is measured.
-    with harness.Xvfb(artifacts) as xvfb, \
-            harness.Viewer(binary, xvfb, artifacts, name="long_run",
-                           env={"LP_NUM_THREADS": "0"}) as viewer:
-        viewer.wait_for_frames(1)
-        viewer.settle(quiet=0.5)
-        base = len(viewer.frames())
-        done, rss_after_100, rss_each_1000 = 0, None, []
-        for action in plan(seed):
-            if action[0] == "keys":
-                viewer.key(*action[1])
-                done += len(action[1])
-            else:
-                viewer.drag(action[1], action[2])
-                done += len(action[2]) - 1
-            viewer.wait_for_frames(base + done, timeout=60)
-            if rss_after_100 is None and done >= 100:
-                rss_after_100 = viewer.rss_kib()
-            if done // 1000 != (done - count_of(action)) // 1000:
-                rss_each_1000.append(viewer.rss_kib())
-                print("  after %d events: resident %d KiB" % (done, rss_each_1000[-1]))
-        viewer.settle(quiet=0.5)
-        frames = len(viewer.frames())
-        rss_last = viewer.rss_kib()
-        if frames - base != EVENTS:
-            problems.append("%d frames for %d events" % (frames - base, EVENTS))
-        # Still responsive: one more key is drawn at once.
-        asked = time.monotonic()
-        viewer.key("o")
-        viewer.wait_for_frames(frames + 1, timeout=5)
-        answer = time.monotonic() - asked
-        if not viewer.alive():
-            problems.append("the viewer exited")
-        growth = rss_last - rss_after_100
-        print("long run: %d events, %d frames, resident %d KiB after 100 and %d KiB after the "
-              "last (%+d KiB), last key drawn in %.2f s, %.0f s in all (seed %d)"
-              % (EVENTS, frames - base, rss_after_100, rss_last, growth, answer,
-                 time.monotonic() - started, seed))
-        steps = [b - a for a, b in zip(rss_each_1000, rss_each_1000[1:])]
-        if growth > 8192 or (growth > 1024 and steps and all(d > 0 for d in steps)):
-            problems.append("resident memory climbed by %d KiB (by thousands of events: %s)"
-                            % (growth, ", ".join("%+d" % d for d in steps)))
-    return harness.finish(problems, artifacts, "long run: as expected")
+class LongRunTest(harness.TestCase):
+
+    def test_every_event_drawn_memory_flat(self):
+        seed = int(os.environ.get("HM_LONG_RUN_SEED", "5000"))
+        started = time.monotonic()
+        # llvmpipe rasterizes on the calling thread: with its worker threads, the memory its
+        # frames in flight take depends on how the machine schedules them, which swamps what is
+        # measured.
+        with harness.Xvfb(self.artifacts) as xvfb, \
+                harness.Viewer(self.binary, xvfb, self.artifacts, name="long_run",
+                               env={"LP_NUM_THREADS": "0"}) as viewer:
+            viewer.wait_for_frames(1)
+            viewer.settle(quiet=0.5)
+            base = len(viewer.frames())
+            pid = viewer.process.pid
+            done, rss_after_100, rss_each_1000 = 0, None, []
+            for action in plan(seed):
+                if action[0] == "keys":
+                    viewer.key(*action[1])
+                    done += len(action[1])
+                else:
+                    viewer.drag(action[1], action[2])
+                    done += len(action[2]) - 1
+                viewer.wait_for_frames(base + done, timeout=60)
+                if rss_after_100 is None and done >= 100:
+                    rss_after_100 = measure.rss_kib(pid)
+                if done // 1000 != (done - count_of(action)) // 1000:
+                    rss_each_1000.append(measure.rss_kib(pid))
+                    print("  after %d events: resident %d KiB" % (done, rss_each_1000[-1]))
+            viewer.settle(quiet=0.5)
+            frames = len(viewer.frames())
+            rss_last = measure.rss_kib(pid)
+            with self.subTest("one frame an event"):
+                self.assertEqual(frames - base, EVENTS,
+                                 "%d frames for %d events" % (frames - base, EVENTS))
+            # Still responsive: one more key is drawn at once.
+            asked = time.monotonic()
+            viewer.key("o")
+            viewer.wait_for_frames(frames + 1, timeout=5)
+            answer = time.monotonic() - asked
+            with self.subTest("alive"):
+                self.assertTrue(viewer.alive(), "the viewer exited")
+            growth = rss_last - rss_after_100
+            print("long run: %d events, %d frames, resident %d KiB after 100 and %d KiB after "
+                  "the last (%+d KiB), last key drawn in %.2f s, %.0f s in all (seed %d)"
+                  % (EVENTS, frames - base, rss_after_100, rss_last, growth, answer,
+                     time.monotonic() - started, seed))
+            steps = [b - a for a, b in zip(rss_each_1000, rss_each_1000[1:])]
+            with self.subTest("memory"):
+                self.assertFalse(growth > 8192 or (growth > 1024 and steps and
+                                                   all(d > 0 for d in steps)),
+                                 "resident memory climbed by %d KiB (by thousands of events: %s)"
+                                 % (growth, ", ".join("%+d" % d for d in steps)))
 
 
 if __name__ == "__main__":
-    harness.run_test(main)
+    harness.main(["binary", "artifacts"])

@@ -5,7 +5,7 @@ sin, which Python's math module calls."""
 
 import math
 
-from harness import float32 as f32
+from measure import float32 as f32, orbit_eye
 
 FLOAT_PI = f32(3.1415927)
 
@@ -90,10 +90,7 @@ class Viewer:
             self.elevation = f32(limit)
         if self.elevation < -limit:
             self.elevation = f32(-limit)
-        ce = math.cos(self.elevation)
-        self.eye[0] = f32(self.center[0] + r * ce * math.cos(-self.azimuth))
-        self.eye[2] = f32(self.center[2] + r * ce * math.sin(-self.azimuth))
-        self.eye[1] = f32(self.center[1] + r * math.sin(-self.elevation))
+        self.eye = [f32(c) for c in orbit_eye(self.center, r, self.azimuth, self.elevation)]
 
     def pan(self, dx, dy):
         shift = [f32(dx / 10.0), f32(dy / 10.0), 0.0]

@@ -16,6 +16,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import harness  # noqa: E402
+import measure  # noqa: E402
 
 TITLE = "hypermeridian-net"
 BACKGROUND = (153, 153, 153)  # glClearColor 0.6
@@ -26,14 +27,13 @@ TOP_TEXT_ROWS = 45  # the status line and the hint "h: keys" live above this row
 # --- the start camera, from the orbit angles and the distance the program starts with ---
 CENTER = [0.5, 0.0, 1.0]
 DISTANCE = 13.0
-AZIMUTH, ELEVATION = harness.float32(-2.2), harness.float32(-0.9)
+AZIMUTH, ELEVATION = measure.float32(-2.2), measure.float32(-0.9)
 
 
-def start_eye():
-    c = math.cos(ELEVATION)
-    return [CENTER[0] + DISTANCE * c * math.cos(-AZIMUTH),
-            CENTER[1] + DISTANCE * math.sin(-ELEVATION),
-            CENTER[2] + DISTANCE * c * math.sin(-AZIMUTH)]
+def start_camera():
+    eye = measure.orbit_eye(CENTER, DISTANCE, AZIMUTH, ELEVATION)
+    return measure.Camera(eye, CENTER, [0.0, 1.0, 0.0], fovy=50.0, near=0.3, far=300.0,
+                          width=800, height=600)
 
 
 # --- 4x4 matrices, row-major, acting on columns ---
@@ -133,28 +133,9 @@ def cross(a, b):
     return [a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]]
 
 
-def normalise(v):
-    length = math.sqrt(dot(v, v))
-    return [x / length for x in v]
-
-
-class Rays:
-    def __init__(self, eye):
-        self.eye = eye
-        self.f = normalise(sub(CENTER, eye))
-        self.s = normalise(cross(self.f, [0, 1, 0]))
-        self.u = cross(self.s, self.f)
-        self.half = math.tan(math.radians(25))
-
-    def through(self, column, row):
-        x = ((column + 0.5) / 800 * 2 - 1) * self.half * 800 / 600
-        y = ((599 - row + 0.5) / 600 * 2 - 1) * self.half
-        return normalise([f + x * s + y * u for f, s, u in zip(self.f, self.s, self.u)])
-
-
-def hits(rays, frames, column, row):
+def hits(camera, frames, column, row):
     """(distance, edge margin) of every face the pixel's ray meets, nearest first."""
-    d = rays.through(column, row)
+    d = camera.ray(column, row)
     found = []
     for m in frames:
         o = apply(m, (0, 0, 0))
@@ -163,22 +144,22 @@ def hits(rays, frames, column, row):
         den = dot(n, d)
         if abs(den) < 1e-12:
             continue
-        t = dot(n, sub(o, rays.eye)) / den
+        t = dot(n, sub(o, camera.eye)) / den
         if t <= 0.3:
             continue
-        p = sub([e + t * c for e, c in zip(rays.eye, d)], o)
+        p = sub([e + t * c for e, c in zip(camera.eye, d)], o)
         a, b = dot(p, ex), dot(p, ez)
         if -0.05 <= a <= 1.05 and -0.05 <= b <= 1.05:
             found.append((t, min(a, 1 - a, b, 1 - b)))
     return sorted(found)
 
 
-def expected_colour(rays, frames, column, row):
+def expected_colour(camera, frames, column, row):
     """DARK_RED, BACKGROUND, or None where the pixel is too near an edge, an outline or an axis
     to say. A pixel counts only if it and its four neighbours two pixels away agree."""
     kinds = set()
     for dc, dr in ((0, 0), (2, 0), (-2, 0), (0, 2), (0, -2)):
-        h = hits(rays, frames, column + dc, row + dr)
+        h = hits(camera, frames, column + dc, row + dr)
         if not h:
             kinds.add("none")
             continue
@@ -207,9 +188,7 @@ def close(colour, want, tolerance=3):
 
 
 def check_picture(image, figure, angle, label):
-    eye = start_eye()
-    camera = harness.Camera(eye, CENTER, [0.0, 1.0, 0.0])
-    rays = Rays(eye)
+    camera = start_camera()
     frames = faces(figure, angle)
     problems = []
     if (image.width, image.height) != (800, 600):
@@ -229,7 +208,7 @@ def check_picture(image, figure, angle, label):
             continue
         if near_axes(camera, column, row):
             continue
-        want = expected_colour(rays, frames, column, row)
+        want = expected_colour(camera, frames, column, row)
         if want is None:
             continue
         counted[want] += 1
@@ -247,10 +226,7 @@ def check_picture(image, figure, angle, label):
 
 
 def cpu_seconds(viewer):
-    """User and system time of the whole process so far, all its threads."""
-    with open("/proc/%d/stat" % viewer.process.pid) as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) / os.sysconf("SC_CLK_TCK")
+    return measure.cpu_seconds(viewer.process.pid)
 
 
 def exit_status(viewer, timeout=10):
@@ -293,138 +269,166 @@ def shot(viewer, artifacts, name):
     return viewer.screenshot(os.path.join(artifacts, name + ".png"))
 
 
-def main():
-    binary, artifacts = sys.argv[1], sys.argv[2]
-    doc_png = sys.argv[3] if len(sys.argv) > 3 else None
-    os.makedirs(artifacts, exist_ok=True)
-    problems = self_check()
-    # --help and --version answer before GLUT starts: no display is needed.
-    env = dict(os.environ)
-    env.pop("DISPLAY", None)
-    answers = {}
-    usage = "usage: hypermeridian-net"
-    for option, start in (("--help", usage), ("-h", usage), ("--version", "hypermeridian-net 1.")):
-        done = subprocess.run([binary, option], env=env, stdin=subprocess.DEVNULL,
-                              capture_output=True, timeout=10)
-        answers[option] = done.stdout
-        if done.returncode != 0 or not done.stdout.decode().startswith(start):
-            problems.append("%s: status %d, output %r" % (option, done.returncode,
-                                                          done.stdout[:80]))
-    if answers["-h"] != answers["--help"]:
-        problems.append("-h printed %r, not the --help text" % answers["-h"][:80])
-    with harness.Xvfb(artifacts) as xvfb:
-        with harness.Viewer(binary, xvfb, artifacts, name="net", title=TITLE) as viewer:
-            wait_for_line(viewer, status("net", 180))
-            problems += check_picture(shot(viewer, artifacts, "net_180"), "net", 180, "net 180")
+class NetWindowTest(harness.TestCase):
+    doc_png = None
 
-            viewer.key(*["minus"] * 9)
-            wait_for_line(viewer, status("net", 135))
-            half = shot(viewer, artifacts, "net_135")
-            if doc_png:
-                half.save_png(doc_png)
-            problems += check_picture(half, "net", 135, "net 135")
-            viewer.key(*["Down"] * 9)
-            wait_for_line(viewer, status("net", 90))
-            problems += check_picture(shot(viewer, artifacts, "net_90"), "net", 90, "net 90")
-            viewer.key(*["minus"] * 19)  # one more than needed: 0 is the end
-            wait_for_line(viewer, status("net", 0))
-            problems += check_picture(shot(viewer, artifacts, "net_0"), "net", 0, "net 0")
-            expect_last(viewer, status("net", 0), problems)
+    def check(self, label, problems):
+        with self.subTest(label):
+            self.assertNoProblems(problems)
 
-            viewer.key("2", *["plus"] * 18)
-            wait_for_line(viewer, status("cube", 90))
-            problems += check_picture(shot(viewer, artifacts, "cube_90"), "cube", 90, "cube 90")
-            viewer.key(*["Up"] * 18)
-            wait_for_line(viewer, status("cube", 180))
-            problems += check_picture(shot(viewer, artifacts, "cube_180"), "cube", 180,
-                                      "cube 180")
-            viewer.key("1")
-            wait_for_line(viewer, status("face", 180))
-            problems += check_picture(shot(viewer, artifacts, "face"), "face", 180, "face")
+    def test_python_hinges_give_the_table_of_cubes(self):
+        self.assertNoProblems(self_check())
 
-            # A drag moves the camera; 0 brings back the start view and the flat angle.
-            viewer.key("3", "minus")
-            viewer.drag(1, [(400, 300), (450, 320), (500, 330)])
-            moved = shot(viewer, artifacts, "dragged")
-            viewer.key("0")
-            wait_for_line(viewer, status("net", 180))
-            again = shot(viewer, artifacts, "reset")
-            if pixels(moved) == pixels(again):
-                problems.append("the drag did not change the picture")
-            problems += check_picture(again, "net", 180, "after 0")
+    def test_help_and_version_need_no_display(self):
+        # --help, -h and --version answer before GLUT starts: no display is needed.
+        env = dict(os.environ)
+        env.pop("DISPLAY", None)
+        answers = {}
+        usage = "usage: hypermeridian-net"
+        for option, start in (("--help", usage), ("-h", usage),
+                              ("--version", "hypermeridian-net 1.")):
+            with self.subTest(option):
+                done = subprocess.run([self.binary, option], env=env, stdin=subprocess.DEVNULL,
+                                      capture_output=True, timeout=10)
+                answers[option] = done.stdout
+                self.assertEqual(done.returncode, 0)
+                self.assertTrue(done.stdout.decode().startswith(start), done.stdout[:80])
+        with self.subTest("-h is --help"):
+            self.assertEqual(answers.get("-h"), answers.get("--help"),
+                             "-h printed another text than --help")
 
-            # The key list.
-            viewer.key("h")
-            helped = shot(viewer, artifacts, "help")
-            # The list sits at the bottom left, its lines about 15 pixels apart.
-            dark = sum(1 for r in range(490, 600) for c in range(0, 600)
-                       if helped.pixel(c, r) == (0, 0, 0))
-            plain = sum(1 for r in range(490, 600) for c in range(0, 600)
-                        if again.pixel(c, r) == (0, 0, 0))
-            if not (dark > 1000 and plain == 0):
-                problems.append("help: %d text pixels with the list, %d without" % (dark, plain))
-            viewer.key("h")
+    def test_pictures_keys_animation_and_exit(self):
+        artifacts, binary = self.artifacts, self.binary
+        with harness.Xvfb(artifacts) as xvfb:
+            with harness.Viewer(binary, xvfb, artifacts, name="net", title=TITLE) as viewer:
+                wait_for_line(viewer, status("net", 180))
+                self.check("net 180", check_picture(shot(viewer, artifacts, "net_180"), "net",
+                                                    180, "net 180"))
 
-            # Playing: 90 steps of about 16 ms from 180 to the turning point at 90.
-            before = len(viewer.trace_lines())
-            viewer.key("space")
-            wait_for_line(viewer, status("net", 180, True))
-            started, cpu_start = time.monotonic(), cpu_seconds(viewer)
-            wait_for_line(viewer, status("net", 90, True), timeout=15)
-            elapsed = time.monotonic() - started
-            playing_cpu = (cpu_seconds(viewer) - cpu_start) / elapsed
-            rate = 90 / elapsed
-            print("  playing: 90 steps in %.2f s (%.0f a second), CPU %.0f ms a second"
-                  % (elapsed, rate, 1000 * playing_cpu))
-            if not 25 <= rate <= 66:
-                problems.append("animation: %.1f steps a second, not about 60" % rate)
-            pictures = []
-            for _ in range(4):
-                pictures.append(pixels(viewer.screenshot(os.path.join(artifacts,
-                                                                      "playing.png"))))
-                time.sleep(0.05)
-            distinct = len(set(pictures))
-            if distinct < 3:
-                problems.append("animation: %d different pictures of 4 while playing" % distinct)
-            turning = {status("net", 180, True), status("net", 90, True)}
-            during = [line for line in viewer.trace_lines()[before:] if line not in turning]
-            if during:
-                problems.append("console while playing, not at a turning point: %r" % during)
+                viewer.key(*["minus"] * 9)
+                wait_for_line(viewer, status("net", 135))
+                half = shot(viewer, artifacts, "net_135")
+                if self.doc_png:
+                    half.save_png(self.doc_png)
+                self.check("net 135", check_picture(half, "net", 135, "net 135"))
+                viewer.key(*["Down"] * 9)
+                wait_for_line(viewer, status("net", 90))
+                self.check("net 90", check_picture(shot(viewer, artifacts, "net_90"), "net", 90,
+                                                   "net 90"))
+                viewer.key(*["minus"] * 19)  # one more than needed: 0 is the end
+                wait_for_line(viewer, status("net", 0))
+                self.check("net 0", check_picture(shot(viewer, artifacts, "net_0"), "net", 0,
+                                                  "net 0"))
+                problems = []
+                expect_last(viewer, status("net", 0), problems)
+                self.check("console at 0", problems)
 
-            # Paused: no step, no frame, no CPU.
-            viewer.key("space")
-            viewer.settle(quiet=0.3)
-            last = viewer.trace_lines()[-1]
-            if not last.startswith("figure net, angle ") or last.endswith("playing"):
-                problems.append("pause: last console line %r" % last)
-            still = pixels(viewer.screenshot(os.path.join(artifacts, "paused.png")))
-            cpu_start = cpu_seconds(viewer)
-            lines = len(viewer.trace_lines())
-            time.sleep(1.0)
-            paused_cpu = cpu_seconds(viewer) - cpu_start
-            print("  paused: %.0f ms of CPU in a second" % (1000 * paused_cpu))
-            if paused_cpu > 0.02:
-                problems.append("paused: %.3f s of CPU in a second" % paused_cpu)
-            if pixels(viewer.screenshot(os.path.join(artifacts, "paused.png"))) != still:
-                problems.append("paused: the picture changed")
-            if len(viewer.trace_lines()) != lines:
-                problems.append("paused: console lines written")
+                viewer.key("2", *["plus"] * 18)
+                wait_for_line(viewer, status("cube", 90))
+                self.check("cube 90", check_picture(shot(viewer, artifacts, "cube_90"), "cube",
+                                                    90, "cube 90"))
+                viewer.key(*["Up"] * 18)
+                wait_for_line(viewer, status("cube", 180))
+                self.check("cube 180", check_picture(shot(viewer, artifacts, "cube_180"), "cube",
+                                                     180, "cube 180"))
+                viewer.key("1")
+                wait_for_line(viewer, status("face", 180))
+                self.check("face", check_picture(shot(viewer, artifacts, "face"), "face", 180,
+                                                 "face"))
 
-            viewer.key("q")
-            code = exit_status(viewer)
-            if code != 0:
-                problems.append("q: exit status %s" % code)
+                # A drag moves the camera; 0 brings back the start view and the flat angle.
+                viewer.key("3", "minus")
+                viewer.drag(1, [(400, 300), (450, 320), (500, 330)])
+                moved = shot(viewer, artifacts, "dragged")
+                viewer.key("0")
+                wait_for_line(viewer, status("net", 180))
+                again = shot(viewer, artifacts, "reset")
+                with self.subTest("drag"):
+                    self.assertNotEqual(pixels(moved), pixels(again),
+                                        "the drag did not change the picture")
+                self.check("after 0", check_picture(again, "net", 180, "after 0"))
 
-        # A window destroyed from outside ends the process with status 0 too.
-        with harness.Viewer(binary, xvfb, artifacts, name="destroyed", title=TITLE) as viewer:
-            wait_for_line(viewer, status("net", 180))
-            viewer.xdotool("windowclose", viewer.window)
-            code = exit_status(viewer)
-            if code != 0:
-                problems.append("window destroyed: exit status %s" % code)
-    return harness.finish(problems, artifacts, "net window: pictures, keys, animation and exit "
-                          "as expected")
+                # The key list.
+                viewer.key("h")
+                helped = shot(viewer, artifacts, "help")
+                # The list sits at the bottom left, its lines about 15 pixels apart.
+                dark = sum(1 for r in range(490, 600) for c in range(0, 600)
+                           if helped.pixel(c, r) == (0, 0, 0))
+                plain = sum(1 for r in range(490, 600) for c in range(0, 600)
+                            if again.pixel(c, r) == (0, 0, 0))
+                with self.subTest("help"):
+                    self.assertTrue(dark > 1000 and plain == 0,
+                                    "help: %d text pixels with the list, %d without"
+                                    % (dark, plain))
+                viewer.key("h")
+
+                # Playing: 90 steps of about 16 ms from 180 to the turning point at 90.
+                before = len(viewer.trace_lines())
+                viewer.key("space")
+                wait_for_line(viewer, status("net", 180, True))
+                started, cpu_start = time.monotonic(), cpu_seconds(viewer)
+                wait_for_line(viewer, status("net", 90, True), timeout=15)
+                elapsed = time.monotonic() - started
+                playing_cpu = (cpu_seconds(viewer) - cpu_start) / elapsed
+                rate = 90 / elapsed
+                print("  playing: 90 steps in %.2f s (%.0f a second), CPU %.0f ms a second"
+                      % (elapsed, rate, 1000 * playing_cpu))
+                with self.subTest("animation rate"):
+                    self.assertTrue(25 <= rate <= 66,
+                                    "animation: %.1f steps a second, not about 60" % rate)
+                pictures = []
+                for _ in range(4):
+                    pictures.append(pixels(viewer.screenshot(os.path.join(artifacts,
+                                                                          "playing.png"))))
+                    time.sleep(0.05)
+                distinct = len(set(pictures))
+                with self.subTest("animation pictures"):
+                    self.assertGreaterEqual(distinct, 3, "animation: %d different pictures of 4 "
+                                            "while playing" % distinct)
+                turning = {status("net", 180, True), status("net", 90, True)}
+                during = [line for line in viewer.trace_lines()[before:] if line not in turning]
+                with self.subTest("console while playing"):
+                    self.assertEqual(during, [], "console while playing, not at a turning point")
+
+                # Paused: no step, no frame, no CPU.
+                viewer.key("space")
+                viewer.settle(quiet=0.3)
+                last = viewer.trace_lines()[-1]
+                with self.subTest("pause line"):
+                    self.assertTrue(last.startswith("figure net, angle ") and
+                                    not last.endswith("playing"), "pause: last console line %r"
+                                    % last)
+                still = pixels(viewer.screenshot(os.path.join(artifacts, "paused.png")))
+                cpu_start = cpu_seconds(viewer)
+                lines = len(viewer.trace_lines())
+                time.sleep(1.0)
+                paused_cpu = cpu_seconds(viewer) - cpu_start
+                print("  paused: %.0f ms of CPU in a second" % (1000 * paused_cpu))
+                with self.subTest("paused: CPU"):
+                    self.assertLessEqual(paused_cpu, 0.02,
+                                         "paused: %.3f s of CPU in a second" % paused_cpu)
+                with self.subTest("paused: picture"):
+                    self.assertEqual(pixels(viewer.screenshot(os.path.join(artifacts,
+                                                                           "paused.png"))),
+                                     still, "paused: the picture changed")
+                with self.subTest("paused: console"):
+                    self.assertEqual(len(viewer.trace_lines()), lines,
+                                     "paused: console lines written")
+
+                viewer.key("q")
+                with self.subTest("q"):
+                    self.assertEqual(exit_status(viewer), 0, "q: exit status")
+
+            # A window destroyed from outside ends the process with status 0 too.
+            with harness.Viewer(binary, xvfb, artifacts, name="destroyed",
+                                title=TITLE) as viewer:
+                wait_for_line(viewer, status("net", 180))
+                viewer.xdotool("windowclose", viewer.window)
+                with self.subTest("window destroyed"):
+                    self.assertEqual(exit_status(viewer), 0, "window destroyed: exit status")
 
 
 if __name__ == "__main__":
-    harness.run_test(main)
+    if len(sys.argv) > 3:
+        NetWindowTest.doc_png = os.path.abspath(sys.argv.pop(3))
+    harness.main(["binary", "artifacts"])

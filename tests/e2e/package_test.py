@@ -357,49 +357,59 @@ def check_viewer(binary, artifacts):
     return problems
 
 
-def main():
-    source, artifacts = sys.argv[1], sys.argv[2]
-    os.makedirs(artifacts, exist_ok=True)
-    log = os.path.join(artifacts, "package.log")
-    if os.path.exists(log):
-        os.remove(log)
-    harness.require_tools("dpkg-deb", "dpkg-shlibdeps", "cpack", "man", "readelf", "lintian")
-    work = tempfile.mkdtemp(prefix="hm-package-")
-    problems = []
-    try:
-        build, root = os.path.join(work, "build"), os.path.join(work, "root")
-        started = time.monotonic()
-        if run([os.path.join(source, "scripts", "package"), build], log, timeout=900) != 0:
-            return harness.finish(["scripts/package failed (see %s)" % log], artifacts, "")
-        built = time.monotonic() - started
-        debs = glob.glob(os.path.join(build, "*.deb"))
-        if len(debs) != 1:
-            return harness.finish(["expected one .deb, found %s" % debs], artifacts, "")
-        deb = os.path.join(work, os.path.basename(debs[0]))
-        shutil.move(debs[0], deb)
-        shutil.copy(deb, artifacts)
-        # Nothing from the build may be left for the unpacked programs to lean on.
-        shutil.rmtree(build)
-        if run(["dpkg-deb", "-x", deb, root], log, timeout=60) != 0:
-            return harness.finish(["dpkg-deb -x failed (see %s)" % log], artifacts, "")
-        programs, found = check_files(root, source)
-        problems += found
-        problems += check_pages(root, artifacts)
-        problems += check_dependencies(deb)
-        problems += check_python_module(root)
-        problems += check_recommends(deb)
-        problems += check_copyright(root, source)
-        problems += check_changelog(root, deb)
-        problems += check_lintian(deb, artifacts)
-        problems += check_examples(root, source)
-        problems += check_viewer(os.path.join(root, "usr", "bin", "hypermeridian"), artifacts)
-        success = ("package: %s built in %.0f s; lintian silent; programs %s; pages render; "
-                   "README examples run; viewer runs") % (
-            os.path.basename(deb), built, " ".join(programs))
-        return harness.finish(problems, artifacts, success)
-    finally:
-        shutil.rmtree(work, ignore_errors=True)
+class PackageTest(harness.TestCase):
+    source = None
+
+    def test_the_package_installs_runs_and_documents_itself(self):
+        source, artifacts = self.source, self.artifacts
+        log = os.path.join(artifacts, "package.log")
+        if os.path.exists(log):
+            os.remove(log)
+        harness.require_tools("dpkg-deb", "dpkg-shlibdeps", "cpack", "man", "readelf",
+                              "lintian")
+        work = tempfile.mkdtemp(prefix="hm-package-")
+        try:
+            build, root = os.path.join(work, "build"), os.path.join(work, "root")
+            started = time.monotonic()
+            self.assertEqual(run([os.path.join(source, "scripts", "package"), build], log,
+                                 timeout=900), 0, "scripts/package failed (see %s)" % log)
+            built = time.monotonic() - started
+            debs = glob.glob(os.path.join(build, "*.deb"))
+            self.assertEqual(len(debs), 1, "expected one .deb, found %s" % debs)
+            deb = os.path.join(work, os.path.basename(debs[0]))
+            shutil.move(debs[0], deb)
+            shutil.copy(deb, artifacts)
+            # Nothing from the build may be left for the unpacked programs to lean on.
+            shutil.rmtree(build)
+            self.assertEqual(run(["dpkg-deb", "-x", deb, root], log, timeout=60), 0,
+                             "dpkg-deb -x failed (see %s)" % log)
+            programs, found = check_files(root, source)
+            with self.subTest("files"):
+                self.assertNoProblems(found)
+            with self.subTest("manual pages"):
+                self.assertNoProblems(check_pages(root, artifacts))
+            with self.subTest("dependencies"):
+                self.assertNoProblems(check_dependencies(deb))
+            with self.subTest("python module"):
+                self.assertNoProblems(check_python_module(root))
+            with self.subTest("recommends"):
+                self.assertNoProblems(check_recommends(deb))
+            with self.subTest("copyright"):
+                self.assertNoProblems(check_copyright(root, source))
+            with self.subTest("changelog"):
+                self.assertNoProblems(check_changelog(root, deb))
+            with self.subTest("lintian"):
+                self.assertNoProblems(check_lintian(deb, artifacts))
+            with self.subTest("examples"):
+                self.assertNoProblems(check_examples(root, source))
+            with self.subTest("viewer"):
+                self.assertNoProblems(check_viewer(os.path.join(root, "usr", "bin",
+                                                                "hypermeridian"), artifacts))
+            print("package: %s built in %.0f s; lintian silent; programs %s" % (
+                os.path.basename(deb), built, " ".join(programs)))
+        finally:
+            shutil.rmtree(work, ignore_errors=True)
 
 
 if __name__ == "__main__":
-    harness.run_test(main)
+    harness.main(["source", "artifacts"])

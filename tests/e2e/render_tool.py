@@ -17,6 +17,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
+import measure  # noqa: E402
 import model  # noqa: E402
 
 TOOL = VIEWER = ARTIFACTS = None
@@ -66,28 +67,7 @@ def write(path, text, mode=0o644):
     return path
 
 
-def stat_fields(pid):
-    """The fields of /proc/PID/stat after the command name, or None once it is gone."""
-    try:
-        with open("/proc/%d/stat" % pid) as f:
-            return f.read().rsplit(")", 1)[1].split()
-    except (FileNotFoundError, ProcessLookupError):
-        return None
-
-
-def children_of(pid):
-    found = []
-    for name in os.listdir("/proc"):
-        fields = stat_fields(int(name)) if name.isdigit() else None
-        if fields and int(fields[1]) == pid:
-            found.append(int(name))
-    return found
-
-
-def running(pid):
-    """Whether pid is a live process (a zombie waiting for its parent has ended)."""
-    fields = stat_fields(pid)
-    return fields is not None and fields[0] != "Z"
+stat_fields, children_of, running = measure.stat_fields, measure.children_of, measure.running
 
 
 def gif_frames(path):
@@ -275,8 +255,9 @@ class RenderToolTest(unittest.TestCase):
         # A copy of the tool far from any build tree, with nothing on PATH, finds no viewer.
         work = fresh("alone")
         here = os.path.dirname(os.path.realpath(TOOL))
-        for name in ("hypermeridian-render", "hmrender.py"):
-            shutil.copy2(os.path.join(here, name), work)
+        shutil.copy2(os.path.join(here, "hypermeridian-render"), work)
+        shutil.copytree(os.path.join(here, "hmrender"), os.path.join(work, "hmrender"),
+                        ignore=shutil.ignore_patterns("__pycache__"))
         script = write(os.path.join(work, "one.render"), "shot one\n")
         result = run_tool([script, os.path.join(work, "out")],
                           tool=os.path.join(work, "hypermeridian-render"),

@@ -125,18 +125,18 @@ def check_gone(binary, artifacts, name, end):
     return ["%s: %s" % (name, p) for p in problems]
 
 
-def main():
-    binary, artifacts = sys.argv[1], sys.argv[2]
-    os.makedirs(artifacts, exist_ok=True)
-    problems = []
-    for name, closed, env in CLOSED_CASES:
-        problems += check_closed(binary, artifacts, name, closed, env)
-    for name, end in GONE_CASES:
-        problems += check_gone(binary, artifacts, name, end)
-    return harness.finish(problems, artifacts, "window lifetime: %d closed-descriptor starts "
-                          "drew and answered keys, %d ends of the window ended the process "
-                          "with 0" % (len(CLOSED_CASES), len(GONE_CASES)))
+class WindowLifetimeTest(harness.TestCase):
+
+    def test_closed_descriptors_still_draw_and_answer(self):
+        for name, closed, env in CLOSED_CASES:
+            with self.subTest(name):
+                self.assertNoProblems(check_closed(self.binary, self.artifacts, name, closed, env))
+
+    def test_the_process_ends_with_its_window(self):
+        for name, end in GONE_CASES:
+            with self.subTest(name):
+                self.assertNoProblems(check_gone(self.binary, self.artifacts, name, end))
 
 
 if __name__ == "__main__":
-    harness.run_test(main)
+    harness.main(["binary", "artifacts"])

@@ -1,0 +1,180 @@
+"""Animations of the shots: a looping GIF made by ImageMagick or an H.264 film made by ffmpeg,
+with progress while it is made, and a GIF that ImageMagick's resource limits could not hold
+refused before the run rather than after it."""
+
+import os
+import re
+import select
+import shutil
+import subprocess
+import time
+
+from .common import RenderError, SetupError, child_setup, printable, require_tools, \
+    write_whole
+from .pictures import Image
+
+# ImageMagick's pixel cache: 4 channels of 16 bits a pixel (the Q16 build Debian ships).
+CACHE_BYTES_PER_PIXEL = 8
+MONITOR_LINE = re.compile(r"^(.*?)\[([^]]*)\]: (\d+) of (\d+), \d+% complete$")
+PROGRESS_EVERY = 2.0
+
+
+def imagemagick_limits():
+    """ImageMagick's resource limits in bytes and pixels as its policy sets them: Memory, Map,
+    Disk and Area, and Width and Height in pixels."""
+    try:
+        result = subprocess.run(["convert", "-list", "resource"], stdin=subprocess.DEVNULL,
+                                capture_output=True, timeout=30, check=False,
+                                preexec_fn=child_setup())
+    except subprocess.TimeoutExpired:
+        return {}
+    units = {"": 1, "K": 1 << 10, "M": 1 << 20, "G": 1 << 30, "T": 1 << 40, "P": 1 << 50,
+             "E": 1 << 60}
+    decimal = {"": 1, "K": 10 ** 3, "M": 10 ** 6, "G": 10 ** 9, "T": 10 ** 12, "P": 10 ** 15,
+               "E": 10 ** 18}
+    limits = {}
+    for line in result.stdout.decode(errors="replace").splitlines():
+        match = re.match(r"\s*(\w+):\s*([0-9.]+)\s*([KMGTPE]?)(i?)(B|P|)\s*$", line)
+        if match:
+            name, number, prefix, binary, _ = match.groups()
+            scale = (units if binary or name in ("Memory", "Map", "Disk") else decimal)[prefix]
+            limits[name] = float(number) * scale
+    return limits
+
+
+def gif_problem(frames, width, height, scale, limits=None):
+    """Why ImageMagick could not make a GIF of this many frames of this size, or None. It holds
+    every frame in its pixel cache twice (the frames read and the frames optimised), in memory,
+    then mapped, then on disk, and fails only at the end when they do not fit."""
+    limits = imagemagick_limits() if limits is None else limits
+    out_w, out_h = max(1, width * scale // 100), max(1, height * scale // 100)
+    problems = []
+    for name, side in (("Width", out_w), ("Height", out_h)):
+        if name in limits and side > limits[name]:
+            problems.append("a frame %d pixels wide or high (ImageMagick's limit: %d)"
+                            % (side, limits[name]))
+    cache = sum(limits.get(name, 0) for name in ("Memory", "Map", "Disk"))
+    if cache and all(name in limits for name in ("Memory", "Map", "Disk")):
+        pixels = frames * (width * height + out_w * out_h if scale != 100 else 2 * width * height)
+        need = pixels * CACHE_BYTES_PER_PIXEL
+        if need > cache:
+            most = frames * cache // need
+            problems.append("%d frames of %dx%d need about %d MiB of ImageMagick's pixel cache, "
+                            "which its policy caps at %d MiB (memory, map and disk): at most "
+                            "about %d such frames, or a smaller --scale, or --mp4"
+                            % (frames, out_w, out_h, need >> 20, int(cache) >> 20, most))
+    return "; ".join(problems) or None
+
+
+def check_gif(frames, width, height, scale):
+    problem = gif_problem(frames, width, height, scale)
+    if problem:
+        raise SetupError("the GIF cannot be made: " + problem)
+
+
+def _run_with_progress(args, name, progress, total, env=None, timeout=3600):
+    """Runs a tool that reports what it is doing on standard error (ImageMagick's -monitor,
+    ffmpeg's -progress), and passes it on now and then, so a long animation is never silent."""
+    process = subprocess.Popen(args, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                               stderr=subprocess.STDOUT, env=env, preexec_fn=child_setup())
+    started = time.monotonic()
+    last_said = started
+    pending, errors, now_doing = b"", [], None
+    try:
+        while True:
+            left = started + timeout - time.monotonic()
+            if left <= 0:
+                raise RenderError("%s timed out after %d s" % (name, timeout))
+            ready = select.select([process.stdout], [], [], min(left, 0.5))[0]
+            if ready:
+                chunk = os.read(process.stdout.fileno(), 65536)
+                if not chunk:
+                    break
+                pending += chunk
+                *lines, pending = re.split(rb"[\r\n]", pending)
+                for raw in lines:
+                    line = raw.decode(errors="replace").strip()
+                    step = describe(line, total)
+                    if step:
+                        now_doing = step
+                    elif line:
+                        errors.append(line)
+                        del errors[:-20]
+            if now_doing and time.monotonic() - last_said >= PROGRESS_EVERY:
+                progress("animation: %s (%.0f s)" % (now_doing, time.monotonic() - started))
+                last_said = time.monotonic()
+        process.wait(timeout=max(1.0, started + timeout - time.monotonic()))
+    except BaseException:
+        process.kill()
+        process.wait()
+        raise
+    finally:
+        process.stdout.close()
+    if process.returncode != 0:
+        raise RenderError("%s failed: %s" % (name, printable(" / ".join(errors), 400)))
+
+
+def describe(line, total):
+    """A line of progress a tool reported, said in a few words, or None if it is none."""
+    match = MONITOR_LINE.match(line)
+    if match:
+        what, image = match.group(1).strip(), match.group(2)
+        number = re.match(r"(\d+)\.png$", os.path.basename(image))
+        if number:
+            return "%s, frame %d of %d" % (what, int(number.group(1)) + 1, total)
+        return what
+    if line.startswith("frame="):
+        return "frame %s of %d" % (line[6:].strip(), total)
+    if line.startswith(("fps=", "stream_", "bitrate=", "total_size=", "out_time", "dup_frames=",
+                        "drop_frames=", "speed=", "progress=")):
+        return ""
+    return None
+
+
+def few_colours(paths):
+    """Whether every picture holds at most 256 colours."""
+    for path in paths:
+        if Image.open(path).colours(256) is None:
+            return False
+    return True
+
+
+def make_animation(paths, target, kind, delay_ms, scale, work, progress):
+    """The shots in order as an animation. Both tools read patterns in names (%d, [n]), so they
+    see only numbered links in the folder work (inside OUTDIR), and write there, with
+    ImageMagick's temporary files too; the result is then copied whole to target."""
+    require_tools("convert" if kind == "gif" else "ffmpeg")
+    shutil.rmtree(work, ignore_errors=True)
+    os.makedirs(work)
+    try:
+        frames = []
+        for i, path in enumerate(paths):
+            frames.append(os.path.join(work, "%06d.png" % i))
+            os.symlink(os.path.abspath(path), frames[-1])
+        made = os.path.join(work, "animation." + kind)
+        env = dict(os.environ, MAGICK_TEMPORARY_PATH=work, TMPDIR=work)
+        if kind == "gif":
+            args = ["convert", "-monitor", "-delay", "%dx1000" % delay_ms, *frames]
+            if scale != 100:
+                args += ["-resize", "%d%%" % scale]
+            elif few_colours(paths):
+                # Pictures of 256 colours or fewer need no reduction, and ImageMagick's own
+                # search for one takes most of its time; skipping it gives the same bytes.
+                args += ["+dither", "-colors", "256"]
+            # Each frame stores only the box that changed from the one before; unlike
+            # OptimizePlus, this keeps a frame that repeats the one before it: one per shot.
+            args += ["-loop", "0", "-layers", "OptimizeFrame", made]
+            _run_with_progress(args, "convert", progress, len(paths), env=env)
+        else:
+            # H.264 in yuv420p wants even sides.
+            size = "trunc(iw*%d/200)*2:trunc(ih*%d/200)*2" % (scale, scale)
+            _run_with_progress(["ffmpeg", "-nostdin", "-loglevel", "error", "-y",
+                                "-progress", "pipe:2", "-nostats",
+                                "-framerate", "1000/%d" % delay_ms,
+                                "-i", os.path.join(work, "%06d.png"), "-vf", "scale=" + size,
+                                "-c:v", "libx264", "-pix_fmt", "yuv420p", made], "ffmpeg",
+                               progress, len(paths), env=env)
+        with open(made, "rb") as source:
+            write_whole(target, lambda f: shutil.copyfileobj(source, f))
+    finally:
+        shutil.rmtree(work, ignore_errors=True)

@@ -1,0 +1,43 @@
+"""The programs the tool can drive: where each is found and how its window is known."""
+
+import os
+import shutil
+
+from .common import SetupError
+from .trace import FRAME_END
+
+
+class ProgramInfo:
+    """Where a program is found and how its window is known."""
+
+    def __init__(self, name, build_path, title, window=None, frame_end=FRAME_END):
+        self.name = name
+        self.build_path = build_path  # relative to the top of a build tree
+        self.title = title            # the start of its window title
+        self.window = window          # (x, y, width, height) where it opens, when known
+        self.frame_end = frame_end    # the trace line that ends a frame; None if it has none
+
+
+PROGRAMS = {
+    "hypermeridian": ProgramInfo("hypermeridian", "app/hypermeridian",
+                                 "Velmora XYQZ. Meridian#1.", (100, 150, 800, 600)),
+    # The net window writes a status line when figure or angle change, not a trace per frame.
+    "hypermeridian-net": ProgramInfo("hypermeridian-net", "hypermeridian-net/hypermeridian-net",
+                                     "hypermeridian-net", (100, 150, 800, 600), frame_end=None),
+}
+
+
+def find_program(info, here):
+    """The program's binary: installed beside this tool, in the build tree this tool sits in, in
+    the build tree of the source tree it sits in, or on PATH."""
+    candidates = [os.path.join(here, info.name),
+                  os.path.join(here, os.pardir, info.build_path),
+                  os.path.join(here, os.pardir, "build", "release", info.build_path)]
+    for path in candidates:
+        if os.path.isfile(path) and os.access(path, os.X_OK):
+            return os.path.normpath(path)
+    found = shutil.which(info.name)
+    if found:
+        return found
+    raise SetupError("no %s program found (looked in %s and on PATH); build it or name it with "
+                     "--binary" % (info.name, ", ".join(os.path.normpath(c) for c in candidates)))
