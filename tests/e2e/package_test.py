@@ -357,8 +357,25 @@ def check_viewer(binary, artifacts):
     return problems
 
 
+def check_render_tool(root, artifacts):
+    """The unpacked render tool finds its module under share and the unpacked viewer beside
+    it, and takes a shot of the start view."""
+    tool = os.path.join(root, "usr", "bin", "hypermeridian-render")
+    script = os.path.join(artifacts, "one.render")
+    with open(script, "w") as f:
+        f.write("shot start\n")
+    out = os.path.join(artifacts, "render")
+    shutil.rmtree(out, ignore_errors=True)
+    code, stdout, stderr = output_of([tool, script, out], timeout=120,
+                                     env=dict(os.environ, PATH="/usr/bin:/bin"))
+    if code != 0:
+        return ["the unpacked render tool exited with %d: %s" % (code, stderr.strip()[-400:])]
+    problems = harness.check_start_picture(harness.Image.open(os.path.join(out, "start.png")))
+    return ["unpacked render tool: " + p for p in problems]
+
+
 class PackageTest(harness.TestCase):
-    source = None
+    """The package as a user gets it."""
 
     def test_the_package_installs_runs_and_documents_itself(self):
         source, artifacts = self.source, self.artifacts
@@ -405,6 +422,8 @@ class PackageTest(harness.TestCase):
             with self.subTest("viewer"):
                 self.assertNoProblems(check_viewer(os.path.join(root, "usr", "bin",
                                                                 "hypermeridian"), artifacts))
+            with self.subTest("render tool"):
+                self.assertNoProblems(check_render_tool(root, artifacts))
             print("package: %s built in %.0f s; lintian silent; programs %s" % (
                 os.path.basename(deb), built, " ".join(programs)))
         finally:
