@@ -5,6 +5,7 @@
 #include <GL/glx.h>
 
 #include <cmath>
+#include <utility>
 
 namespace rec {
 namespace {
@@ -26,7 +27,7 @@ struct Recorder {
     std::vector<Call> calls;
     std::vector<Batch> batches;
     bool inBatch = false;
-    int misuse = 0;
+    std::vector<std::pair<Misuse, std::string>> misuses; // the kind and the call that made it
     int swaps = 0;
     GLenum mode = GL_MODELVIEW;
     StackState modelView, projection;
@@ -49,10 +50,14 @@ void record(const char* name, std::initializer_list<double> args) {
     }
 }
 
+void misused(Misuse kind, const char* call) {
+    recorder().misuses.emplace_back(kind, call);
+}
+
 // Calls that GL forbids between glBegin and glEnd.
-void outsideBatchOnly() {
+void outsideBatchOnly(const char* call) {
     if (recorder().inBatch) {
-        ++recorder().misuse;
+        misused(Misuse::CallInsideBatch, call);
     }
 }
 
@@ -114,8 +119,38 @@ const std::vector<Batch>& batches() {
     return recorder().batches;
 }
 
+const char* misuseName(Misuse kind) {
+    switch (kind) {
+#define HM_GL_MISUSE_NAME(kind, name)                                                              \
+    case Misuse::kind:                                                                             \
+        return name;
+        HM_GL_MISUSES(HM_GL_MISUSE_NAME)
+#undef HM_GL_MISUSE_NAME
+    }
+    return "?";
+}
+
 int misuse() {
-    return recorder().misuse + (recorder().inBatch ? 1 : 0);
+    return static_cast<int>(recorder().misuses.size()) + (recorder().inBatch ? 1 : 0);
+}
+
+std::vector<std::string> misuses() {
+    std::vector<std::string> names;
+    for (const auto& [kind, call] : recorder().misuses) {
+        names.push_back(call + ": " + misuseName(kind));
+    }
+    if (recorder().inBatch) {
+        names.push_back(std::string("glBegin: ") + misuseName(Misuse::UnendedBatch));
+    }
+    return names;
+}
+
+std::string misuseReport() {
+    std::string report;
+    for (const std::string& name : misuses()) {
+        report += (report.empty() ? "" : "; ") + name;
+    }
+    return report.empty() ? "none" : report;
 }
 
 int depth(GLenum matrixMode) {
@@ -197,7 +232,7 @@ void glBegin(GLenum mode) {
     record("glBegin", {static_cast<double>(mode)});
     auto& r = recorder();
     if (r.inBatch) {
-        ++r.misuse;
+        rec::misused(rec::Misuse::BeginInsideBatch, __func__);
     }
     r.inBatch = true;
     if (r.recording) {
@@ -209,7 +244,7 @@ void glEnd() {
     record("glEnd", {});
     auto& r = recorder();
     if (!r.inBatch) {
-        ++r.misuse;
+        rec::misused(rec::Misuse::EndWithoutBegin, __func__);
     }
     r.inBatch = false;
 }
@@ -221,7 +256,7 @@ void glVertex3d(GLdouble x, GLdouble y, GLdouble z) {
         return;
     }
     if (!r.inBatch || r.batches.empty()) {
-        ++r.misuse;
+        rec::misused(rec::Misuse::VertexOutsideBatch, __func__);
         return;
     }
     const rec::Matrix& m = r.modelView.top();
@@ -239,19 +274,19 @@ void glColor3f(GLfloat red, GLfloat green, GLfloat blue) {
 
 void glLineWidth(GLfloat width) {
     record("glLineWidth", {width});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     recorder().lineWidth = width;
 }
 
 void glMatrixMode(GLenum mode) {
     record("glMatrixMode", {static_cast<double>(mode)});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     recorder().mode = mode;
 }
 
 void glLoadIdentity() {
     record("glLoadIdentity", {});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     auto& r = recorder();
     if (r.recording) {
         r.current().top() = rec::StackState::identity();
@@ -260,10 +295,10 @@ void glLoadIdentity() {
 
 void glPushMatrix() {
     record("glPushMatrix", {});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     auto& stack = recorder().current();
     if (stack.depth() >= rec::kStackLimit - 1) {
-        ++recorder().misuse;
+        rec::misused(rec::Misuse::PushBeyondStack, __func__);
         return;
     }
     stack.stack.push_back(stack.top());
@@ -274,10 +309,10 @@ void glPushMatrix() {
 
 void glPopMatrix() {
     record("glPopMatrix", {});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     auto& stack = recorder().current();
     if (stack.depth() <= stack.floor) {
-        ++recorder().misuse;
+        rec::misused(rec::Misuse::PopBelowCaller, __func__);
         return;
     }
     stack.stack.pop_back();
@@ -285,19 +320,19 @@ void glPopMatrix() {
 
 void glTranslated(GLdouble x, GLdouble y, GLdouble z) {
     record("glTranslated", {x, y, z});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     rec::multiplyCurrent({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1});
 }
 
 void glScaled(GLdouble x, GLdouble y, GLdouble z) {
     record("glScaled", {x, y, z});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     rec::multiplyCurrent({x, 0, 0, 0, 0, y, 0, 0, 0, 0, z, 0, 0, 0, 0, 1});
 }
 
 void glRotated(GLdouble angle, GLdouble x, GLdouble y, GLdouble z) {
     record("glRotated", {angle, x, y, z});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     const double length = std::sqrt(x * x + y * y + z * z);
     if (length == 0) {
         return;
@@ -316,7 +351,7 @@ void glRotated(GLdouble angle, GLdouble x, GLdouble y, GLdouble z) {
 
 void glClear(GLbitfield mask) {
     record("glClear", {static_cast<double>(mask)});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void glDisable(GLenum capability) {
@@ -326,7 +361,7 @@ void glDisable(GLenum capability) {
 void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
              GLdouble zFar) {
     record("glOrtho", {left, right, bottom, top, zNear, zFar});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     rec::multiplyCurrent({2 / (right - left), 0, 0, 0, 0, 2 / (top - bottom), 0, 0, 0, 0,
                           -2 / (zFar - zNear), 0, -(right + left) / (right - left),
                           -(top + bottom) / (top - bottom), -(zFar + zNear) / (zFar - zNear), 1});
@@ -334,7 +369,7 @@ void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdou
 
 void glRasterPos2i(GLint x, GLint y) {
     record("glRasterPos2i", {static_cast<double>(x), static_cast<double>(y)});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {
@@ -358,23 +393,23 @@ void glGetIntegerv(GLenum name, GLint* values) {
 
 void glFlush() {
     record("glFlush", {});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void glFinish() {
     record("glFinish", {});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
     record("gluLookAt", {eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
     record("gluPerspective", {fovy, aspect, zNear, zFar});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void glutInit(int* argc, char**) {
@@ -452,36 +487,36 @@ void glutSetOption(GLenum option, int value) {
 // Text: the string is kept in the call's name, as the window title is.
 void glutBitmapString(void* font, const unsigned char* text) {
     record("glutBitmapString", {fontNumber(font)});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     if (recorder().recording) {
         recorder().calls.back().name += std::string(":") + reinterpret_cast<const char*>(text);
     }
 }
 void glutBitmapCharacter(void* font, int character) {
     record("glutBitmapCharacter", {fontNumber(font), static_cast<double>(character)});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void glutSwapBuffers() {
     record("glutSwapBuffers", {});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
     ++recorder().swaps;
 }
 
 void glutWireSphere(double radius, GLint slices, GLint stacks) {
     record("glutWireSphere", {radius, static_cast<double>(slices), static_cast<double>(stacks)});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void glutSolidSphere(double radius, GLint slices, GLint stacks) {
     record("glutSolidSphere", {radius, static_cast<double>(slices), static_cast<double>(stacks)});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 void glutSolidCone(double base, double height, GLint slices, GLint stacks) {
     record("glutSolidCone",
            {base, height, static_cast<double>(slices), static_cast<double>(stacks)});
-    rec::outsideBatchOnly();
+    rec::outsideBatchOnly(__func__);
 }
 
 } // extern "C"

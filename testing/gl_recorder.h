@@ -30,6 +30,24 @@ struct Batch {
 
 using Matrix = std::array<double, 16>; // column-major, as GL keeps it
 
+// Every way of using GL wrongly that the recorder counts, each with its name.
+#define HM_GL_MISUSES(X)                                                                           \
+    X(CallInsideBatch, "a matrix, state or text call between glBegin and glEnd")                   \
+    X(BeginInsideBatch, "glBegin inside a batch")                                                  \
+    X(EndWithoutBegin, "glEnd without glBegin")                                                    \
+    X(VertexOutsideBatch, "glVertex3d outside a batch")                                            \
+    X(PushBeyondStack, "glPushMatrix beyond the stack's depth")                                    \
+    X(PopBelowCaller, "glPopMatrix below the caller's level")                                      \
+    X(UnendedBatch, "a batch that glEnd never ended")
+
+enum class Misuse {
+#define HM_GL_MISUSE_KIND(kind, name) kind,
+    HM_GL_MISUSES(HM_GL_MISUSE_KIND)
+#undef HM_GL_MISUSE_KIND
+};
+
+const char* misuseName(Misuse kind);
+
 // Forget everything: identity matrices at depth 0 in both stacks, model-view mode, white,
 // line width 1, no callbacks.
 void reset();
@@ -43,7 +61,11 @@ void markCallerLevel();
 const std::vector<Call>& calls();
 std::vector<std::string> callNames();
 const std::vector<Batch>& batches();
-int misuse(); // matrix or state calls inside a batch, pops below the caller, unended batches
+int misuse(); // how many misuses so far, a batch still open counting as one
+// Each misuse so far, in order, as "CALL: NAME" ("glTranslated: a matrix, state or text call
+// between glBegin and glEnd"); an open batch comes last. For the message of a failed check.
+std::vector<std::string> misuses();
+std::string misuseReport(); // the same joined with "; ", or "none"
 int depth(GLenum matrixMode);
 int maxDepth(GLenum matrixMode); // deepest level reached since reset
 Matrix matrix(GLenum matrixMode);

@@ -210,7 +210,7 @@ TEST_F(FoldingNetTest, DrawingInsideACallersMatrixLeavesItAsItWas) {
     drawFoldingNet(45);
     EXPECT_EQ(rec::matrix(GL_MODELVIEW), before);
     EXPECT_EQ(rec::depth(GL_MODELVIEW), 2);
-    EXPECT_EQ(rec::misuse(), 0);
+    EXPECT_EQ(rec::misuse(), 0) << rec::misuseReport();
     // Face 1 of cube 1 sits in the caller's coordinates, shifted by (5, 6, 7).
     expectBox(extent(0, 2), {5, 6, 6, 6, 7, 8});
 }

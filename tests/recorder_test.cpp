@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "testing/gl_recorder.h"
 
@@ -57,6 +59,76 @@ TEST(Recorder, CountsMisuse) {
         rec::reset();
         c.draw();
         EXPECT_EQ(rec::misuse(), c.misuse);
+    }
+}
+
+TEST(Recorder, NamesEachMisuseWithItsCall) {
+    using Names = std::vector<std::string>;
+    struct Case {
+        const char* what;
+        std::function<void()> draw;
+        Names names;
+    } cases[] = {
+        {"none",
+         [] {
+             glPushMatrix();
+             glPopMatrix();
+         },
+         {}},
+        {"matrix call inside a batch",
+         [] {
+             glBegin(GL_LINES);
+             glRotated(90, 0, 0, 1);
+             glEnd();
+         },
+         {"glRotated: a matrix, state or text call between glBegin and glEnd"}},
+        {"text inside a batch",
+         [] {
+             glBegin(GL_LINES);
+             glRasterPos2i(1, 2);
+             glEnd();
+         },
+         {"glRasterPos2i: a matrix, state or text call between glBegin and glEnd"}},
+        {"batch inside a batch",
+         [] {
+             glBegin(GL_LINES);
+             glBegin(GL_LINES);
+             glEnd();
+         },
+         {"glBegin: glBegin inside a batch"}},
+        {"end without begin", [] { glEnd(); }, {"glEnd: glEnd without glBegin"}},
+        {"vertex outside a batch",
+         [] { glVertex3d(1, 2, 3); },
+         {"glVertex3d: glVertex3d outside a batch"}},
+        {"push beyond the stack",
+         [] {
+             for (int i = 0; i < 32; ++i) {
+                 glPushMatrix();
+             }
+         },
+         {"glPushMatrix: glPushMatrix beyond the stack's depth"}},
+        {"pop below the caller",
+         [] { glPopMatrix(); },
+         {"glPopMatrix: glPopMatrix below the caller's level"}},
+        {"unended batch, after an earlier misuse",
+         [] {
+             glEnd();
+             glBegin(GL_LINE_STRIP);
+         },
+         {"glEnd: glEnd without glBegin", "glBegin: a batch that glEnd never ended"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        rec::setRecording(true);
+        rec::reset();
+        c.draw();
+        EXPECT_EQ(rec::misuses(), c.names);
+        EXPECT_EQ(rec::misuse(), static_cast<int>(c.names.size()));
+        std::string report;
+        for (const std::string& name : c.names) {
+            report += (report.empty() ? "" : "; ") + name;
+        }
+        EXPECT_EQ(rec::misuseReport(), c.names.empty() ? "none" : report);
     }
 }
 

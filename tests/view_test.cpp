@@ -298,6 +298,11 @@ TEST_F(CameraMotionTest, ZoomAppliesOnlyBetweenDistanceOneAnd550) {
         {300, -100, 300}, // 600 is not below 550
         {2, 10, 1.8f},    // 2 - 10 * 2 / 100
         {1.05f, 1, 1.05f - 1.0f * 1.05f / 100.0f},
+        // Landing exactly on a limit does not apply; every step below is exact in float.
+        {2, 50, 2},       // 2 - 50 * 2 / 100 = 2 - 100 / 100 = 1
+        {4, 75, 4},       // 4 - 300 / 100 = 1
+        {275, -100, 275}, // 275 - (-27500) / 100 = 275 + 275 = 550
+        {110, -400, 110}, // 110 + 44000 / 100 = 550
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.eyeX << " by " << c.percent);

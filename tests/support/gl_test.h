@@ -41,6 +41,6 @@ class RecordingTest : public testing::Test {
     void expectBalanced() {
         EXPECT_EQ(rec::depth(GL_MODELVIEW), 0);
         EXPECT_EQ(rec::depth(GL_PROJECTION), 0);
-        EXPECT_EQ(rec::misuse(), 0);
+        EXPECT_EQ(rec::misuse(), 0) << rec::misuseReport();
     }
 };
