@@ -123,10 +123,9 @@ std::string indexText(py::ssize_t flat, py::ssize_t columns, bool rows) {
     return "[" + std::to_string(flat / columns) + ", " + std::to_string(flat % columns) + "]";
 }
 
+// Python's own spelling of the value (nan, inf, 1e+39), as the user would have written it.
 std::string floatText(double value) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%.17g", value);
-    return text;
+    return py::repr(py::float_(value)).cast<std::string>();
 }
 
 // The smallest magnitude that rounds to infinity as a float: FLT_MAX plus half its last step.
@@ -305,26 +304,68 @@ py::tuple entryParameters(const AffineEntry& e) {
     return py::make_tuple(e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6);
 }
 
-py::array_t<float> projectPoints(const py::handle& points, const py::handle& vector) {
+std::string pointText(const Point4& p) {
+    return "(" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + ", " +
+           floatText(p.q) + ")";
+}
+
+// Every point through one of the projections of hyper/, which say when a point has no finite
+// image; the first such point is named and nothing is returned, as hypermeridian-affine reports
+// such a point instead of writing inf or NaN.
+template <class Projection>
+py::array_t<float> projectEach(const py::handle& points, const std::string& what,
+                               Projection projection) {
     const py::array_t<float> in = floatArray(points, "points", true);
-    const Point4 v = vectorOf(vector, "vector");
-    if (v.q == 0) {
-        raiseValueError("vector has q = 0: it slides no point to q = 0");
-    }
     const py::ssize_t count = in.shape(0);
     py::array_t<float> out = newPoints(count, 3);
     const Point4* from = pointsOf(in);
     float* to = out.mutable_data();
+    py::ssize_t failed = -1;
     {
         py::gil_scoped_release released;
         for (py::ssize_t i = 0; i < count; ++i) {
-            const Point3 p = projectAlong(from[i], v);
+            Point3 p;
+            if (!projection(from[i], p)) {
+                failed = i;
+                break;
+            }
             to[3 * i] = p.x;
             to[3 * i + 1] = p.y;
             to[3 * i + 2] = p.z;
         }
     }
+    if (failed >= 0) {
+        raiseValueError("points[" + std::to_string(failed) + "] " + pointText(from[failed]) +
+                        " has no finite image under " + what);
+    }
     return out;
+}
+
+py::array_t<float> projectPoints(const py::handle& points, const py::handle& vector) {
+    const Point4 v = vectorOf(vector, "vector");
+    if (v.q == 0) {
+        raiseValueError("vector has q = 0: it slides no point to q = 0");
+    }
+    return projectEach(points, "the projection along " + pointText(v),
+                       [v](Point4 p, Point3& image) { return projectAlongChecked(p, v, image); });
+}
+
+py::array_t<float> perspectivePoints(const py::handle& points, double distance) {
+    if (!std::isfinite(distance) || std::fabs(distance) >= kFloatOverflow || distance == 0) {
+        raiseValueError("distance " + floatText(distance) + " is not a finite, non-zero float32");
+    }
+    const float eye = static_cast<float>(distance);
+    if (eye == 0) {
+        raiseValueError("distance " + floatText(distance) + " rounds to 0 in float32");
+    }
+    return projectEach(
+        points, "the perspective projection from (0, 0, 0, " + floatText(eye) + ")",
+        [eye](Point4 p, Point3& image) { return projectPerspective(p, eye, image); });
+}
+
+py::array_t<float> stereographicPoints(const py::handle& points) {
+    return projectEach(points, "the stereographic projection from (0, 0, 0, 1)",
+                       [](Point4 p, Point3& image) { return projectStereographic(p, image); });
 }
 
 py::array_t<float> hypermeridianPoints() {
@@ -498,7 +539,27 @@ the collection file loader refuses them). Results are new float32 arrays.
           "array of shape (N, 3), the vertices the viewer sends to GL and hypermeridian-affine's "
           "--project X Y Z Q output.\n\n"
           "Raises ValueError for points as map() does, for a vector that is not four finite "
-          "numbers, and for a vector with q = 0 (no point would reach q = 0).");
+          "numbers or has q = 0, and for a point whose image is not finite (named by its row; "
+          "the viewer would send inf to GL).");
+
+    m.def("perspective", &perspectivePoints, py::arg("points"), py::arg("distance"),
+          "perspective(points, distance) -> numpy.ndarray\n\n"
+          "The central projection from the eye (0, 0, 0, distance) onto q = 0, as "
+          "hypermeridian-affine's --perspective D: each point of the (N, 4) array goes to where "
+          "the line from the eye through it meets q = 0, c * d / (d - q) for c = x, y, z, formed "
+          "in double and rounded to float32 once. A new float32 array of shape (N, 3).\n\n"
+          "Raises ValueError for points as map() does, for a distance that is 0 or not finite "
+          "(rounded to float32), and for a point with no finite image (one in the eye's plane "
+          "q = distance, or beyond float32), named by its row.");
+
+    m.def("stereographic", &stereographicPoints, py::arg("points"),
+          "stereographic(points) -> numpy.ndarray\n\n"
+          "The stereographic projection of the unit 3-sphere from its pole (0, 0, 0, 1) onto "
+          "q = 0, as hypermeridian-affine's --stereographic: c / (1 - q) for c = x, y, z, which "
+          "is perspective(points, 1) with its rounding (points off the sphere get the same "
+          "central projection). A new float32 array of shape (N, 3).\n\n"
+          "Raises ValueError for points as map() does and for a point with no finite image "
+          "(on q = 1, the pole among them), named by its row.");
 
     m.def("net_faces", &netFaces, py::arg("angle"), py::arg("figure") = "net",
           py::arg("inset") = false,

@@ -180,6 +180,82 @@ class AgainstTheProgram(Fixtures):
                                          "row %d column %d" % (row + 1, column + 1))
 
 
+def program_offers(option):
+    return option in run_cli(["--help"]).stdout.decode()
+
+
+class OtherProjections(Fixtures):
+    """perspective and stereographic against their formulas, worked by hand and in double, and
+    against hypermeridian-affine's --perspective and --stereographic."""
+
+    def test_worked_by_hand(self):
+        rows = [
+            ("perspective, q = 0 stays", lambda p: hm.perspective(p, 2), [1, 2, 3, 0], [1, 2, 3]),
+            ("perspective, halfway to the eye doubles", lambda p: hm.perspective(p, 2),
+             [1, 2, 3, 1], [2, 4, 6]),
+            ("perspective, behind the space", lambda p: hm.perspective(p, 2), [1, 1, 1, -2],
+             [0.5, 0.5, 0.5]),
+            ("perspective, an eye below", lambda p: hm.perspective(p, -4), [3, 0, -1, 2],
+             [2, 0, -2 / 3]),
+            ("stereographic, the equator stays", hm.stereographic, [0.6, 0.8, 0, 0],
+             [0.6, 0.8, 0]),
+            ("stereographic, the south pole", hm.stereographic, [0, 0, 0, -1], [0, 0, 0]),
+            ("stereographic, q = 1/2", hm.stereographic, [0.5, 0.25, 0, 0.5], [1, 0.5, 0]),
+        ]
+        for name, projection, point, want in rows:
+            with self.subTest(name):
+                got = projection([point])
+                self.assertEqual(got.dtype, np.float32)
+                self.assertEqual(got[0].tolist(), np.array(want, dtype=np.float32).tolist())
+
+    def test_the_hypermeridian_in_double(self):
+        points = hm.hypermeridian_points().reshape(-1, 4).astype(np.float64)
+        for name, got, eye in (("stereographic", hm.stereographic(points), 1.0),
+                               ("perspective 3", hm.perspective(points, 3), 3.0),
+                               ("perspective -1.5", hm.perspective(points, -1.5), -1.5)):
+            with self.subTest(name):
+                # One rounding to float32 of the double quotient: c e / (e - q).
+                want = (points[:, :3] * eye / (eye - points[:, 3:4])).astype(np.float32)
+                self.assertTrue(np.array_equal(bits(got), bits(want)))
+
+    def test_no_image(self):
+        rows = [
+            ("the pole", lambda: hm.stereographic([[0, 0, 0, 0], [0, 0, 0, 1]]), "points[1]"),
+            ("on the eye's plane", lambda: hm.perspective([[5, 0, 0, 2]], 2), "points[0]"),
+            ("beyond float32", lambda: hm.stereographic([[3e38, 0, 0, 0.5]]), "points[0]"),
+            ("a parallel image beyond float32",
+             lambda: hm.project([[0, 0, 0, 3e38]], (2, 0, 0, 1)), "points[0]"),
+            ("the eye at 0", lambda: hm.perspective([[0, 0, 0, 0]], 0), "distance"),
+            ("an eye beyond float32", lambda: hm.perspective([[0, 0, 0, 0]], 1e39), "distance"),
+        ]
+        for name, call, named in rows:
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as caught:
+                    call()
+                self.assertIn(named, str(caught.exception))
+
+    def test_against_the_program(self):
+        if not program_offers("--stereographic"):
+            self.skipTest("this hypermeridian-affine has no --perspective or --stereographic")
+        figure = hm.hypermeridian_points().reshape(-1, 4)
+        for path in self.collections:
+            collection = hm.read_collection(path)
+            for option, projection in ((["--stereographic"], hm.stereographic),
+                                       (["--perspective", "2.5"],
+                                        lambda p: hm.perspective(p, 2.5))):
+                with self.subTest(collection=os.path.basename(path), option=option):
+                    # Turned and grown figures may reach a pole: then both refuse.
+                    args = [path, "--hypermeridian", "--step", "0.25"] + option
+                    result = run_cli(args + ["--quiet"])
+                    try:
+                        got = projection(collection.map(figure, 0.25))
+                    except ValueError:
+                        self.assertEqual(result.returncode, 1)
+                        continue
+                    _, want = cli_rows(args, 3)
+                    self.assertTrue(np.array_equal(bits(got), bits(want)))
+
+
 class TheViewersFirstFrame(unittest.TestCase):
     """project(hypermeridian_points()) is what the viewer's first frame sends to GL: strip i,
     row k visits (i, k), (i + 1, k), (i, k)."""
@@ -483,7 +559,8 @@ class Documentation(unittest.TestCase):
             stub = f.read()
         names = [n for n in dir(hm) if not n.startswith("_")]
         self.assertTrue({"read_collection", "Collection", "CollectionError", "Entry",
-                         "hypermeridian_points", "project", "net_faces"} <= set(names))
+                         "hypermeridian_points", "project", "perspective", "stereographic",
+                         "net_faces"} <= set(names))
         for name in names:
             with self.subTest(name):
                 self.assertTrue((getattr(hm, name).__doc__ or "").strip())
