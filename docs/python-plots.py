@@ -1,0 +1,23 @@
+#!/usr/bin/python3
+"""Makes docs/python.png, the README's picture of the Python module, by running the example
+examples/plot_hypermeridian.py with the module of the release build (scripts/docs-pictures runs
+this after building)."""
+
+import os
+import subprocess
+import sys
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+
+def main():
+    module = os.path.join(ROOT, "build", "release", "python")
+    target = os.path.join(ROOT, "docs", "python.png")
+    env = dict(os.environ, PYTHONPATH=module)
+    subprocess.run(["/usr/bin/python3", os.path.join(ROOT, "examples", "plot_hypermeridian.py"),
+                    target, "--dpi", "80"], env=env, check=True, stdin=subprocess.DEVNULL)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
