@@ -7,6 +7,7 @@ NumPy float32), its errors, and a million points in one call.
 
 Usage: python_module_test.py MODULE_DIR PROGRAM FIXTURES FIRST_FRAME_TOOL"""
 
+import doctest
 import io
 import math
 import os
@@ -576,6 +577,28 @@ class Documentation(unittest.TestCase):
         finally:
             sys.stdout = saved
         self.assertIn("read_collection(path, echo=False)", text.getvalue())
+
+    def test_the_readme_session(self):
+        """The README's Python session, run by doctest from the top folder as it is shown."""
+        root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+        with open(os.path.join(root, "README.md")) as f:
+            readme = f.read()
+        section = readme[readme.index("## From Python"):]
+        section = section[:section.index("\n## ", 1)]
+        blocks = re.findall(r"```text\n(>>> .*?)```", section, re.S)
+        self.assertEqual(len(blocks), 1)
+        parser = doctest.DocTestParser()
+        test = parser.get_doctest(blocks[0], {}, "README", "README.md", 0)
+        runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
+        out = io.StringIO()
+        saved = os.getcwd()
+        os.chdir(root)
+        try:
+            runner.run(test, out=out.write)
+        finally:
+            os.chdir(saved)
+        self.assertGreater(runner.tries, 5)
+        self.assertEqual(runner.failures, 0, out.getvalue())
 
 
 if __name__ == "__main__":
