@@ -1,0 +1,142 @@
+#!/usr/bin/python3
+"""End to end: both windows survive any size the X server gives them. Resized to 32767x32767
+(which made Mesa's software renderer overrun its buffer in the swap), the viewer and the net
+window draw nothing at that size, ask for their start size (800x600) again, show exactly the
+picture they showed before, and still answer a key: the viewer with a frame of its trace, the net window with its
+status line. A size the renderer holds (1000x700) is kept as it is."""
+
+import os
+import re
+import sys
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+
+HUGE = (32767, 32767)  # the largest size X takes (a 16-bit signed coordinate space)
+KEPT = (1000, 700)
+
+
+def geometry(program):
+    text = program.xdotool("getwindowgeometry", program.window, timeout=10)
+    size = re.search(r"Geometry:\s*(\d+)x(\d+)", text)
+    if not size:
+        raise harness.HarnessError("no geometry in %r" % text)
+    return int(size.group(1)), int(size.group(2))
+
+
+def wait_for_size(program, wanted, timeout=15):
+    """Problems, empty once the window has the wanted size with the program alive."""
+    deadline = time.monotonic() + timeout
+    while True:
+        if not program.alive():
+            return ["the program ended with %s %s" % (program.process.returncode,
+                                                       program.its_output())]
+        now = geometry(program)
+        if now == wanted:
+            return []
+        if time.monotonic() >= deadline:
+            return ["the window is %dx%d, not %dx%d, after %d s" % (now + wanted + (timeout,))]
+        time.sleep(0.05)
+
+
+def wait_for(condition, program, what, timeout=15):
+    deadline = time.monotonic() + timeout
+    while not condition():
+        if not program.alive():
+            return ["%s: the program ended with %s %s" % (what, program.process.returncode,
+                                                           program.its_output())]
+        if time.monotonic() >= deadline:
+            return ["%s: not within %d s" % (what, timeout)]
+        time.sleep(0.02)
+    return []
+
+
+def viewer_frames(program):
+    return len(program.frames())
+
+
+def status_lines(program):
+    return [line for line in program.trace_lines() if line.startswith("figure ")]
+
+
+# Per program: how many answers it has given so far, and a key it answers.
+ANSWERS = {
+    "hypermeridian": (viewer_frames, "c"),
+    "hypermeridian-net": (lambda p: len(status_lines(p)), "minus"),
+}
+
+
+def start_size(name):
+    return tuple(harness.programs.PROGRAMS[name].window[2:])
+
+
+def check(binary, artifacts, name, size, back):
+    folder = os.path.join(artifacts, "%s_%dx%d" % ((name,) + size))
+    os.makedirs(folder, exist_ok=True)
+    try:
+        return check_in(binary, folder, name, size, back)
+    except harness.HarnessError as e:
+        return [str(e)]
+
+
+def check_in(binary, folder, name, size, back):
+    answers, key = ANSWERS[name]
+    problems = []
+    with harness.Xvfb(folder) as xvfb:
+        program = harness.Viewer(binary, xvfb, folder, name=name,
+                                 title=harness.programs.PROGRAMS[name].title)
+        with program:
+            problems += wait_for(lambda: answers(program) >= 1, program, "first frame")
+            if problems:
+                return problems
+            program.wait_until_drawn()
+            before = program.screenshot(os.path.join(folder, "before.png"))
+            program.xdotool("windowsize", program.window, str(size[0]), str(size[1]))
+            problems += wait_for_size(program, back)
+            if problems:
+                return problems
+            if back == size:
+                # Kept: give a refusal the time it would take, then look again.
+                time.sleep(1)
+                problems += wait_for_size(program, back, timeout=1)
+            else:
+                program.wait_until_drawn()
+                program.settle(quiet=0.3)
+                after = program.screenshot(os.path.join(folder, "after.png"))
+                if (after.width, after.height) != (before.width, before.height):
+                    problems.append("picture %dx%d after, %dx%d before"
+                                    % (after.width, after.height, before.width, before.height))
+                else:
+                    changed = sum(1 for a, b in zip(after.picture.getdata(),
+                                                    before.picture.getdata()) if a != b)
+                    if changed:
+                        problems.append("%d pixels differ from the picture before the resize"
+                                        % changed)
+            seen = answers(program)
+            program.key(key)
+            problems += wait_for(lambda: answers(program) > seen, program,
+                                 "the answer to key %s" % key)
+            if not program.alive():
+                problems.append("the program ended after the key")
+    return problems
+
+
+class WindowSizeTest(harness.TestCase):
+
+    def programs(self):
+        return (("hypermeridian", self.binary), ("hypermeridian-net", self.net_binary))
+
+    def test_a_size_the_renderer_cannot_hold_is_refused_and_the_window_lives(self):
+        for name, binary in self.programs():
+            with self.subTest(name):
+                self.assertNoProblems(check(binary, self.artifacts, name, HUGE, start_size(name)))
+
+    def test_a_size_the_renderer_holds_is_kept(self):
+        for name, binary in self.programs():
+            with self.subTest(name):
+                self.assertNoProblems(check(binary, self.artifacts, name, KEPT, KEPT))
+
+
+if __name__ == "__main__":
+    harness.main(["binary", "net_binary", "artifacts"])
