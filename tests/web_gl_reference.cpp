@@ -1,7 +1,8 @@
 // The browser drawing layer against the real GLUT, in a real GL context (run under Xvfb by
 // tests/e2e/web_gl_reference.py): the cone and spheres GLUT emits, caught in GL's feedback mode,
 // are the triangles and segments web/gl builds, and the 8x13 text GLUT draws, read back from the
-// window, is web/gl's text pixel for pixel. Prints every difference; exits 1 if there is one.
+// window, is web/gl's text pixel for pixel. One line per comparison, PASS or FAIL first, the
+// differing pixels under a failed text; exits 1 if any fails.
 #include <GL/freeglut.h>
 
 #include <algorithm>
@@ -121,8 +122,10 @@ int compareShape(const char* name, const webgl::Mesh& mesh, const std::vector<Sh
         const auto found = theirs.find(shape);
         extra += std::max(0, n - (found == theirs.end() ? 0 : found->second));
     }
-    std::printf("%s: GLUT %d pieces, web/gl misses %d and adds %d\n", name, total, missing, extra);
-    return total > 0 && missing == 0 && extra == 0 ? 0 : 1;
+    const bool same = total > 0 && missing == 0 && extra == 0;
+    std::printf("%s %s: GLUT %d pieces, web/gl misses %d and adds %d\n", same ? "PASS" : "FAIL",
+                name, total, missing, extra);
+    return same ? 0 : 1;
 }
 
 // The text GLUT draws at a raster position against web/gl's pixels for it.
@@ -161,18 +164,19 @@ int compareText(const std::string& text, int rasterX, int rasterY) {
     for (const auto& p : glut) {
         if (!ours.count(p)) {
             ++differ;
-            std::printf("  (%d, %d) only in GLUT's text\n", p.first, p.second);
+            std::printf("    (%d, %d) only in GLUT's text\n", p.first, p.second);
         }
     }
     for (const auto& p : ours) {
         if (!glut.count(p)) {
             ++differ;
-            std::printf("  (%d, %d) only in web/gl's text\n", p.first, p.second);
+            std::printf("    (%d, %d) only in web/gl's text\n", p.first, p.second);
         }
     }
-    std::printf("text at (%d, %d), %zu characters: GLUT %zu pixels, %d differ\n", rasterX, rasterY,
-                text.size(), glut.size(), differ);
-    return glut.empty() || differ != 0 ? 1 : 0;
+    const bool same = !glut.empty() && differ == 0;
+    std::printf("%s text at (%d, %d): %zu characters, GLUT %zu pixels, %d differ\n",
+                same ? "PASS" : "FAIL", rasterX, rasterY, text.size(), glut.size(), differ);
+    return same ? 0 : 1;
 }
 
 } // namespace
@@ -212,6 +216,5 @@ int main(int argc, char** argv) {
     failures += compareText("figure net, angle 180.0 degrees", 10, kHeight - 10 - 12);
     failures +=
         compareText("1 2 3  face, cube, eight-cube net (all in the net's dark red)", 10, 12);
-    std::printf(failures == 0 ? "web/gl draws what GLUT draws\n" : "%d differences\n", failures);
     return failures == 0 ? 0 : 1;
 }
