@@ -416,28 +416,41 @@ py::array_t<double> netFaces(double angle, const std::string& figure, bool inset
 } // namespace
 
 PYBIND11_MODULE(hypermeridian, m) {
+    // Each docstring opens with its own signature in Python's terms; pybind11's would show the
+    // C++ types (a "handle" for any array-like).
+    py::options options;
+    options.disable_function_signatures();
+
     m.doc() = R"(The hypermeridian toolkit from Python.
 
-The numbers are those of the hypermeridian programs, bit for bit: collection files are read by
-the viewer's loader, composed as hypermeridian-affine composes them and points mapped by the
-same kernel; the hypermeridian's samples and its parallel projection are the viewer's; the
-folding net's faces come from the hinges the net window draws.
+The numbers are those of the hypermeridian programs, bit for bit: collection
+files are read by the viewer's loader and composed as hypermeridian-affine
+composes them, points are mapped by the same kernel, the hypermeridian's
+samples and its projections are the viewer's and hypermeridian-affine's, and
+the folding net's faces come from the hinges the net window draws.
 
-Points are NumPy arrays of shape (N, 4), columns x, y, z, q, of float32 (other real dtypes and
-nested sequences are converted; infinities, NaN and values beyond float32 raise ValueError, as
-the collection file loader refuses them). Results are new float32 arrays.
+Points are arrays of shape (N, 4), columns x, y, z, q, in float32; arrays of
+other real dtypes and nested sequences of numbers are converted. Infinities,
+NaN and values beyond float32 raise ValueError, as the collection file loader
+refuses them. Results are new float32 arrays (the net's faces: float64).
 
-    >>> import hypermeridian as hm
-    >>> c = hm.read_collection("move.txt")
-    >>> c.map([[0, 0, 0, 0], [1, 0, 0, 0]], step=0)
-    >>> hm.project(hm.hypermeridian_points().reshape(-1, 4), (2, 0, 0, 1)))";
+Example:
+
+    import hypermeridian as hm
+    c = hm.read_collection("hypermeridian-affine/examples/move.txt")
+    moved = c.map(hm.hypermeridian_points().reshape(-1, 4), step=0.5)
+    flat = hm.project(moved, c.vector)       # (861, 3), as the viewer draws
+    faces = hm.net_faces(135)                # (48, 4, 3), as the net window
+)";
 
     collectionErrorType = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
         "hypermeridian.CollectionError",
-        "A collection file that hypermeridian-affine would refuse (exit status 1).\n\n"
-        "str(error) is the loader's problem line, which names the file and what could not be\n"
-        "read. Attributes: path (the file as given), console (every line the loader wrote),\n"
-        "errno (the system's error number when the file did not open, else 0).",
+        R"(A collection file that hypermeridian-affine would refuse (exit status 1).
+
+str(error) is the loader's problem line, which names the file and what could
+not be read. Attributes: path (the file as given), console (every line the
+loader wrote), errno (the system's error number when the file did not open,
+else 0).)",
         PyExc_Exception, nullptr));
     if (!collectionErrorType) {
         throw py::error_already_set();
@@ -447,13 +460,14 @@ the collection file loader refuses them). Results are new float32 arrays.
     py::class_<AffineEntry>(m, "Entry", "One typed operation of a collection, as loaded.")
         .def_property_readonly(
             "type", [](const AffineEntry& e) { return e.type; },
-            "The operation type: 1 scale, 2 translate, 3 rotate, 4 scale by step + p0, 5 "
-            "translate by step * p0, 6 rotate by step * p0; 0 an entry of unknown type, which "
-            "does nothing.")
-        .def_property_readonly("parameters", &entryParameters,
-                               "The seven parameters p0..p6 as stored (float32 values): for "
-                               "types 3 and 6 p0 is the angle in radians, converted from the "
-                               "file's degrees; for types 1, 2, 4, 5 p5 = p6 = 1.")
+            R"(The operation type: 1 scale, 2 translate, 3 rotate, 4 scale by step + p0,
+5 translate by step * p0, 6 rotate by step * p0; 0 for an entry of a type the
+loader does not know, which does nothing.)")
+        .def_property_readonly(
+            "parameters", &entryParameters,
+            R"(The seven parameters p0..p6 as stored (float32 values): for types 3
+and 6 p0 is the angle in radians, converted from the file's degrees; for
+types 1, 2, 4 and 5 p5 = p6 = 1.)")
         .def("__repr__", [](const AffineEntry& e) {
             return "Entry(type=" + std::to_string(e.type) +
                    ", parameters=" + py::repr(entryParameters(e)).cast<std::string>() + ")";
@@ -487,27 +501,34 @@ the collection file loader refuses them). Results are new float32 arrays.
         .def_readonly("path", &Collection::path, "The file's path as it was given.")
         .def_property_readonly(
             "console", [](const Collection& c) { return decoded(c.console); },
-            "The loader's console lines, as the viewer's loader writes them (not printed unless "
-            "read_collection was called with echo=True).")
+            R"(The lines the viewer's loader wrote while reading the file (printed only
+when read_collection was called with echo=True).)")
         .def(
             "matrix",
             [](const Collection& c, double step) {
                 return matrixArray(composeCollection(c.collection, finiteStep(step)).total);
             },
             py::arg("step") = 0.0,
-            "matrix(step=0.0) -> numpy.ndarray\n\n"
-            "The entries composed at the step value (rounded to float32), as hypermeridian-affine "
-            "composes them before its \"Matrix of Affine\" print: a float32 array of shape (5, 5) "
-            "acting on columns (x, y, z, q, 1).")
+            R"(matrix(step=0.0) -> numpy.ndarray
+
+The entries composed at the step value (rounded to float32), as
+hypermeridian-affine composes them before its "Matrix of Affine" print: a
+float32 array of shape (5, 5) acting on columns (x, y, z, q, 1).
+
+Raises ValueError for a step that is not finite.)")
         .def("map", &mapPoints, py::arg("points"), py::arg("step") = 0.0,
-             "map(points, step=0.0) -> numpy.ndarray\n\n"
-             "The points, shape (N, 4), mapped by matrix(step): a new float32 array of shape "
-             "(N, 4), the very values hypermeridian-affine writes for the same points and step "
-             "(the same kernel: every product and partial sum rounded to float32 in the "
-             "same order; row 5 dropped, not divided by). Any N, 0 included. Results that "
-             "overflow float32 are infinities, as the program writes them.\n\n"
-             "Raises ValueError for an array that is not (N, 4), not real numbers, or holds "
-             "infinities, NaN or values beyond float32, and for a step that is not finite.")
+             R"(map(points, step=0.0) -> numpy.ndarray
+
+The points, shape (N, 4), mapped by matrix(step): a new float32 array of
+shape (N, 4), the very values hypermeridian-affine writes for the same points
+and step. It is the program's kernel: every product and partial sum rounded
+to float32 in the same order, row 5 dropped, not divided by. Any N, 0
+included; results that overflow float32 are infinities, as the program
+writes them.
+
+Raises ValueError for an array that is not (N, 4), not real numbers, or holds
+infinities, NaN or values beyond float32 (named by shape or by element), and
+for a step that is not finite.)")
         .def("__len__", [](const Collection& c) { return std::max(c.collection.count, 0); })
         .def("__repr__", [](const Collection& c) {
             return "<hypermeridian.Collection " + py::repr(c.path).cast<std::string>() + ": " +
@@ -515,62 +536,80 @@ the collection file loader refuses them). Results are new float32 arrays.
         });
 
     m.def("read_collection", &readCollection, py::arg("path"), py::arg("echo") = false,
-          "read_collection(path, echo=False) -> Collection\n\n"
-          "Reads an affine collection file (a str, bytes or os.PathLike path) with the viewer's "
-          "loader. The loader's console lines are kept in the result's console attribute and "
-          "written to sys.stdout only with echo=True.\n\n"
-          "Raises CollectionError where hypermeridian-affine exits with status 1: a file that "
-          "does not open, an item that cannot be read, more than 90 entries. Its message is the "
-          "loader's problem line; with echo=True the lines are printed first.");
+          R"(read_collection(path, echo=False) -> Collection
+
+Reads an affine collection file (a str, bytes or os.PathLike path) with the
+viewer's loader. The loader's console lines are kept in the result's console
+attribute and written to sys.stdout only with echo=True.
+
+Raises CollectionError where hypermeridian-affine exits with status 1: a file
+that does not open, an item that cannot be read, more than 90 entries. Its
+message is the loader's problem line; with echo=True the lines are printed
+first.)");
 
     m.def("hypermeridian_points", &hypermeridianPoints,
-          "hypermeridian_points() -> numpy.ndarray\n\n"
-          "The viewer's samples of the hypermeridian: a float32 array of shape (41, 21, 4), "
-          "entry [i, k] the point of longitude 9i degrees and colatitude 9k degrees with the "
-          "second angle at 54 degrees, (cos a sin b sin c, sin a sin b sin c, cos c, cos b sin c). "
-          "Longitude 40 (360 degrees) repeats longitude 0, as the viewer draws it. "
-          "hypermeridian-affine's --hypermeridian figure is the same, group i point k.");
+          R"(hypermeridian_points() -> numpy.ndarray
+
+The viewer's samples of the hypermeridian: a float32 array of shape
+(41, 21, 4), entry [i, k] the point of longitude a = 9i degrees and
+colatitude c = 9k degrees with the second angle b at 54 degrees:
+(cos a sin b sin c, sin a sin b sin c, cos c, cos b sin c). Longitude 40
+(360 degrees) repeats longitude 0, as the viewer draws it.
+hypermeridian-affine's --hypermeridian figure is the same, group i point k.)");
 
     m.def("project", &projectPoints, py::arg("points"), py::arg("vector"),
-          "project(points, vector) -> numpy.ndarray\n\n"
-          "The viewer's parallel projection: each point of the (N, 4) array slid along the "
-          "vector (x, y, z, q) until q is zero, q dropped: (x - q vx / vq, y - q vy / vq, "
-          "z - q vz / vq), every operation in float32 as the viewer forms it. A new float32 "
-          "array of shape (N, 3), the vertices the viewer sends to GL and hypermeridian-affine's "
-          "--project X Y Z Q output.\n\n"
-          "Raises ValueError for points as map() does, for a vector that is not four finite "
-          "numbers or has q = 0, and for a point whose image is not finite (named by its row; "
-          "the viewer would send inf to GL).");
+          R"(project(points, vector) -> numpy.ndarray
+
+The viewer's parallel projection: each point of the (N, 4) array slid along
+the vector (x, y, z, q) until q is zero, q dropped:
+(x - q vx / vq, y - q vy / vq, z - q vz / vq), every operation in float32 as
+the viewer forms it. A new float32 array of shape (N, 3): the vertices the
+viewer sends to GL, and hypermeridian-affine's --project X Y Z Q output.
+
+Raises ValueError for points as map() does, for a vector that is not four
+finite numbers or has q = 0, and for a point whose image is not finite, named
+by its row (the viewer would send inf to GL).)");
 
     m.def("perspective", &perspectivePoints, py::arg("points"), py::arg("distance"),
-          "perspective(points, distance) -> numpy.ndarray\n\n"
-          "The central projection from the eye (0, 0, 0, distance) onto q = 0, as "
-          "hypermeridian-affine's --perspective D: each point of the (N, 4) array goes to where "
-          "the line from the eye through it meets q = 0, c * d / (d - q) for c = x, y, z, formed "
-          "in double and rounded to float32 once. A new float32 array of shape (N, 3).\n\n"
-          "Raises ValueError for points as map() does, for a distance that is 0 or not finite "
-          "(rounded to float32), and for a point with no finite image (one in the eye's plane "
-          "q = distance, or beyond float32), named by its row.");
+          R"(perspective(points, distance) -> numpy.ndarray
+
+The central projection from the eye (0, 0, 0, distance) onto q = 0, as
+hypermeridian-affine's --perspective D: each point of the (N, 4) array goes
+to where the line from the eye through it meets q = 0, c d / (d - q) for
+c = x, y, z, formed in double and rounded to float32 once. A new float32
+array of shape (N, 3).
+
+Raises ValueError for points as map() does, for a distance that is 0 or not
+finite (it is rounded to float32), and for a point with no finite image (one
+in the eye's plane q = distance, or beyond float32), named by its row.)");
 
     m.def("stereographic", &stereographicPoints, py::arg("points"),
-          "stereographic(points) -> numpy.ndarray\n\n"
-          "The stereographic projection of the unit 3-sphere from its pole (0, 0, 0, 1) onto "
-          "q = 0, as hypermeridian-affine's --stereographic: c / (1 - q) for c = x, y, z, which "
-          "is perspective(points, 1) with its rounding (points off the sphere get the same "
-          "central projection). A new float32 array of shape (N, 3).\n\n"
-          "Raises ValueError for points as map() does and for a point with no finite image "
-          "(on q = 1, the pole among them), named by its row.");
+          R"(stereographic(points) -> numpy.ndarray
+
+The stereographic projection of the unit 3-sphere from its pole (0, 0, 0, 1)
+onto q = 0, as hypermeridian-affine's --stereographic: c / (1 - q) for
+c = x, y, z, which is perspective(points, 1) with its rounding (points off
+the sphere get the same central projection). A new float32 array of shape
+(N, 3).
+
+Raises ValueError for points as map() does and for a point with no finite
+image (on q = 1, the pole among them), named by its row.)");
 
     m.def("net_faces", &netFaces, py::arg("angle"), py::arg("figure") = "net",
           py::arg("inset") = false,
-          "net_faces(angle, figure='net', inset=False) -> numpy.ndarray\n\n"
-          "The folding net's faces folded by angle degrees (rounded to float32; 180 flat, 90 "
-          "closed, 0 folded onto the first face): a float64 array of shape (F, 4, 3), one quad "
-          "of four corners (x, y, z) per face, in the order the net window draws them. figure "
-          "is 'net' (eight cubes, F = 48), 'cube' (F = 6) or 'face' (F = 1).\n\n"
-          "Each corner is placed in double through the matrices the window hands to GL (its "
-          "translations, scalings and rotations composed as glRotate defines them). By default "
-          "the corners are the face's outline, the whole unit square (0, 0, 0), (1, 0, 0), "
-          "(1, 0, 1), (0, 0, 1) of its own plane; inset=True gives the filled quad the window "
-          "draws inside it, inset by the float32 0.02 on every side.");
+          R"(net_faces(angle, figure='net', inset=False) -> numpy.ndarray
+
+The folding net's faces folded by angle degrees (rounded to float32; 180 flat,
+90 closed, 0 folded onto the first face): a float64 array of shape (F, 4, 3),
+one quad of four corners (x, y, z) per face, in the order the net window draws
+them. figure is 'net' (eight cubes, F = 48), 'cube' (F = 6) or 'face' (F = 1).
+
+Each corner is placed in double through the matrices the window hands to GL:
+its translations, scalings and rotations (as glRotate defines them),
+multiplied in the window's order. By default the corners are each face's
+outline, the whole unit square (0, 0, 0), (1, 0, 0), (1, 0, 1), (0, 0, 1) of
+its own plane y = 0; inset=True gives the filled quad the window draws inside
+it, inset by the float32 0.02 on every side.
+
+Raises ValueError for another figure and for an angle that is not finite.)");
 }

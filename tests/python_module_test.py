@@ -7,6 +7,7 @@ NumPy float32), its errors, and a million points in one call.
 
 Usage: python_module_test.py MODULE_DIR PROGRAM FIXTURES FIRST_FRAME_TOOL"""
 
+import ast
 import doctest
 import io
 import math
@@ -558,6 +559,7 @@ class Documentation(unittest.TestCase):
     def test_every_name_has_a_docstring_and_a_hint(self):
         with open(os.path.join(MODULE_DIR, "hypermeridian.pyi")) as f:
             stub = f.read()
+        ast.parse(stub)  # the stub is Python a type checker can read
         names = [n for n in dir(hm) if not n.startswith("_")]
         self.assertTrue({"read_collection", "Collection", "CollectionError", "Entry",
                          "hypermeridian_points", "project", "perspective", "stereographic",
