@@ -61,7 +61,8 @@ def rows(bench_dir, xvfb_env_factory=None):
             per_frame[mode] = (counts[1] - counts[0]) / FRAMES
 
         # The real program: paused it must sleep in GLUT's loop; playing is the comparison.
-        with harness.Viewer(program, xvfb, folder, name="net", title="hypermeridian-net") as view:
+        title = harness.WINDOWS["hypermeridian-net"]["title"]
+        with harness.Viewer(program, xvfb, folder, name="net", title=title) as view:
             time.sleep(1.0)
             paused = _cpu_over(view.process.pid, 2.0) / 2.0
             view.key("space")

@@ -1,7 +1,11 @@
-"""The programs the tool can drive: where each is found and how its window is known."""
+"""The programs the tool can drive: where each is found and how its window is known. The
+windows' titles, places and sizes come from hmwindows, which the build writes beside this
+package from the numbers the programs themselves are built with."""
 
 import os
 import shutil
+
+from hmwindows import WINDOWS
 
 from .common import SetupError
 from .trace import FRAME_END
@@ -18,12 +22,17 @@ class ProgramInfo:
         self.frame_end = frame_end    # the trace line that ends a frame; None if it has none
 
 
+def _info(name, build_path, **kwargs):
+    window = WINDOWS[name]
+    return ProgramInfo(name, build_path, window["title"],
+                       (window["x"], window["y"], window["width"], window["height"]), **kwargs)
+
+
 PROGRAMS = {
-    "hypermeridian": ProgramInfo("hypermeridian", "app/hypermeridian",
-                                 "Velmora XYQZ. Meridian#1.", (100, 150, 800, 600)),
+    "hypermeridian": _info("hypermeridian", "app/hypermeridian"),
     # The net window writes a status line when figure or angle change, not a trace per frame.
-    "hypermeridian-net": ProgramInfo("hypermeridian-net", "hypermeridian-net/hypermeridian-net",
-                                     "hypermeridian-net", (100, 150, 800, 600), frame_end=None),
+    "hypermeridian-net": _info("hypermeridian-net", "hypermeridian-net/hypermeridian-net",
+                               frame_end=None),
 }
 
 

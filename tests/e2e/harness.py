@@ -10,10 +10,13 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
-# The render tool's module as the build tree holds it; by default the source tree's.
+# The render tool's module and the windows' numbers as the build tree holds them (the tests are
+# given its folder); by default those of the release build.
 sys.path.insert(0, os.environ.get("HM_RENDER_DIR") or
-                os.path.join(HERE, os.pardir, os.pardir, "hypermeridian-render"))
+                os.path.join(HERE, os.pardir, os.pardir, "build", "release",
+                             "hypermeridian-render"))
 from hmrender import common, programs, pictures, trace, xsession  # noqa: E402
+from hmwindows import WINDOWS  # noqa: E402
 from measure import Camera, float32  # noqa: E402
 
 HarnessError = common.RenderError
@@ -45,9 +48,15 @@ class Viewer(xsession.Program):
         self.artifacts = artifacts
 
 
-def viewer_camera(eye, center, up):
-    """The camera of the viewer's window: its field of view, planes and size."""
-    return Camera(eye, center, up, fovy=50.0, near=0.3, far=300.0, width=800, height=600)
+def window_camera(program, eye, center, up):
+    """The camera of a program's window: its field of view, planes and size."""
+    window = WINDOWS[program]
+    return Camera(eye, center, up, fovy=window["fovy"], near=window["near"], far=window["far"],
+                  width=window["width"], height=window["height"])
+
+
+def window_size(program):
+    return WINDOWS[program]["width"], WINDOWS[program]["height"]
 
 
 WHITE, BLACK = (255, 255, 255), (0, 0, 0)
@@ -56,7 +65,8 @@ RED, GREEN, BLUE, MAGENTA = (255, 0, 0), (0, 255, 0), (0, 0, 255), (255, 0, 255)
 
 def start_camera():
     """The camera of the start view: eye (-1.6, 5, 2) stored as floats, looking at the origin."""
-    return viewer_camera([float32(-1.6), 5.0, 2.0], [0.0, 0.0, 0.0], [0.0, 1.0, 0.0])
+    return window_camera("hypermeridian", [float32(-1.6), 5.0, 2.0], [0.0, 0.0, 0.0],
+                         [0.0, 1.0, 0.0])
 
 
 def lerp(a, b, t):
@@ -68,9 +78,10 @@ def check_start_picture(image, camera=None):
     the magenta gizmo and the black wireframe where the camera puts them."""
     camera = camera or start_camera()
     problems = []
-    if (image.width, image.height) != (800, 600):
-        return ["window is %dx%d, not 800x600" % (image.width, image.height)]
-    for corner in [(2, 2), (797, 2), (2, 597), (797, 597)]:
+    width, height = window_size("hypermeridian")
+    if (image.width, image.height) != (width, height):
+        return ["window is %dx%d, not %dx%d" % (image.width, image.height, width, height)]
+    for corner in [(2, 2), (width - 3, 2), (2, height - 3), (width - 3, height - 3)]:
         if image.pixel(*corner) != WHITE:
             problems.append("corner %s is %s, not white" % (corner, image.pixel(*corner)))
     # Each axis: points along the outer part of the segment, where the wireframe cannot cover
@@ -93,7 +104,7 @@ def check_start_picture(image, camera=None):
         if not image.find_near(*point, MAGENTA):
             problems.append("gizmo segment: no magenta near %s" % (point,))
     tip_column, tip_row = camera.window([-6, 0, 0])
-    if 0 <= tip_column < 800 and 0 <= tip_row < 600:
+    if 0 <= tip_column < width and 0 <= tip_row < height:
         problems.append("gizmo tip expected outside the window, computed at %s"
                         % ((tip_column, tip_row),))
     # The wireframe: every strip starts at the pole (0, 0, 1); the equator sample of longitude 0

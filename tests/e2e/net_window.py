@@ -18,7 +18,8 @@ sys.path.insert(0, HERE)
 import harness  # noqa: E402
 import measure  # noqa: E402
 
-TITLE = "hypermeridian-net"
+TITLE = harness.WINDOWS["hypermeridian-net"]["title"]
+WIDTH, HEIGHT = harness.window_size("hypermeridian-net")
 BACKGROUND = (153, 153, 153)  # glClearColor 0.6
 DARK_RED = (51, 0, 0)  # glColor3f 0.2, 0, 0
 WHITE = (255, 255, 255)
@@ -32,8 +33,7 @@ AZIMUTH, ELEVATION = measure.float32(-2.2), measure.float32(-0.9)
 
 def start_camera():
     eye = measure.orbit_eye(CENTER, DISTANCE, AZIMUTH, ELEVATION)
-    return measure.Camera(eye, CENTER, [0.0, 1.0, 0.0], fovy=50.0, near=0.3, far=300.0,
-                          width=800, height=600)
+    return harness.window_camera("hypermeridian-net", eye, CENTER, [0.0, 1.0, 0.0])
 
 
 # --- 4x4 matrices, row-major, acting on columns ---
@@ -191,11 +191,11 @@ def check_picture(image, figure, angle, label):
     camera = start_camera()
     frames = faces(figure, angle)
     problems = []
-    if (image.width, image.height) != (800, 600):
+    if (image.width, image.height) != (WIDTH, HEIGHT):
         return ["%s: window is %dx%d" % (label, image.width, image.height)]
     # Face centres, then a coarse grid of the whole window.
     places = [camera.window(apply(m, (0.5, 0, 0.5))) for m in frames]
-    places += [(c, r) for r in range(TOP_TEXT_ROWS, 600, 23) for c in range(5, 800, 23)]
+    places += [(c, r) for r in range(TOP_TEXT_ROWS, HEIGHT, 23) for c in range(5, WIDTH, 23)]
     # And a finer grid over the figure and a little around it.
     corners = [camera.window(apply(m, p)) for m in frames for p in ((0, 0, 0), (1, 0, 1))]
     step = 5 if len(frames) <= 6 else 15
@@ -204,7 +204,7 @@ def check_picture(image, figure, angle, label):
     places += [(c, r) for r in rows for c in columns]
     counted = {DARK_RED: 0, BACKGROUND: 0}
     for column, row in places:
-        if not (4 <= column < 796 and TOP_TEXT_ROWS <= row < 596):
+        if not (4 <= column < WIDTH - 4 and TOP_TEXT_ROWS <= row < HEIGHT - 4):
             continue
         if near_axes(camera, column, row):
             continue
@@ -352,9 +352,9 @@ class NetWindowTest(harness.TestCase):
                 viewer.key("h")
                 helped = shot(viewer, artifacts, "help")
                 # The list sits at the bottom left, its lines about 15 pixels apart.
-                dark = sum(1 for r in range(490, 600) for c in range(0, 600)
+                dark = sum(1 for r in range(HEIGHT - 110, HEIGHT) for c in range(0, 600)
                            if helped.pixel(c, r) == (0, 0, 0))
-                plain = sum(1 for r in range(490, 600) for c in range(0, 600)
+                plain = sum(1 for r in range(HEIGHT - 110, HEIGHT) for c in range(0, 600)
                             if again.pixel(c, r) == (0, 0, 0))
                 with self.subTest("help"):
                     self.assertTrue(dark > 1000 and plain == 0,

@@ -21,6 +21,7 @@ import measure  # noqa: E402
 import model  # noqa: E402
 
 TOOL = VIEWER = ARTIFACTS = None
+SIZE = harness.window_size("hypermeridian")
 
 # Events that leave the picture as it was: toggles pressed twice, the counter and the step (which
 # the picture does not show) up and down, q up and back (1.1 - 0.1 rounds to 1 in float), an
@@ -111,9 +112,9 @@ class RenderToolTest(unittest.TestCase):
                 for i, (got, want) in enumerate(zip(frames[first:], wanted)):
                     self.assertEqual(got, want, "event frame %d" % (i + 1))
                 if film == "gif":
-                    self.assertEqual(gif_frames(animation), ["800x600"] * 3)
+                    self.assertEqual(gif_frames(animation), ["%dx%d" % SIZE] * 3)
                 else:
-                    self.assertEqual(mp4_frames(animation), "800,600,3")
+                    self.assertEqual(mp4_frames(animation), "%d,%d,3" % SIZE)
 
     def test_bad_lines_are_named_before_anything_starts(self):
         rows = [
@@ -168,7 +169,7 @@ class RenderToolTest(unittest.TestCase):
             ("exits at once", script, ["--binary", "/bin/false"], 1,
              "/bin/false exited with status 1 before showing its window", True),
             ("never shows a window", script, ["--binary", never, "--timeout", "2"], 1,
-             "no window titled 'Velmora XYQZ. Meridian#1.' appeared within 2 s", True),
+             "no window titled '%s' appeared within 2 s" % harness.TITLE_PREFIX, True),
             ("missing binary", script, ["--binary", os.path.join(work, "missing")], 2,
              "no such executable file", False),
             # A folder cannot be made inside a file, not even by root.
@@ -255,7 +256,8 @@ class RenderToolTest(unittest.TestCase):
         # A copy of the tool far from any build tree, with nothing on PATH, finds no viewer.
         work = fresh("alone")
         here = os.path.dirname(os.path.realpath(TOOL))
-        shutil.copy2(os.path.join(here, "hypermeridian-render"), work)
+        for name in ("hypermeridian-render", "hmwindows.py"):
+            shutil.copy2(os.path.join(here, name), work)
         shutil.copytree(os.path.join(here, "hmrender"), os.path.join(work, "hmrender"),
                         ignore=shutil.ignore_patterns("__pycache__"))
         script = write(os.path.join(work, "one.render"), "shot one\n")
