@@ -72,6 +72,8 @@ Point3 projectedAxisTip(float length, Point4 projectionVector) {
     return projectAlong(axis.tip, projectionVector);
 }
 
+namespace {
+
 void drawGizmo(Point3 p, int showGuides) {
     glColor3f(1, 0, 1);
     drawGizmoMarker(p);
@@ -130,6 +132,8 @@ void traceViewReport(Point4 v, Point3 p, Point3 eye, float globalStep) {
     traceFloat(globalStep);
     traceEnd();
 }
+
+} // namespace
 
 void drawProjectionGizmo(float length, Point4 projectionVector, int showGuides, Point3 eye,
                          float globalStep) {

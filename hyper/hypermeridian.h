@@ -13,12 +13,10 @@ void drawHypermeridian(Point4 projectionVector, const AffineCollection& collecti
 void drawHypermeridianLayer(Point4 projectionVector, const AffineCollection& collection,
                             float globalStep);
 
+// Where the q axis tip of the given length lands, the transform stage not applied.
+Point3 projectedAxisTip(float length, Point4 projectionVector);
 // The gizmo in three steps: where the q axis tip lands, the magenta marker with its optional
 // guides, and the four report lines.
-Point3 projectedAxisTip(float length, Point4 projectionVector);
-void drawGizmo(Point3 tip, int showGuides);
-void traceViewReport(Point4 projectionVector, Point3 tip, Point3 eye, float globalStep);
-// All three, as the frame asks for them.
 void drawProjectionGizmo(float length, Point4 projectionVector, int showGuides, Point3 eye,
                          float globalStep);
 

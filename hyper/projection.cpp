@@ -44,9 +44,14 @@ Point4 hyperPoint(AngleTrig a, AngleTrig b, AngleTrig c) {
     return p;
 }
 
+namespace {
+
+// The angle of a sampling index: index times 9 degrees, in radians.
 float sampleAngle(int index) {
     return degreesToRadians(static_cast<float>(index * kAngleStepDegrees));
 }
+
+} // namespace
 
 HypermeridianSampler::HypermeridianSampler() {
     for (int i = 0; i <= kStripCount; ++i) {

@@ -82,6 +82,3 @@ struct HypermeridianSampler {
     // P(a, b, c) with a at longitude index i (0..41) and c at row k (0..20).
     Point4 sample(int i, int k) const { return hyperPoint(longitude[i], second, colatitude[k]); }
 };
-
-// The angle of a sampling index: index times 9 degrees, in radians.
-float sampleAngle(int index);

@@ -4,10 +4,14 @@
 
 #include <GL/freeglut.h>
 
+#include "common/geometry.h"
 #include "figures/folding_net.h"
 #include "shell/windows.h"
 
 namespace {
+
+// The dark red of the net's faces, given to the lone face and cube too, so all three match.
+constexpr Colour3 kNetFaceColour{0.2f, 0, 0};
 
 void* const kFont = GLUT_BITMAP_8_BY_13;
 constexpr int kMargin = 10;

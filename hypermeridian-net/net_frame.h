@@ -2,11 +2,7 @@
 // emits what the state says (the swap is the caller's).
 #pragma once
 
-#include "common/geometry.h"
 #include "hypermeridian-net/net_state.h"
-
-// The dark red of the net's faces, given to the lone face and cube too, so all three match.
-constexpr Colour3 kNetFaceColour{0.2f, 0, 0};
 
 // Background, depth test, projection and viewport of the window (shell/windows.h), as the viewer
 // sets them but a mid grey on which both the dark red fill and the white outlines stand out.

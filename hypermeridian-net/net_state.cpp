@@ -13,6 +13,8 @@ namespace {
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr int kHalfPeriod = kAnimationPeriod / 2;
+// Degrees a fold key opens or folds by.
+constexpr float kFoldStep = 5;
 
 float clampAngle(float angle) {
     if (angle < 0) {

@@ -11,7 +11,6 @@ enum NetFigure { kFaceFigure = 1, kCubeFigure = 2, kNetFigure = 3 };
 
 // The fold angle in degrees: 180 flat, 90 closed, 0 folded onto one square.
 constexpr float kFlatAngle = 180;
-constexpr float kFoldStep = 5;
 
 // The animation path 180 -> 90 -> 180 takes kAnimationPeriod timer steps of kTimerMilliseconds,
 // about 60 a second: 1.5 s down and 1.5 s back up.
