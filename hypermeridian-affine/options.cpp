@@ -25,13 +25,14 @@ const char kProgram[] = "hypermeridian-affine";
 
 const char kSynopsis[] =
     "Usage: hypermeridian-affine COLLECTION [--step S | --steps FROM TO COUNT]\n"
-    "                            (--points FILE | --hypermeridian) [--project X Y Z Q]\n"
-    "                            [--format csv|obj] [-o FILE] [--quiet]\n";
+    "         (--points FILE [--from-step S] | --off FILE | --hypermeridian)\n"
+    "         [--project X Y Z Q | --perspective D | --stereographic]\n"
+    "         [--format csv|obj|off] [--edges] [-o FILE] [--quiet]\n";
 
 const char kDescription[] =
     "Applies the affine collection file COLLECTION to a figure of 4-space points at one or\n"
-    "more step values and writes the mapped points as CSV, or slid into 3-space along a\n"
-    "projection vector as CSV or Wavefront OBJ.";
+    "more step values and writes the mapped points as CSV or 4-D OFF, or projected into\n"
+    "3-space as CSV, Wavefront OBJ or OFF.";
 
 const char kFooter[] =
     "Steps: --steps FROM TO COUNT maps the figure at the COUNT values\n"
@@ -41,17 +42,36 @@ const char kFooter[] =
     "\n"
     "Points file: one point a line, four decimal numbers separated by spaces or a comma;\n"
     "  an empty or blank line ends a group; a line whose first non-blank character is #\n"
-    "  is a comment, and # after the numbers starts one. At most 90 groups of 90 points.\n"
+    "  is a comment, and # after the numbers starts one. Any number of groups and points.\n"
+    "  A file that starts with the line step,group,point,x,y,z,q is this program's CSV,\n"
+    "  read back: one step's rows, or the step S of a many-step file with --from-step S.\n"
     "  FILE - is standard input.\n"
     "\n"
-    "Output: CSV step,group,point,x,y,z,q (groups and points numbered from 0); with\n"
-    "  --project, CSV step,group,point,x,y,z or OBJ (one object per step, one polyline\n"
-    "  per group). Floats are written shortest round trip. Reports (the loader's lines\n"
-    "  and a \"Matrix of Affine\" print per step) go to standard error.\n"
+    "OFF file (--off): a 4-D polytope: the header 4OFF (or nOFF, then 4), the counts of\n"
+    "  vertices, faces and edges, each vertex as x y z q, each face as its vertex count\n"
+    "  and vertex numbers (from 0), an optional colour after them; # starts a comment.\n"
+    "  The vertices are one group; the faces are kept for OBJ and OFF output.\n"
+    "\n"
+    "Projections into 3-space (x, y, z written in place of x, y, z, q):\n"
+    "  --project X Y Z Q  slide each point along (X, Y, Z, Q) to q = 0: the viewer's;\n"
+    "  --perspective D    the central projection from the eye (0, 0, 0, D) onto q = 0:\n"
+    "                     x D / (D - q), y D / (D - q), z D / (D - q);\n"
+    "  --stereographic    the unit 3-sphere from its pole (0, 0, 0, 1) onto q = 0:\n"
+    "                     x / (1 - q), y / (1 - q), z / (1 - q).\n"
+    "  A point with no image (in the eye's or the pole's plane) is a problem, as is any\n"
+    "  mapped or projected number beyond the range of a float: never written as inf or nan.\n"
+    "\n"
+    "Output: CSV step,group,point,x,y,z,q (groups and points numbered from 0); projected,\n"
+    "  CSV step,group,point,x,y,z, or OBJ (one object per step, one polyline per group;\n"
+    "  an OFF file's faces as f records, or with --edges its edges as l records). OFF\n"
+    "  (one step): 4OFF with the mapped points, or OFF with their projection, and the\n"
+    "  faces. Floats are written shortest round trip. Reports (the loader's lines and a\n"
+    "  \"Matrix of Affine\" print per step) go to standard error.\n"
     "\n"
     "Exit status: 0 done; 1 a problem with the collection or the points (found before\n"
-    "  any data is written) or with writing the output; 2 a usage error. A failed run\n"
-    "  leaves -o FILE untouched.";
+    "  any data is written), a point that cannot be written, or a failed write; 2 a usage\n"
+    "  error. A failed run leaves -o FILE untouched. Each step is checked whole before it\n"
+    "  is written: on standard output, a point refused at step N leaves steps 0 to N - 1.";
 
 // A strict int of at least 1: decimal digits only.
 bool parseCount(const std::string& text, int& value) {
@@ -130,6 +150,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
     std::string step;
     std::vector<std::string> steps, project;
     std::string format = "csv";
+    std::string perspective, fromStep;
+    bool stereographic = false;
     app.add_option("COLLECTION", options.collection, "the affine collection file")
         ->required()
         ->type_name("");
@@ -146,13 +168,31 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
             ->type_name("FILE");
     CLI::Option* samples = app.add_flag("--hypermeridian", options.hypermeridian,
                                         "use the viewer's samples: 41 groups of 21 points");
+    CLI::Option* off =
+        app.add_option("--off", options.offFile, "read a 4-D polytope from the OFF file FILE")
+            ->type_name("FILE");
     points->excludes(samples);
-    app.add_option("--project", project, "slide the points into 3-space along (X, Y, Z, Q)")
-        ->expected(4)
-        ->type_name("X Y Z Q");
-    app.add_option("--format", format, "csv (default) or obj (needs --project)")
-        ->check(CLI::IsMember({"csv", "obj"}))
+    off->excludes(points)->excludes(samples);
+    CLI::Option* chosen =
+        app.add_option("--from-step", fromStep, "take step S of a many-step CSV points file")
+            ->type_name("S")
+            ->needs(points);
+    static_cast<void>(chosen);
+    CLI::Option* along =
+        app.add_option("--project", project, "slide the points into 3-space along (X, Y, Z, Q)")
+            ->expected(4)
+            ->type_name("X Y Z Q");
+    CLI::Option* central = app.add_option("--perspective", perspective,
+                                          "project them from the eye (0, 0, 0, D) onto q = 0")
+                               ->type_name("D");
+    CLI::Option* pole = app.add_flag("--stereographic", stereographic,
+                                     "project them from the pole (0, 0, 0, 1) onto q = 0");
+    along->excludes(central)->excludes(pole);
+    central->excludes(pole);
+    app.add_option("--format", format, "csv (default), obj (projected) or off")
+        ->check(CLI::IsMember({"csv", "obj", "off"}))
         ->type_name("FORMAT");
+    app.add_flag("--edges", options.shape.edges, "OBJ: the faces' edges as lines, not faces");
     app.add_option("-o,--output", options.output, "write the data to FILE (whole or not at all)")
         ->type_name("FILE");
     app.add_flag("--quiet", options.quiet, "no reports on standard error");
@@ -190,9 +230,16 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
             return ParseOutcome::Usage;
         }
     }
-    if (!points->count() && !options.hypermeridian) {
-        text = usage("give the figure: --points FILE or --hypermeridian");
+    if (!points->count() && !options.hypermeridian && !off->count()) {
+        text = usage("give the figure: --points FILE, --off FILE or --hypermeridian");
         return ParseOutcome::Usage;
+    }
+    if (!fromStep.empty()) {
+        if (!convert("--from-step", fromStep, options.fromStep.value, problem)) {
+            text = usage(problem);
+            return ParseOutcome::Usage;
+        }
+        options.fromStep.given = true;
     }
     if (!project.empty()) {
         float v[4];
@@ -208,12 +255,38 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
             text = usage("--project Q: must not be 0");
             return ParseOutcome::Usage;
         }
-        options.shape.project = true;
+        options.shape.projection = Projection::Along;
         options.shape.vector.set(v[0], v[1], v[2], v[3]);
     }
-    options.shape.format = format == "obj" ? OutputFormat::Obj : OutputFormat::Csv;
-    if (options.shape.format == OutputFormat::Obj && !options.shape.project) {
-        text = usage("--format obj needs --project X Y Z Q (OBJ has no fourth coordinate)");
+    if (central->count()) {
+        if (!convert("--perspective", perspective, options.shape.eyeQ, problem)) {
+            text = usage(problem);
+            return ParseOutcome::Usage;
+        }
+        if (options.shape.eyeQ == 0) {
+            // An eye in the space q = 0 itself sends every point to the origin.
+            text = usage("--perspective D: must not be 0 (the eye would lie in q = 0)");
+            return ParseOutcome::Usage;
+        }
+        options.shape.projection = Projection::Perspective;
+    }
+    if (stereographic) {
+        options.shape.projection = Projection::Stereographic;
+    }
+    options.shape.format = format == "obj"   ? OutputFormat::Obj
+                           : format == "off" ? OutputFormat::Off
+                                             : OutputFormat::Csv;
+    if (options.shape.format == OutputFormat::Obj && !options.shape.projected()) {
+        text = usage("--format obj needs a projection: --project X Y Z Q, --perspective D or "
+                     "--stereographic (OBJ has no fourth coordinate)");
+        return ParseOutcome::Usage;
+    }
+    if (options.shape.format == OutputFormat::Off && options.stepCount > 1) {
+        text = usage("--format off writes one step (an OFF file holds one object): give --step S");
+        return ParseOutcome::Usage;
+    }
+    if (options.shape.edges && (options.shape.format != OutputFormat::Obj || !off->count())) {
+        text = usage("--edges needs --off FILE and --format obj (the edges are the faces')");
         return ParseOutcome::Usage;
     }
     return ParseOutcome::Run;

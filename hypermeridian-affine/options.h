@@ -5,6 +5,7 @@
 
 #include "common/geometry.h"
 #include "hypermeridian-affine/output.h"
+#include "hypermeridian-affine/points_reader.h"
 
 struct CliOptions {
     std::string collection;
@@ -12,8 +13,11 @@ struct CliOptions {
     float stepFrom = 0;
     float stepTo = 0;
     int stepCount = 1;
-    std::string pointsFile; // empty with --hypermeridian
+    std::string pointsFile; // empty with --hypermeridian or --off
     bool hypermeridian = false;
+    std::string offFile; // --off FILE: a 4-D polytope
+    StepChoice fromStep; // --from-step S: the step of a many-step CSV taken
+
     OutputShape shape;
     std::string output = "-"; // "-": standard output
     bool quiet = false;

@@ -66,111 +66,201 @@ char* appendInt(char* at, long long value) {
     return std::to_chars(at, at + 24, value).ptr;
 }
 
-void writeHeader(OutputSink& sink, const OutputShape& shape) {
-    if (shape.format == OutputFormat::Obj) {
-        sink.text("# hypermeridian-affine: one object per step, one polyline per group\n");
-    } else if (shape.project) {
-        sink.text("step,group,point,x,y,z\n");
-    } else {
-        sink.text("step,group,point,x,y,z,q\n");
+bool projectPoint(const OutputShape& shape, Point4 p, Point3& image) {
+    switch (shape.projection) {
+    case Projection::Along:
+        return projectAlongChecked(p, shape.vector, image);
+    case Projection::Perspective:
+        return projectPerspective(p, shape.eyeQ, image);
+    case Projection::Stereographic:
+        return projectStereographic(p, image);
+    case Projection::None:
+        break;
+    }
+    return false;
+}
+
+StepWriter::StepWriter(OutputSink& sink, const OutputShape& shape, const PointSet& set)
+    : sink_(sink), shape_(shape), set_(set) {
+    if (shape.format == OutputFormat::Off || (shape.format == OutputFormat::Obj && shape.edges)) {
+        edges_ = faceEdges(set);
     }
 }
 
-namespace {
+void StepWriter::header() {
+    switch (shape_.format) {
+    case OutputFormat::Obj:
+        sink_.text(set_.faceCount() == 0 ? "# hypermeridian-affine: one object per step, one "
+                                           "polyline per group\n"
+                   : shape_.edges ? "# hypermeridian-affine: one object per step, the edges of "
+                                    "its faces\n"
+                                  : "# hypermeridian-affine: one object per step, its faces\n");
+        break;
+    case OutputFormat::Off:
+        break; // the header is the step's own: an OFF file holds one object
+    case OutputFormat::Csv:
+        sink_.text(shape_.projected() ? "step,group,point,x,y,z\n" : "step,group,point,x,y,z,q\n");
+        break;
+    }
+}
 
-void writeCsvStep(OutputSink& sink, const OutputShape& shape, const Figure& mapped,
-                  float stepValue) {
+void StepWriter::beginStep(int stepIndex, float stepValue) {
     // The step's text is the same on every row of the step: formed once.
-    char step[32];
-    const std::size_t stepLength = static_cast<std::size_t>(appendFloat(step, stepValue) - step);
-    for (int g = 0; g < mapped.groupCount; ++g) {
-        const PointGroup& group = mapped.groups[g];
-        for (int i = 0; i < group.pointCount; ++i) {
-            const Point4& p = group.points[i];
-            char* at = sink.room(kRowBytes);
-            std::memcpy(at, step, stepLength);
-            at += stepLength;
-            *at++ = ',';
-            at = appendInt(at, g);
-            *at++ = ',';
-            at = appendInt(at, i);
-            *at++ = ',';
-            if (shape.project) {
-                const Point3 v = projectAlong(p, shape.vector);
-                at = appendFloat(at, v.x);
-                *at++ = ',';
-                at = appendFloat(at, v.y);
-                *at++ = ',';
-                at = appendFloat(at, v.z);
-            } else {
-                at = appendFloat(at, p.x);
-                *at++ = ',';
-                at = appendFloat(at, p.y);
-                *at++ = ',';
-                at = appendFloat(at, p.z);
-                *at++ = ',';
-                at = appendFloat(at, p.q);
-            }
-            *at++ = '\n';
-            sink.commit(at);
-        }
-    }
-}
-
-void writeObjStep(OutputSink& sink, const OutputShape& shape, const Figure& mapped, int stepIndex,
-                  float stepValue, long long& verticesBefore) {
-    char* at = sink.room(kRowBytes);
-    std::memcpy(at, "o step_", 7);
-    at = appendInt(at + 7, stepIndex);
-    std::memcpy(at, "\n# step ", 8);
-    at = appendFloat(at + 8, stepValue);
-    *at++ = '\n';
-    sink.commit(at);
-    for (int g = 0; g < mapped.groupCount; ++g) {
-        const PointGroup& group = mapped.groups[g];
-        for (int i = 0; i < group.pointCount; ++i) {
-            const Point3 v = projectAlong(group.points[i], shape.vector);
-            at = sink.room(kRowBytes);
-            *at++ = 'v';
-            *at++ = ' ';
-            at = appendFloat(at, v.x);
-            *at++ = ' ';
-            at = appendFloat(at, v.y);
-            *at++ = ' ';
-            at = appendFloat(at, v.z);
-            *at++ = '\n';
-            sink.commit(at);
-        }
-    }
-    for (int g = 0; g < mapped.groupCount; ++g) {
-        const int count = mapped.groups[g].pointCount;
-        if (count <= 0) {
-            continue;
-        }
-        // A polyline needs two vertices; a lone point is written as a point element.
-        at = sink.room(kRowBytes);
-        *at++ = count == 1 ? 'p' : 'l';
-        sink.commit(at);
-        for (int i = 0; i < count; ++i) {
-            at = sink.room(kRowBytes);
-            *at++ = ' ';
-            at = appendInt(at, verticesBefore + i + 1);
-            sink.commit(at);
-        }
-        at = sink.room(1);
+    stepLength_ = static_cast<std::size_t>(appendFloat(step_, stepValue) - step_);
+    group_ = 0;
+    inGroup_ = 0;
+    next_ = 0;
+    char* at = sink_.room(kRowBytes);
+    if (shape_.format == OutputFormat::Obj) {
+        std::memcpy(at, "o step_", 7);
+        at = appendInt(at + 7, stepIndex);
+        std::memcpy(at, "\n# step ", 8);
+        at = appendFloat(at + 8, stepValue);
         *at++ = '\n';
-        sink.commit(at);
-        verticesBefore += count;
+    } else if (shape_.format == OutputFormat::Off) {
+        const char* header = shape_.projected() ? "OFF\n" : "4OFF\n";
+        std::memcpy(at, header, std::strlen(header));
+        at += std::strlen(header);
+        at = appendInt(at, static_cast<long long>(set_.points.size()));
+        *at++ = ' ';
+        at = appendInt(at, static_cast<long long>(set_.faceCount()));
+        *at++ = ' ';
+        at = appendInt(at, static_cast<long long>(edges_.size()));
+        *at++ = '\n';
+    }
+    sink_.commit(at);
+}
+
+void StepWriter::csvRow(Point4 p) {
+    while (next_ >= set_.groupEnds[group_]) {
+        ++group_;
+        inGroup_ = 0;
+    }
+    char* at = sink_.room(kRowBytes);
+    std::memcpy(at, step_, stepLength_);
+    at += stepLength_;
+    *at++ = ',';
+    at = appendInt(at, static_cast<long long>(group_));
+    *at++ = ',';
+    at = appendInt(at, static_cast<long long>(inGroup_));
+    *at++ = ',';
+    if (shape_.projected()) {
+        Point3 v;
+        projectPoint(shape_, p, v);
+        at = appendFloat(at, v.x);
+        *at++ = ',';
+        at = appendFloat(at, v.y);
+        *at++ = ',';
+        at = appendFloat(at, v.z);
+    } else {
+        at = appendFloat(at, p.x);
+        *at++ = ',';
+        at = appendFloat(at, p.y);
+        *at++ = ',';
+        at = appendFloat(at, p.z);
+        *at++ = ',';
+        at = appendFloat(at, p.q);
+    }
+    *at++ = '\n';
+    sink_.commit(at);
+    ++inGroup_;
+    ++next_;
+}
+
+void StepWriter::vertexRow(Point4 p) {
+    char* at = sink_.room(kRowBytes);
+    if (shape_.format == OutputFormat::Obj) {
+        *at++ = 'v';
+        *at++ = ' ';
+    }
+    if (shape_.projected()) {
+        Point3 v;
+        projectPoint(shape_, p, v);
+        at = appendFloat(at, v.x);
+        *at++ = ' ';
+        at = appendFloat(at, v.y);
+        *at++ = ' ';
+        at = appendFloat(at, v.z);
+    } else {
+        at = appendFloat(at, p.x);
+        *at++ = ' ';
+        at = appendFloat(at, p.y);
+        *at++ = ' ';
+        at = appendFloat(at, p.z);
+        *at++ = ' ';
+        at = appendFloat(at, p.q);
+    }
+    *at++ = '\n';
+    sink_.commit(at);
+}
+
+void StepWriter::points(const Point4* mapped, std::size_t count) {
+    if (shape_.format == OutputFormat::Csv) {
+        for (std::size_t i = 0; i < count; ++i) {
+            csvRow(mapped[i]);
+        }
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            vertexRow(mapped[i]);
+        }
     }
 }
 
-} // namespace
-
-void writeStep(OutputSink& sink, const OutputShape& shape, const Figure& mapped, int stepIndex,
-               float stepValue, long long& verticesBefore) {
-    if (shape.format == OutputFormat::Obj) {
-        writeObjStep(sink, shape, mapped, stepIndex, stepValue, verticesBefore);
-    } else {
-        writeCsvStep(sink, shape, mapped, stepValue);
+void StepWriter::endStep() {
+    if (shape_.format == OutputFormat::Csv) {
+        return;
     }
+    // OBJ numbers vertices from 1 over the whole file; OFF from 0 within its one object.
+    const long long base = shape_.format == OutputFormat::Obj ? verticesBefore_ + 1 : 0;
+    char* at = nullptr;
+    if (shape_.format == OutputFormat::Obj && shape_.edges) {
+        for (const auto& edge : edges_) {
+            at = sink_.room(kRowBytes);
+            *at++ = 'l';
+            *at++ = ' ';
+            at = appendInt(at, base + edge.first);
+            *at++ = ' ';
+            at = appendInt(at, base + edge.second);
+            *at++ = '\n';
+            sink_.commit(at);
+        }
+    } else if (set_.faceCount() > 0 || shape_.format == OutputFormat::Off) {
+        for (std::size_t f = 0; f < set_.faceCount(); ++f) {
+            const std::size_t begin = set_.faceBegin(f), end = set_.faceEnds[f];
+            at = sink_.room(kRowBytes);
+            if (shape_.format == OutputFormat::Obj) {
+                *at++ = 'f';
+            } else {
+                at = appendInt(at, static_cast<long long>(end - begin));
+            }
+            sink_.commit(at);
+            for (std::size_t i = begin; i < end; ++i) {
+                at = sink_.room(kRowBytes);
+                *at++ = ' ';
+                at = appendInt(at, base + set_.faceVertices[i]);
+                sink_.commit(at);
+            }
+            at = sink_.room(1);
+            *at++ = '\n';
+            sink_.commit(at);
+        }
+    } else {
+        for (std::size_t g = 0; g < set_.groupCount(); ++g) {
+            const std::size_t begin = set_.groupBegin(g), end = set_.groupEnds[g];
+            // A polyline needs two vertices; a lone point is written as a point element.
+            at = sink_.room(kRowBytes);
+            *at++ = end - begin == 1 ? 'p' : 'l';
+            sink_.commit(at);
+            for (std::size_t i = begin; i < end; ++i) {
+                at = sink_.room(kRowBytes);
+                *at++ = ' ';
+                at = appendInt(at, base + static_cast<long long>(i));
+                sink_.commit(at);
+            }
+            at = sink_.room(1);
+            *at++ = '\n';
+            sink_.commit(at);
+        }
+    }
+    verticesBefore_ += static_cast<long long>(set_.points.size());
 }

@@ -1,13 +1,16 @@
-// The data the command writes: a buffered sink over a file descriptor and the CSV and OBJ
-// writers of mapped figures. Floats are written shortest round trip, so a reader gets back the
+// The data the command writes: a buffered sink over a file descriptor and the CSV, OBJ and OFF
+// writers of mapped points. Floats are written shortest round trip, so a reader gets back the
 // very floats the program computed.
 #pragma once
 
 #include <cstddef>
 #include <vector>
 
-#include "affine/figure.h"
+#include <cstdint>
+#include <utility>
+
 #include "common/geometry.h"
+#include "hypermeridian-affine/point_set.h"
 
 // Collects output in a large buffer and writes it to the descriptor whenever it fills. The first
 // failed write is kept (its errno) and everything after it is dropped, so a caller can write a
@@ -50,20 +53,54 @@ class OutputSink {
 char* appendFloat(char* at, float value);
 char* appendInt(char* at, long long value);
 
-enum class OutputFormat { Csv, Obj };
+enum class OutputFormat { Csv, Obj, Off };
+
+// How the mapped points reach 3-space, if they do: slid along a vector (the viewer's way), or
+// the central projection from an eye on the q axis, or the stereographic one from the pole.
+enum class Projection { None, Along, Perspective, Stereographic };
 
 struct OutputShape {
     OutputFormat format = OutputFormat::Csv;
-    bool project = false; // slide the points into 3-space along `vector`
-    Point4 vector;
+    Projection projection = Projection::None;
+    Point4 vector;      // for Along
+    float eyeQ = 0;     // for Perspective
+    bool edges = false; // OBJ: the faces' edges as lines in place of the faces
+
+    bool projected() const { return projection != Projection::None; }
 };
 
-// The CSV header line; OBJ files open with a comment line.
-void writeHeader(OutputSink& sink, const OutputShape& shape);
+// The image of a mapped point in 3-space under the shape's projection; false when the point has
+// none, or a coordinate of it would not be a finite float.
+bool projectPoint(const OutputShape& shape, Point4 p, Point3& image);
 
-// One step of the run: the figure as mapped at that step value. CSV: a row per point (step,
-// group, point, then x, y, z, q or the projected x, y, z). OBJ: an object per step, its vertices,
-// then one polyline per group (a point element for a group of one point); OBJ vertex numbers
-// run on over the whole file, so `verticesBefore` carries the count from step to step.
-void writeStep(OutputSink& sink, const OutputShape& shape, const Figure& mapped, int stepIndex,
-               float stepValue, long long& verticesBefore);
+// Writes the steps of a run in the shape's format: CSV, a row per point (step, group, point,
+// then x, y, z, q or the image's x, y, z); OBJ, an object per step with its vertices, then one
+// polyline per group (a point element for a group of one point), or the faces as `f` records
+// (their edges as `l` records with `edges`), vertex numbers running on over the whole file; OFF,
+// one step: 4OFF with the mapped points, or OFF with their images, then the faces. The points
+// of a step come in order, in as many pieces as the caller likes; every point written must have
+// an image (see projectPoint), which the caller makes sure of before the step.
+class StepWriter {
+  public:
+    StepWriter(OutputSink& sink, const OutputShape& shape, const PointSet& set);
+
+    void header();
+    void beginStep(int stepIndex, float stepValue);
+    void points(const Point4* mapped, std::size_t count);
+    void endStep();
+
+  private:
+    void csvRow(Point4 p);
+    void vertexRow(Point4 p);
+
+    OutputSink& sink_;
+    const OutputShape& shape_;
+    const PointSet& set_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges_; // when written
+    char step_[32];
+    std::size_t stepLength_ = 0;
+    std::size_t group_ = 0;   // the group of the next point
+    std::size_t inGroup_ = 0; // its number in the group
+    std::size_t next_ = 0;    // its number in the set
+    long long verticesBefore_ = 0;
+};

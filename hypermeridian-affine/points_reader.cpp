@@ -1,13 +1,20 @@
-// The points file reader. A line is read into a fixed buffer first and checked as a whole, so
-// a problem is reported with the line it is on, and no partial figure is ever handed on.
+// The points file reader and the reader of this program's own CSV. A line is checked as a whole
+// before its point is kept, so a problem is reported with the line it is on, and no partial set
+// is ever handed on.
 #include "hypermeridian-affine/points_reader.h"
 
 #include <cerrno>
+#include <charconv>
+#include <cstring>
 
 #include "common/input_file.h"
 #include "hypermeridian-affine/text.h"
 
+const char kCsvHeader[] = "step,group,point,x,y,z,q";
+
 namespace {
+
+const char kProjectedCsvHeader[] = "step,group,point,x,y,z";
 
 bool isBlank(char ch) {
     return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
@@ -66,8 +73,8 @@ std::string parsePointLine(const char* s, std::size_t length, float (&value)[4],
     return "";
 }
 
-PointsResult badLine(long long line, std::string what, Figure& figure) {
-    figure.groupCount = 0;
+PointsResult badLine(long long line, std::string what, PointSet& set) {
+    set.clear();
     PointsResult result;
     result.outcome = PointsOutcome::BadLine;
     result.line = line;
@@ -75,104 +82,251 @@ PointsResult badLine(long long line, std::string what, Figure& figure) {
     return result;
 }
 
-} // namespace
+PointsResult lineProblem(LineReader::Got got, const LineReader& lines, PointSet& set) {
+    if (got == LineReader::Got::TooLong) {
+        return badLine(lines.line(),
+                       "longer than " + std::to_string(kPointsLineCapacity) + " bytes", set);
+    }
+    set.clear();
+    PointsResult result;
+    result.outcome = PointsOutcome::ReadError;
+    result.error = lines.error();
+    return result;
+}
 
-PointsResult readPoints(std::FILE* file, Figure& figure) {
-    figure.groupCount = 0;
-    char line[kPointsLineCapacity];
-    long long number = 0;
+bool isLine(const char* text, std::size_t length, const char* expected) {
+    if (length > 0 && text[length - 1] == '\r') {
+        --length; // a file saved with CRLF line ends
+    }
+    return length == std::strlen(expected) && std::memcmp(text, expected, length) == 0;
+}
+
+// The points file, from its first line on (already read into `text`).
+PointsResult readPointLines(LineReader& lines, const char* text, std::size_t length,
+                            PointSet& set) {
     bool groupOpen = false; // the last group takes the next point
-    bool atEnd = false;
-    while (!atEnd) {
-        // One line into the buffer; past the capacity the line is a problem at once, so an
-        // endless line costs nothing more than its first kPointsLineCapacity bytes.
-        std::size_t length = 0;
-        int ch = std::getc(file);
-        if (ch == EOF) {
-            break;
+    for (LineReader::Got got = LineReader::Got::Line;; got = lines.next(text, length)) {
+        if (got == LineReader::Got::End) {
+            return PointsResult{};
         }
-        ++number;
-        bool tooLong = false;
-        while (ch != EOF && ch != '\n') {
-            if (length == static_cast<std::size_t>(kPointsLineCapacity)) {
-                tooLong = true;
-                break;
-            }
-            line[length++] = static_cast<char>(ch);
-            ch = std::getc(file);
-        }
-        atEnd = ch == EOF;
-        if (tooLong) {
-            return badLine(number, "longer than " + std::to_string(kPointsLineCapacity) + " bytes",
-                           figure);
-        }
-        std::size_t content = 0;
-        while (content < length && line[content] != '#') {
-            ++content;
+        if (got != LineReader::Got::Line) {
+            return lineProblem(got, lines, set);
         }
         std::size_t firstByte = 0;
-        while (firstByte < length && isBlank(line[firstByte])) {
+        while (firstByte < length && isBlank(text[firstByte])) {
             ++firstByte;
         }
         if (firstByte == length) {
             groupOpen = false; // a blank line ends the group
             continue;
         }
-        if (line[firstByte] == '#') {
+        if (text[firstByte] == '#') {
             continue; // a comment line keeps the group open
         }
+        const void* hash = std::memchr(text, '#', length);
+        const std::size_t content =
+            hash == nullptr ? length
+                            : static_cast<std::size_t>(static_cast<const char*>(hash) - text);
         float value[4];
         int found = 0;
-        const std::string problem = parsePointLine(line, content, value, found);
+        const std::string problem = parsePointLine(text, content, value, found);
         if (!problem.empty()) {
-            return badLine(number, problem, figure);
+            return badLine(lines.line(), problem, set);
         }
         if (!groupOpen) {
-            if (figure.groupCount == kFigureCapacity) {
-                return badLine(number,
-                               "more than " + std::to_string(kFigureCapacity) +
-                                   " groups (a figure holds at most " +
-                                   std::to_string(kFigureCapacity) + ")",
-                               figure);
-            }
-            figure.groups[figure.groupCount].pointCount = 0;
-            ++figure.groupCount;
+            set.groupEnds.push_back(set.points.size());
             groupOpen = true;
         }
-        PointGroup& group = figure.groups[figure.groupCount - 1];
-        if (group.pointCount == kGroupCapacity) {
-            return badLine(number,
-                           "more than " + std::to_string(kGroupCapacity) +
-                               " points in one group (a group holds at most " +
-                               std::to_string(kGroupCapacity) + ")",
-                           figure);
-        }
-        group.points[group.pointCount++].set(value[0], value[1], value[2], value[3]);
+        Point4 p;
+        p.set(value[0], value[1], value[2], value[3]);
+        set.points.push_back(p);
+        ++set.groupEnds.back();
     }
-    if (std::ferror(file)) {
-        figure.groupCount = 0;
-        PointsResult result;
-        result.outcome = PointsOutcome::ReadError;
-        result.error = errno != 0 ? errno : EIO;
-        return result;
+}
+
+// A whole number of the CSV's group and point columns: decimal digits only.
+bool parseIndex(const char* s, std::size_t length, unsigned long long& value) {
+    if (length == 0 || s[0] < '0' || s[0] > '9') {
+        return false;
+    }
+    const std::from_chars_result r = std::from_chars(s, s + length, value);
+    return r.ec == std::errc() && r.ptr == s + length;
+}
+
+// One CSV row: step, group and point, then the four coordinates. "" when it reads, or what is
+// wrong with it.
+std::string parseCsvRow(const char* s, std::size_t length, float& step, unsigned long long& group,
+                        unsigned long long& point, float (&value)[4]) {
+    if (length > 0 && s[length - 1] == '\r') {
+        --length;
+    }
+    const char* field[7];
+    std::size_t size[7];
+    int count = 0;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= length; ++i) {
+        if (i == length || s[i] == ',') {
+            if (count == 7) {
+                return "more than 7 fields (step,group,point,x,y,z,q)";
+            }
+            field[count] = s + begin;
+            size[count] = i - begin;
+            ++count;
+            begin = i + 1;
+        }
+    }
+    if (count != 7) {
+        return "expected 7 fields (step,group,point,x,y,z,q), found " + std::to_string(count);
+    }
+    const char* names[7] = {"step", "group", "point", "x", "y", "z", "q"};
+    for (int f = 0; f < 7; ++f) {
+        if (f == 1 || f == 2) {
+            if (!parseIndex(field[f], size[f], f == 1 ? group : point)) {
+                return std::string(names[f]) + " " + shown(field[f], size[f]) +
+                       " is not a whole number";
+            }
+            continue;
+        }
+        float parsed = 0;
+        const NumberProblem problem = parseDecimalFloat(field[f], size[f], parsed);
+        if (problem != NumberProblem::None) {
+            return std::string(names[f]) + " " + shown(field[f], size[f]) + " " +
+                   numberProblemText(problem);
+        }
+        (f == 0 ? step : value[f - 3]) = parsed;
+    }
+    return "";
+}
+
+std::string stepText(float value) {
+    char text[32];
+    return std::string(text, std::to_chars(text, text + sizeof text, value).ptr);
+}
+
+// The CSV file after its header line. A run of rows is one step: the same step value, groups
+// and points numbered on from (0, 0) as the program numbers them; a row of another step value,
+// or (0, 0) again, starts the next run.
+PointsResult readCsvLines(LineReader& lines, StepChoice choice, PointSet& set) {
+    bool inRun = false, taking = false, taken = false;
+    float runStep = 0;
+    unsigned long long lastGroup = 0, lastPoint = 0;
+    long long firstRunLine = 0;
+    while (true) {
+        const char* text = nullptr;
+        std::size_t length = 0;
+        const LineReader::Got got = lines.next(text, length);
+        if (got == LineReader::Got::End) {
+            break;
+        }
+        if (got != LineReader::Got::Line) {
+            return lineProblem(got, lines, set);
+        }
+        float step = 0;
+        unsigned long long group = 0, point = 0;
+        float value[4];
+        const std::string problem = parseCsvRow(text, length, step, group, point, value);
+        if (!problem.empty()) {
+            return badLine(lines.line(), problem, set);
+        }
+        const bool restart = group == 0 && point == 0;
+        if (inRun && !restart && step != runStep) {
+            return badLine(lines.line(),
+                           "step " + stepText(step) + " in the rows of step " + stepText(runStep) +
+                               " (a step's rows start at group 0, point 0)",
+                           set);
+        }
+        if (!inRun || restart) {
+            if (!restart) {
+                return badLine(lines.line(),
+                               "the first row of a step is group " + std::to_string(group) +
+                                   ", point " + std::to_string(point) + " (expected 0, 0)",
+                               set);
+            }
+            if (inRun && !choice.given) {
+                return badLine(lines.line(),
+                               "a second step (" + stepText(step) + ", after " + stepText(runStep) +
+                                   " from line " + std::to_string(firstRunLine) +
+                                   ") starts here: choose one with --from-step S",
+                               set);
+            }
+            inRun = true;
+            runStep = step;
+            firstRunLine = lines.line();
+            taking = !taken && (!choice.given || step == choice.value);
+            taken = taken || taking;
+            if (taking) {
+                set.groupEnds.push_back(0);
+            }
+        } else if (!(group == lastGroup && point == lastPoint + 1) &&
+                   !(group == lastGroup + 1 && point == 0)) {
+            return badLine(lines.line(),
+                           "group " + std::to_string(group) + ", point " + std::to_string(point) +
+                               " after group " + std::to_string(lastGroup) + ", point " +
+                               std::to_string(lastPoint) + " (rows as this program numbers them)",
+                           set);
+        } else if (taking && group != lastGroup) {
+            set.groupEnds.push_back(set.points.size());
+        }
+        lastGroup = group;
+        lastPoint = point;
+        if (taking) {
+            Point4 p;
+            p.set(value[0], value[1], value[2], value[3]);
+            set.points.push_back(p);
+            ++set.groupEnds.back();
+        }
+    }
+    if (choice.given && !taken) {
+        return badLine(lines.line(), "no rows of step " + stepText(choice.value), set);
     }
     return PointsResult{};
 }
 
-PointsResult readPointsFile(const char* fileName, Figure& figure) {
-    figure.groupCount = 0;
+} // namespace
+
+PointsResult readPoints(std::FILE* file, PointSet& set, StepChoice choice) {
+    set.clear();
+    LineReader lines(file);
+    const char* text = nullptr;
+    std::size_t length = 0;
+    const LineReader::Got got = lines.next(text, length);
+    if (got == LineReader::Got::Line && isLine(text, length, kCsvHeader)) {
+        return readCsvLines(lines, choice, set);
+    }
+    if (got == LineReader::Got::Line && isLine(text, length, kProjectedCsvHeader)) {
+        return badLine(1,
+                       "a projected CSV (x, y, z) has no q to map; only this program's "
+                       "step,group,point,x,y,z,q is read back",
+                       set);
+    }
+    if (choice.given) {
+        return badLine(1,
+                       std::string("--from-step picks a step of this program's CSV, and this "
+                                   "file does not start with its header ") +
+                           kCsvHeader,
+                       set);
+    }
+    if (got == LineReader::Got::End) {
+        return PointsResult{};
+    }
+    if (got != LineReader::Got::Line) {
+        return lineProblem(got, lines, set);
+    }
+    return readPointLines(lines, text, length, set);
+}
+
+PointsResult readPointsFile(const char* fileName, PointSet& set, StepChoice choice) {
+    set.clear();
     PointsResult failed;
     failed.outcome = PointsOutcome::NotOpened;
     if (fileName[0] == '-' && fileName[1] == '\0') {
-        errno = 0;
-        return readPoints(stdin, figure);
+        return readPoints(stdin, set, choice);
     }
     std::FILE* file = openForReading(fileName, failed.error);
     if (file == nullptr) {
         return failed;
     }
-    errno = 0;
-    PointsResult result = readPoints(file, figure);
+    PointsResult result = readPoints(file, set, choice);
     std::fclose(file);
     return result;
 }

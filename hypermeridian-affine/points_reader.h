@@ -1,18 +1,16 @@
 // Reads a figure of 4-space points from a text file: four numbers a line, groups separated by
-// blank lines, '#' comments. Says where and why a file could not be read.
+// blank lines, '#' comments; or the CSV this program writes, recognised by its header line. Says
+// where and why a file could not be read.
 #pragma once
 
 #include <cstdio>
 #include <string>
 
-#include "affine/figure.h"
-
-// The longest line the reader takes, in bytes without its newline; a longer one is a problem of
-// its own, so that no input (a device that never sends a newline) makes the reader hold more.
-constexpr int kPointsLineCapacity = 4096;
+#include "hypermeridian-affine/line_reader.h"
+#include "hypermeridian-affine/point_set.h"
 
 enum class PointsOutcome {
-    Complete,  // every line read, the figure holds the points
+    Complete,  // every line read, the set holds the points
     NotOpened, // the file could not be opened (or is a directory); `error` is the errno
     ReadError, // reading failed part way; `error` is the errno
     BadLine,   // `line` holds something the format does not allow; `what` says what
@@ -25,13 +23,24 @@ struct PointsResult {
     int error = 0;      // errno, for NotOpened and ReadError
 };
 
-// Fills the figure from the stream. A line is empty or white space only (it ends the group in
-// progress; blank lines in a row make no empty groups), a comment (its first non-blank byte is
-// '#'; ignored), or four decimal numbers separated by white space or by one comma with optional
-// white space around it, optionally followed by a '#' comment. At most kFigureCapacity groups of
-// kGroupCapacity points. On any problem the figure is left empty.
-PointsResult readPoints(std::FILE* file, Figure& figure);
+// Which step of a many-step CSV file to take (--from-step S); a points file takes none.
+struct StepChoice {
+    bool given = false;
+    float value = 0;
+};
+
+// The header line of the CSV this program writes, which marks a file as one to read back.
+extern const char kCsvHeader[];
+
+// Fills the set from the stream. A points file: a line is empty or white space only (it ends the
+// group in progress; blank lines in a row make no empty groups), a comment (its first non-blank
+// byte is '#'; ignored), or four decimal numbers separated by white space or by one comma with
+// optional white space around it, optionally followed by a '#' comment. A file whose first line
+// is kCsvHeader is this program's CSV: rows step,group,point,x,y,z,q numbered as the program
+// numbers them; it must hold one step, or `choice` names the step taken (its first run of rows).
+// Any number of groups and points. On any problem the set is left empty.
+PointsResult readPoints(std::FILE* file, PointSet& set, StepChoice choice = {});
 
 // The same from a named file; "-" is standard input. A FIFO with no writer reads as empty
 // instead of blocking the open.
-PointsResult readPointsFile(const char* fileName, Figure& figure);
+PointsResult readPointsFile(const char* fileName, PointSet& set, StepChoice choice = {});

@@ -19,7 +19,9 @@
 #include "affine/loader.h"
 #include "common/trace.h"
 #include "hyper/projection.h"
+#include "hypermeridian-affine/off_reader.h"
 #include "hypermeridian-affine/points_reader.h"
+#include "hypermeridian-affine/steps.h"
 #include "hypermeridian-affine/text.h"
 
 namespace {
@@ -65,16 +67,56 @@ std::string loadProblem(const std::string& name, const LoadResult& result) {
     }
 }
 
-std::string pointsProblem(const std::string& name, const PointsResult& result) {
+std::string pointsProblem(const std::string& name, const PointsResult& result, bool off) {
     const std::string shown = name == "-" ? std::string("standard input") : escaped(name);
     switch (result.outcome) {
     case PointsOutcome::NotOpened:
-        return shown + ": cannot open the points file: " + std::strerror(result.error);
+        return shown + (off ? ": cannot open the OFF file: " : ": cannot open the points file: ") +
+               std::strerror(result.error);
     case PointsOutcome::ReadError:
         return shown + ": read error: " + std::strerror(result.error);
     default:
         return shown + ":" + std::to_string(result.line) + ": " + result.what;
     }
+}
+
+std::string floatText(float value) {
+    char text[32];
+    return std::string(text, appendFloat(text, value));
+}
+
+std::string pointText(Point4 p) {
+    return "(" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + ", " +
+           floatText(p.q) + ")";
+}
+
+// A point that cannot be written, named as the CSV numbers it, with what went wrong.
+std::string noImageProblem(const CliOptions& options, const StepsResult& r) {
+    const OutputShape& shape = options.shape;
+    std::string where = "step " + std::to_string(r.step) + " (" + floatText(r.stepValue) +
+                        "), group " + std::to_string(r.group) + ", point " +
+                        std::to_string(r.point) + ": ";
+    if (!r.mappedFinite) {
+        return where + "mapped to " + pointText(r.mapped) + ", beyond the range of a float";
+    }
+    where += "mapped to " + pointText(r.mapped) + ", which ";
+    switch (shape.projection) {
+    case Projection::Along:
+        return where + "slides along " + pointText(shape.vector) +
+               " to a point beyond the range of a float";
+    case Projection::Perspective:
+        return where + (r.mapped.q == shape.eyeQ
+                            ? "lies in the eye's plane q = " + floatText(shape.eyeQ) +
+                                  " and has no perspective image"
+                            : "has a perspective image beyond the range of a float");
+    case Projection::Stereographic:
+        return where + (r.mapped.q == 1 ? "lies in the pole's plane q = 1 and has no "
+                                          "stereographic image"
+                                        : "has a stereographic image beyond the range of a float");
+    case Projection::None:
+        break;
+    }
+    return where + "cannot be written";
 }
 
 // The temporary file of a run with -o FILE, removed if the run is interrupted by a signal.
@@ -204,30 +246,6 @@ struct Destination {
 
 } // namespace
 
-void hypermeridianFigure(Figure& figure) {
-    const HypermeridianSampler sampler;
-    figure.groupCount = kStripCount;
-    for (int i = 0; i < kStripCount; ++i) {
-        PointGroup& group = figure.groups[i];
-        group.pointCount = kRowCount;
-        for (int k = 0; k < kRowCount; ++k) {
-            group.points[k] = sampler.sample(i, k);
-        }
-    }
-}
-
-bool writeSteps(OutputSink& sink, const CliOptions& options, const Figure& figure,
-                const AffineCollection& collection) {
-    writeHeader(sink, options.shape);
-    long long vertices = 0;
-    for (int i = 0; i < options.stepCount && !sink.failed(); ++i) {
-        const float step = stepValue(options.stepFrom, options.stepTo, options.stepCount, i);
-        const Figure mapped = transformFigure(figure, collection, step);
-        writeStep(sink, options.shape, mapped, i, step, vertices);
-    }
-    return sink.flush();
-}
-
 int runAffineCli(int argc, const char* const* argv) {
     // A closed pipe is a write error with its errno, reported like any other.
     std::signal(SIGPIPE, SIG_IGN);
@@ -265,13 +283,17 @@ int runAffineCli(int argc, const char* const* argv) {
         return 1;
     }
 
-    const std::unique_ptr<Figure> figure(new Figure);
+    PointSet set;
     if (options.hypermeridian) {
-        hypermeridianFigure(*figure);
+        hypermeridianSet(set);
     } else {
-        const PointsResult read = readPointsFile(options.pointsFile.c_str(), *figure);
+        const PointsResult read =
+            options.offFile.empty()
+                ? readPointsFile(options.pointsFile.c_str(), set, options.fromStep)
+                : readOffFile(options.offFile.c_str(), set);
         if (read.outcome != PointsOutcome::Complete) {
-            complain(pointsProblem(options.pointsFile, read));
+            complain(pointsProblem(options.offFile.empty() ? options.pointsFile : options.offFile,
+                                   read, !options.offFile.empty()));
             return 1;
         }
     }
@@ -288,8 +310,11 @@ int runAffineCli(int argc, const char* const* argv) {
         return 1;
     }
     OutputSink sink(destination.fd);
-    if (!writeSteps(sink, options, *figure, collection)) {
-        complain(destination.name() + ": cannot write: " + std::strerror(sink.error()));
+    const StepsResult written = writeSteps(sink, options, set, collection);
+    if (written.outcome != StepsOutcome::Written) {
+        complain(written.outcome == StepsOutcome::NoImage
+                     ? noImageProblem(options, written)
+                     : destination.name() + ": cannot write: " + std::strerror(sink.error()));
         destination.discard();
         return 1;
     }

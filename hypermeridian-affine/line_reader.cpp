@@ -1,0 +1,76 @@
+// Block reading with fread and memchr: a byte at a time through getc cost five times what the
+// numbers' conversion does on a large file.
+#include "hypermeridian-affine/line_reader.h"
+
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+constexpr std::size_t kBlockBytes = 1 << 16;
+
+} // namespace
+
+LineReader::LineReader(std::FILE* file)
+    : file_(file), buffer_(kBlockBytes + kPointsLineCapacity + 1) {}
+
+// Moves what is left to the front and reads more after it; false at the end or on an error.
+bool LineReader::fill() {
+    if (atEnd_) {
+        return false;
+    }
+    if (start_ > 0) {
+        std::memmove(buffer_.data(), buffer_.data() + start_, end_ - start_);
+        end_ -= start_;
+        start_ = 0;
+    }
+    errno = 0;
+    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
+    end_ += got;
+    if (got == 0) {
+        atEnd_ = true;
+        if (std::ferror(file_)) {
+            error_ = errno != 0 ? errno : EIO;
+        }
+        return false;
+    }
+    return true;
+}
+
+LineReader::Got LineReader::next(const char*& text, std::size_t& length) {
+    std::size_t searched = 0; // bytes after start_ already known to hold no newline
+    while (true) {
+        const char* from = buffer_.data() + start_;
+        const void* newline = std::memchr(from + searched, '\n', end_ - start_ - searched);
+        if (newline != nullptr) {
+            length = static_cast<std::size_t>(static_cast<const char*>(newline) - from);
+            if (length > static_cast<std::size_t>(kPointsLineCapacity)) {
+                ++line_;
+                return Got::TooLong;
+            }
+            text = from;
+            start_ += length + 1;
+            ++line_;
+            return Got::Line;
+        }
+        searched = end_ - start_;
+        if (searched > static_cast<std::size_t>(kPointsLineCapacity)) {
+            ++line_;
+            return Got::TooLong;
+        }
+        if (!fill()) {
+            if (error_ != 0) {
+                return Got::Error;
+            }
+            if (start_ == end_) {
+                return Got::End;
+            }
+            // The last line, with no newline after it.
+            text = buffer_.data() + start_;
+            length = end_ - start_;
+            start_ = end_;
+            ++line_;
+            return Got::Line;
+        }
+    }
+}

@@ -1,0 +1,38 @@
+// Lines of a text input, read in large blocks: the readers of points, CSV and OFF files take
+// their input a line at a time from here, so each problem can name its line.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <vector>
+
+// The longest line the readers take, in bytes without its newline; a longer one is a problem of
+// its own, so that no input (a device that never sends a newline) makes a reader hold more.
+constexpr int kPointsLineCapacity = 4096;
+
+class LineReader {
+  public:
+    explicit LineReader(std::FILE* file);
+
+    enum class Got {
+        Line,    // `text` and `length`: the line without its newline
+        TooLong, // the line holds more than kPointsLineCapacity bytes
+        End,     // no more lines
+        Error,   // reading failed; error() is the errno
+    };
+    Got next(const char*& text, std::size_t& length);
+    // The number of the line last returned, from 1.
+    long long line() const { return line_; }
+    int error() const { return error_; }
+
+  private:
+    bool fill();
+
+    std::FILE* file_;
+    std::vector<char> buffer_;
+    std::size_t start_ = 0;
+    std::size_t end_ = 0;
+    bool atEnd_ = false;
+    long long line_ = 0;
+    int error_ = 0;
+};

@@ -1,0 +1,144 @@
+// The step loop. The input is held once; each step maps it a piece at a time into one buffer
+// that lives for the whole run, so memory follows the input and not the number of steps. A
+// figure larger than a piece is mapped twice a step (once to check, once to write), which costs
+// far less than formatting it and keeps the whole-or-nothing promise without a second copy.
+#include "hypermeridian-affine/steps.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "hyper/projection.h"
+
+namespace {
+
+// Points mapped at a time: 64 KB, which stays in the cache between mapping and formatting.
+constexpr std::size_t kPiece = 4096;
+
+bool isFinite(Point4 p) {
+    return std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z) && std::isfinite(p.q);
+}
+
+// The first point of the piece (numbered from `first` in the set) that cannot be written.
+bool findProblem(const Point4* mapped, std::size_t count, std::size_t first,
+                 const OutputShape& shape, const PointSet& set, StepsResult& result) {
+    for (std::size_t i = 0; i < count; ++i) {
+        const bool finite = isFinite(mapped[i]);
+        Point3 image;
+        if (finite && (!shape.projected() || projectPoint(shape, mapped[i], image))) {
+            continue;
+        }
+        const std::size_t index = first + i;
+        const auto end = std::upper_bound(set.groupEnds.begin(), set.groupEnds.end(), index);
+        result.outcome = StepsOutcome::NoImage;
+        result.group = static_cast<std::size_t>(end - set.groupEnds.begin());
+        result.point = index - set.groupBegin(result.group);
+        result.mapped = mapped[i];
+        result.mappedFinite = finite;
+        return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void hypermeridianFigure(Figure& figure) {
+    const HypermeridianSampler sampler;
+    figure.groupCount = kStripCount;
+    for (int i = 0; i < kStripCount; ++i) {
+        PointGroup& group = figure.groups[i];
+        group.pointCount = kRowCount;
+        for (int k = 0; k < kRowCount; ++k) {
+            group.points[k] = sampler.sample(i, k);
+        }
+    }
+}
+
+void hypermeridianSet(PointSet& set) {
+    const HypermeridianSampler sampler;
+    set.clear();
+    for (int i = 0; i < kStripCount; ++i) {
+        for (int k = 0; k < kRowCount; ++k) {
+            set.points.push_back(sampler.sample(i, k));
+        }
+        set.groupEnds.push_back(set.points.size());
+    }
+}
+
+StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointSet& set,
+                       const AffineCollection& collection) {
+    StepsResult result;
+    StepWriter writer(sink, options.shape, set);
+    const std::size_t n = set.points.size();
+    std::vector<Point4> buffer(std::min(n, kPiece));
+    // The hypermeridian's figure and its image at the step, on the heap: 130 KB each.
+    std::unique_ptr<Figure> figure, mapped;
+    if (options.hypermeridian) {
+        figure.reset(new Figure);
+        hypermeridianFigure(*figure);
+        mapped.reset(new Figure);
+        buffer.resize(n);
+    }
+    for (int s = 0; s < options.stepCount && !sink.failed(); ++s) {
+        const float step = stepValue(options.stepFrom, options.stepTo, options.stepCount, s);
+        PointMap map(Matrix5{});
+        if (figure) {
+            // Constructed in place: the result lands on the heap, not in a temporary.
+            ::new (static_cast<void*>(mapped.get()))
+                Figure(transformFigure(*figure, collection, step));
+            std::size_t at = 0;
+            for (int g = 0; g < mapped->groupCount; ++g) {
+                const PointGroup& group = mapped->groups[g];
+                std::copy(group.points, group.points + group.pointCount, buffer.data() + at);
+                at += static_cast<std::size_t>(group.pointCount);
+            }
+        } else {
+            const AffineTransform t = composeCollection(collection, step);
+            if (!options.quiet) {
+                t.total.print("Matrix of Affine");
+            }
+            map = PointMap(t.total);
+        }
+        const auto mapPiece = [&](std::size_t first, std::size_t count) {
+            if (!figure) {
+                map.mapPoints(set.points.data() + first, buffer.data(), static_cast<int>(count));
+            }
+        };
+        // Checked first, all of it; a figure of one piece is mapped once.
+        const bool onePiece = n <= buffer.size();
+        for (std::size_t first = 0; first < n; first += kPiece) {
+            const std::size_t count = onePiece ? n : std::min(kPiece, n - first);
+            mapPiece(first, count);
+            if (findProblem(buffer.data(), count, first, options.shape, set, result)) {
+                result.step = s;
+                result.stepValue = step;
+                sink.flush();
+                return result;
+            }
+            if (onePiece) {
+                break;
+            }
+        }
+        if (s == 0) {
+            writer.header();
+        }
+        writer.beginStep(s, step);
+        for (std::size_t first = 0; first < n; first += kPiece) {
+            const std::size_t count = onePiece ? n : std::min(kPiece, n - first);
+            if (!onePiece) {
+                mapPiece(first, count);
+            }
+            writer.points(buffer.data(), count);
+            if (onePiece) {
+                break;
+            }
+        }
+        writer.endStep();
+    }
+    if (!sink.flush()) {
+        result.outcome = StepsOutcome::WriteFailed;
+    }
+    return result;
+}

@@ -1,0 +1,44 @@
+// The step loop of hypermeridian-affine: the figure composed, mapped, checked and written at
+// every step value, with no copy of the figure per step and no cap on its size.
+#pragma once
+
+#include <cstddef>
+
+#include "affine/figure.h"
+#include "common/affine_collection.h"
+#include "hypermeridian-affine/options.h"
+#include "hypermeridian-affine/output.h"
+#include "hypermeridian-affine/point_set.h"
+
+// The viewer's samples: group i (longitude index 0..40) holds the 21 rows k of
+// HypermeridianSampler::sample(i, k), the second angle at 54 degrees.
+void hypermeridianFigure(Figure& figure);
+void hypermeridianSet(PointSet& set);
+
+enum class StepsOutcome {
+    Written,     // every step written (and flushed)
+    WriteFailed, // the sink's error() says why
+    NoImage,     // a mapped point is not finite, or has no image under the projection
+};
+
+struct StepsResult {
+    StepsOutcome outcome = StepsOutcome::Written;
+    // For NoImage: the step (from 0) and its value, the point as the CSV numbers it, and the
+    // mapped point.
+    int step = 0;
+    float stepValue = 0;
+    std::size_t group = 0;
+    std::size_t point = 0;
+    Point4 mapped;
+    bool mappedFinite = true; // false: the mapping itself left the range of a float
+};
+
+// Writes every step of the options. A step is mapped and checked in full before any of its
+// bytes is written, and the header waits for the first step, so a run refused at its first step
+// writes nothing; one refused at step N has written steps 0 to N - 1 whole and nothing more.
+// The points of `set` are mapped as transformFigure maps a figure: the collection composed by
+// composeCollection under the step value, printed as "Matrix of Affine" (not under --quiet),
+// and the points mapped by the same kernel, a piece at a time. With --hypermeridian the figure
+// goes through transformFigure itself, whose print is its own.
+StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointSet& set,
+                       const AffineCollection& collection);
