@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -14,8 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "affine/figure.h"
 #include "hyper/hypermeridian.h"
 #include "hyper/projection.h"
+#include "hypermeridian-affine/off_reader.h"
 #include "hypermeridian-affine/output.h"
 #include "hypermeridian-affine/points_reader.h"
 #include "hypermeridian-affine/run.h"
@@ -94,6 +97,30 @@ std::string groupsOfOne(int n) {
     return text;
 }
 
+void expectGroups(const PointSet& set, const Groups& groups) {
+    ASSERT_EQ(set.groupCount(), groups.size());
+    std::size_t next = 0;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        ASSERT_EQ(set.groupEnds[g] - set.groupBegin(g), groups[g].size()) << "group " << g;
+        for (std::size_t i = 0; i < groups[g].size(); ++i, ++next) {
+            const Point4& got = set.points[next];
+            const Point4& want = groups[g][i];
+            EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z && got.q == want.q)
+                << "group " << g << " point " << i;
+        }
+    }
+    EXPECT_EQ(set.points.size(), next);
+}
+
+std::FILE* fileOf(const std::string& text) {
+    std::FILE* file = std::tmpfile();
+    if (file != nullptr) {
+        std::fwrite(text.data(), 1, text.size(), file);
+        std::rewind(file);
+    }
+    return file;
+}
+
 TEST(PointsReaderTest, FilesReadOrRefusedWithTheirLine) {
     const PointsCase cases[] = {
         {"spaces, tabs and commas",
@@ -157,16 +184,78 @@ TEST(PointsReaderTest, FilesReadOrRefusedWithTheirLine) {
          {},
          2,
          "longer than 4096 bytes"},
-        {"one group too many",
-         groupsOfOne(kFigureCapacity + 1),
-         {},
-         2 * kFigureCapacity + 1,
-         "more than 90 groups (a figure holds at most 90)"},
-        {"one point too many",
+        // Past the capacities of the toolkit's figure record, which the command no longer uses.
+        {"more groups than a figure holds", groupsOfOne(kFigureCapacity + 1),
+         Groups(kFigureCapacity + 1, {p4(1, 2, 3, 4)})},
+        {"more points in a group than a figure's group holds",
          "\n" + numberedPoints(0, kGroupCapacity + 1),
+         [] {
+             Groups groups(1);
+             for (int i = 0; i <= kGroupCapacity; ++i) {
+                 groups[0].push_back(p4(static_cast<float>(i), 0, 0, 0));
+             }
+             return groups;
+         }()},
+
+        // The program's own CSV, recognised by its header line.
+        {"own CSV, one step",
+         "step,group,point,x,y,z,q\n0.5,0,0,1,2,3,4\n0.5,0,1,-1,0,1e-3,7\n0.5,1,0,2,2,2,2\n",
+         {{p4(1, 2, 3, 4), p4(-1, 0, 1e-3f, 7)}, {p4(2, 2, 2, 2)}}},
+        {"own CSV with CRLF line ends",
+         "step,group,point,x,y,z,q\r\n0,0,0,1,2,3,4\r\n",
+         {{p4(1, 2, 3, 4)}}},
+        {"own CSV, header only", "step,group,point,x,y,z,q\n", {}},
+        {"own CSV of two steps",
+         "step,group,point,x,y,z,q\n0,0,0,1,2,3,4\n1,0,0,5,6,7,8\n",
          {},
-         kGroupCapacity + 2,
-         "more than 90 points in one group (a group holds at most 90)"},
+         3,
+         "a second step (1, after 0 from line 2) starts here: choose one with --from-step S"},
+        {"own CSV, the same step twice",
+         "step,group,point,x,y,z,q\n0,0,0,1,2,3,4\n0,0,0,1,2,3,4\n",
+         {},
+         3,
+         "a second step (0, after 0 from line 2) starts here: choose one with --from-step S"},
+        {"own CSV, a point skipped",
+         "step,group,point,x,y,z,q\n0,0,0,1,2,3,4\n0,0,2,1,2,3,4\n",
+         {},
+         3,
+         "group 0, point 2 after group 0, point 0 (rows as this program numbers them)"},
+        {"own CSV, starting past the first point",
+         "step,group,point,x,y,z,q\n0,0,1,1,2,3,4\n",
+         {},
+         2,
+         "the first row of a step is group 0, point 1 (expected 0, 0)"},
+        {"own CSV, the step changes inside",
+         "step,group,point,x,y,z,q\n0,0,0,1,2,3,4\n1,0,1,1,2,3,4\n",
+         {},
+         3,
+         "step 1 in the rows of step 0 (a step's rows start at group 0, point 0)"},
+        {"own CSV, six fields",
+         "step,group,point,x,y,z,q\n0,0,0,1,2,3\n",
+         {},
+         2,
+         "expected 7 fields (step,group,point,x,y,z,q), found 6"},
+        {"own CSV, a bad coordinate",
+         "step,group,point,x,y,z,q\n0,0,0,1,2,inf,4\n",
+         {},
+         2,
+         "z 'inf' is not a decimal number"},
+        {"own CSV, a negative group",
+         "step,group,point,x,y,z,q\n0,-1,0,1,2,3,4\n",
+         {},
+         2,
+         "group '-1' is not a whole number"},
+        {"own CSV, a blank line",
+         "step,group,point,x,y,z,q\n0,0,0,1,2,3,4\n\n",
+         {},
+         3,
+         "expected 7 fields (step,group,point,x,y,z,q), found 1"},
+        {"projected CSV",
+         "step,group,point,x,y,z\n0,0,0,1,2,3\n",
+         {},
+         1,
+         "a projected CSV (x, y, z) has no q to map; only this program's step,group,point,x,y,z,q "
+         "is read back"},
     };
     for (const PointsCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,42 +263,237 @@ TEST(PointsReaderTest, FilesReadOrRefusedWithTheirLine) {
         ASSERT_NE(file, nullptr);
         std::fwrite(c.text.data(), 1, c.text.size(), file);
         std::rewind(file);
-        static Figure figure;
-        figure.groupCount = 7; // left over from an earlier read
-        const PointsResult result = readPoints(file, figure);
+        PointSet set;
+        set.points.resize(7); // left over from an earlier read
+        set.groupEnds.push_back(7);
+        const PointsResult result = readPoints(file, set);
         std::fclose(file);
         if (c.line == 0) {
             EXPECT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
-            ASSERT_EQ(figure.groupCount, static_cast<int>(c.groups.size()));
-            for (int g = 0; g < figure.groupCount; ++g) {
-                const PointGroup& group = figure.groups[g];
-                ASSERT_EQ(group.pointCount, static_cast<int>(c.groups[g].size()));
-                for (int i = 0; i < group.pointCount; ++i) {
-                    const Point4& got = group.points[i];
-                    const Point4& want = c.groups[g][i];
-                    EXPECT_TRUE(got.x == want.x && got.y == want.y && got.z == want.z &&
-                                got.q == want.q)
-                        << "group " << g << " point " << i;
-                }
-            }
+            expectGroups(set, c.groups);
         } else {
             EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
             EXPECT_EQ(result.line, c.line);
             EXPECT_EQ(result.what, c.what);
-            EXPECT_EQ(figure.groupCount, 0) << "a refused file hands on no points";
+            EXPECT_TRUE(set.points.empty() && set.groupEnds.empty())
+                << "a refused file hands on no points";
         }
     }
 }
 
 TEST(PointsReaderTest, NamedFiles) {
-    Figure* figure = new Figure;
-    const PointsResult missing = readPointsFile("/nonexistent/points.txt", *figure);
+    PointSet set;
+    const PointsResult missing = readPointsFile("/nonexistent/points.txt", set);
     EXPECT_EQ(missing.outcome, PointsOutcome::NotOpened);
     EXPECT_EQ(missing.error, ENOENT);
-    const PointsResult folder = readPointsFile("/tmp", *figure);
+    const PointsResult folder = readPointsFile("/tmp", set);
     EXPECT_EQ(folder.outcome, PointsOutcome::NotOpened);
     EXPECT_EQ(folder.error, EISDIR);
-    delete figure;
+    const PointsResult off = readOffFile("/nonexistent/cube.off", set);
+    EXPECT_EQ(off.outcome, PointsOutcome::NotOpened);
+    EXPECT_EQ(off.error, ENOENT);
+}
+
+// --from-step S takes the first run of rows of step S, however written; the other runs must
+// still be well formed.
+TEST(PointsReaderTest, AStepOfAManyStepCsv) {
+    const std::string csv = "step,group,point,x,y,z,q\n"
+                            "0,0,0,1,1,1,1\n0,1,0,2,2,2,2\n"
+                            "0.5,0,0,3,3,3,3\n0.5,0,1,4,4,4,4\n"
+                            "0.5,0,0,5,5,5,5\n";
+    struct Row {
+        const char* name;
+        std::string text;
+        float step;
+        Groups groups;
+        long long line;
+        const char* what;
+    } rows[] = {
+        {"the first step", csv, 0, {{p4(1, 1, 1, 1)}, {p4(2, 2, 2, 2)}}, 0, ""},
+        {"written another way", csv, 0.50f, {{p4(3, 3, 3, 3), p4(4, 4, 4, 4)}}, 0, ""},
+        {"-0 is 0", csv, -0.0f, {{p4(1, 1, 1, 1)}, {p4(2, 2, 2, 2)}}, 0, ""},
+        {"a step that is not there", csv, 0.25f, {}, 6, "no rows of step 0.25"},
+        {"a bad row after the step taken",
+         csv + "0.5,0,2,1,1,1,1\n",
+         0,
+         {},
+         7,
+         "group 0, point 2 after group 0, point 0 (rows as this program numbers them)"},
+        {"a points file",
+         "1 2 3 4\n",
+         0,
+         {},
+         1,
+         "--from-step picks a step of this program's CSV, and this file does not start with its "
+         "header step,group,point,x,y,z,q"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::FILE* file = fileOf(r.text);
+        ASSERT_NE(file, nullptr);
+        PointSet set;
+        StepChoice choice;
+        choice.given = true;
+        choice.value = r.step;
+        const PointsResult result = readPoints(file, set, choice);
+        std::fclose(file);
+        if (r.line == 0) {
+            EXPECT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
+            expectGroups(set, r.groups);
+        } else {
+            EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
+            EXPECT_EQ(result.line, r.line);
+            EXPECT_EQ(result.what, r.what);
+            EXPECT_TRUE(set.points.empty());
+        }
+    }
+}
+
+using Faces = std::vector<std::vector<std::uint32_t>>;
+
+TEST(OffReaderTest, PolytopesReadOrRefusedWithLineAndWord) {
+    const std::string square = "4OFF\n4 1 4\n0 0 0 0\n1 0 0 0\n1 1 0 0\n0 1 0 1.5\n4 0 1 2 3\n";
+    struct Row {
+        const char* name;
+        std::string text;
+        std::vector<Point4> vertices;
+        Faces faces;
+        long long line;
+        const char* what;
+    } rows[] = {
+        {"a square",
+         square,
+         {p4(0, 0, 0, 0), p4(1, 0, 0, 0), p4(1, 1, 0, 0), p4(0, 1, 0, 1.5f)},
+         {{0, 1, 2, 3}},
+         0,
+         ""},
+        {"nOFF and comments, free form",
+         "# a triangle\nnOFF 4 # dimension\n3 1 0\n\n1 2 3 4 5 6\n7 8\n-1 -2 -3 -4\n"
+         "3 2 1 0 255 0 0 # red\n",
+         {p4(1, 2, 3, 4), p4(5, 6, 7, 8), p4(-1, -2, -3, -4)},
+         {{2, 1, 0}},
+         0,
+         ""},
+        {"vertices only",
+         "4OFF\n2 0 0\n1 1 1 1\n2 2 2 2",
+         {p4(1, 1, 1, 1), p4(2, 2, 2, 2)},
+         {},
+         0,
+         ""},
+        {"nothing in it", "4OFF 0 0 0\n", {}, {}, 0, ""},
+        {"3-D OFF",
+         "OFF\n3 1 3\n",
+         {},
+         {},
+         1,
+         "a 3-dimensional OFF file: only 4-dimensional ones (4OFF, or nOFF and 4) are read"},
+        {"not OFF at all",
+         "ply\n",
+         {},
+         {},
+         1,
+         "'ply' is not the header of a 4-dimensional OFF file (4OFF, or nOFF and 4)"},
+        {"nOFF of 5 dimensions",
+         "nOFF\n5\n",
+         {},
+         {},
+         2,
+         "dimension 5: only 4-dimensional OFF files are read"},
+        {"a count that is no number",
+         "4OFF\n4 x 0\n",
+         {},
+         {},
+         2,
+         "the face count 'x' is not a whole number"},
+        {"a bad coordinate",
+         "4OFF\n1 0 0\n1 2 O 4\n",
+         {},
+         {},
+         3,
+         "vertex 0 z 'O' is not a decimal number"},
+        {"a coordinate beyond float",
+         "4OFF\n1 0 0\n1 2 3\n1e39\n",
+         {},
+         {},
+         4,
+         "vertex 0 q '1e39' is beyond the range of a float"},
+        {"too few vertices",
+         "4OFF\n2 0 0\n1 2 3 4\n",
+         {},
+         {},
+         3,
+         "the file ended where vertex 1 x should be"},
+        {"a vertex number past the end",
+         "4OFF\n3 1 0\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 0 1 3\n",
+         {},
+         {},
+         6,
+         "face 0 vertex '3' is not below the vertex count 3"},
+        {"a face of two",
+         "4OFF\n3 1 0\n0 0 0 0 1 0 0 0 0 1 0 0\n2 0 1\n",
+         {},
+         {},
+         4,
+         "face 0 has 2 vertices (a face needs at least 3)"},
+        {"a colour of five numbers",
+         "4OFF\n3 1 0\n0 0 0 0 1 0 0 0 0 1 0 0\n3 0 1 2 1 1 1 1 1\n",
+         {},
+         {},
+         4,
+         "face 0: '1' after its vertices and a colour of four numbers"},
+        {"a face missing",
+         square.substr(0, square.size() - 10),
+         {},
+         {},
+         6,
+         "the file ended where face 0's vertex count should be"},
+        {"more than the counts say",
+         square + "3 0 1 2\n",
+         {},
+         {},
+         8,
+         "'3' after the last face (the counts line says 1 faces)"},
+        {"escaped bytes",
+         "4OFF\n1 0 0\n1 2 3 \x1b[2J\n",
+         {},
+         {},
+         3,
+         "vertex 0 q '\\x1b[2J' is not a decimal number"},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::FILE* file = fileOf(r.text);
+        ASSERT_NE(file, nullptr);
+        PointSet set;
+        const PointsResult result = readOff(file, set);
+        std::fclose(file);
+        if (r.line == 0) {
+            ASSERT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
+            expectGroups(set, r.vertices.empty() ? Groups{} : Groups{r.vertices});
+            ASSERT_EQ(set.faceCount(), r.faces.size());
+            for (std::size_t f = 0; f < r.faces.size(); ++f) {
+                EXPECT_EQ(std::vector<std::uint32_t>(set.faceVertices.begin() + set.faceBegin(f),
+                                                     set.faceVertices.begin() + set.faceEnds[f]),
+                          r.faces[f]);
+            }
+        } else {
+            EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
+            EXPECT_EQ(result.line, r.line);
+            EXPECT_EQ(result.what, r.what);
+            EXPECT_TRUE(set.points.empty() && set.faceVertices.empty() && set.faceEnds.empty());
+        }
+    }
+}
+
+TEST(PointSetTest, FaceEdgesOnceEach) {
+    PointSet set;
+    set.points.resize(5);
+    // Two triangles sharing the edge 1-2, and a square with a repeated vertex.
+    set.faceVertices = {0, 1, 2, 2, 1, 3, 0, 3, 3, 4};
+    set.faceEnds = {3, 6, 10};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> want = {
+        {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {2, 3}, {3, 4}};
+    EXPECT_EQ(faceEdges(set), want);
 }
 
 TEST(StepValueTest, EvenlySpacedInDoubleThenRounded) {
@@ -277,6 +561,163 @@ TEST(OutputTest, AFailedWriteIsKeptAndReported) {
     std::fclose(full);
 }
 
+// A rotation and a translation scaled by the step, and a fixed scale: every step maps anew.
+AffineCollection movingCollection() {
+    AffineCollection c;
+    c.clear();
+    c.setEntry(0, 6, 0.5f, 1, 0, 0.5f, 0, 0.25f, 0);
+    c.setEntry(1, 5, 1, 0.1f, 0, 0, 1, 1, 1);
+    c.setEntry(2, 1, 1, 1.5f, 1.5f, 1.5f, 1.5f, 1, 1);
+    c.count = 3;
+    return c;
+}
+
+// More points than a piece of the step loop and than a figure holds, in groups of many sizes,
+// mapped at three steps: every row holds transformFigure's point to the bit, the points cut into
+// figures of 90 groups of 90, and the reports are its "Matrix of Affine" prints, one a step.
+TEST(StepsTest, AnySizeMapsAsTransformFigureDoes) {
+    PointSet set;
+    unsigned seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1103515245u + 12345u;
+        return static_cast<float>(static_cast<int>(seed >> 8) % 20001 - 10000) / 997.0f;
+    };
+    for (std::size_t size = 1; set.points.size() < 20011; size = size % 150 + 7) {
+        for (std::size_t i = 0; i < size; ++i) {
+            set.points.push_back(p4(next(), next(), next(), next()));
+        }
+        set.groupEnds.push_back(set.points.size());
+    }
+    const AffineCollection collection = movingCollection();
+    CliOptions options;
+    options.stepFrom = -1;
+    options.stepTo = 2;
+    options.stepCount = 3;
+
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    std::vector<std::string> reports;
+    {
+        TraceCapture capture;
+        OutputSink sink(fileno(out));
+        ASSERT_EQ(writeSteps(sink, options, set, collection).outcome, StepsOutcome::Written);
+        reports = capture.lines();
+    }
+    const std::vector<std::string> lines = splitLines(contents(out));
+    std::fclose(out);
+    ASSERT_EQ(lines.size(), 1 + 3 * set.points.size());
+
+    std::vector<std::string> printed;
+    std::size_t row = 1;
+    for (int s = 0; s < 3; ++s) {
+        const float step = stepValue(options.stepFrom, options.stepTo, 3, s);
+        for (std::size_t first = 0; first < set.points.size(); first += 8100) {
+            static Figure figure;
+            static Figure mapped;
+            figure = Figure{};
+            const std::size_t count = std::min<std::size_t>(8100, set.points.size() - first);
+            for (std::size_t i = 0; i < count; ++i) {
+                PointGroup& group = figure.groups[i / 90];
+                group.points[i % 90] = set.points[first + i];
+                group.pointCount = static_cast<int>(i % 90 + 1);
+                figure.groupCount = static_cast<int>(i / 90 + 1);
+            }
+            {
+                TraceCapture capture;
+                mapped = transformFigure(figure, collection, step);
+                if (first == 0) {
+                    const std::vector<std::string> print = capture.lines();
+                    printed.insert(printed.end(), print.begin(), print.end());
+                }
+            }
+            for (std::size_t i = 0; i < count; ++i, ++row) {
+                const Point4& want = mapped.groups[i / 90].points[i % 90];
+                const std::vector<std::string> f = splitFields(lines[row]);
+                ASSERT_EQ(f.size(), 7u);
+                const float got[4] = {
+                    std::strtof(f[3].c_str(), nullptr), std::strtof(f[4].c_str(), nullptr),
+                    std::strtof(f[5].c_str(), nullptr), std::strtof(f[6].c_str(), nullptr)};
+                ASSERT_EQ(std::memcmp(got, &want, sizeof got), 0)
+                    << "step " << s << " point " << first + i << ": " << lines[row];
+            }
+        }
+    }
+    EXPECT_EQ(reports, printed);
+    EXPECT_EQ(reports.size(), 3u * 9u);
+    // The rows' numbering follows the set's groups.
+    const std::vector<std::string> last = splitFields(lines.back());
+    EXPECT_EQ(last[1], std::to_string(set.groupCount() - 1));
+    EXPECT_EQ(last[2],
+              std::to_string(set.points.size() - set.groupBegin(set.groupCount() - 1) - 1));
+}
+
+// A point that cannot be written stops the run before any byte of its step; a problem at the
+// first step leaves the output empty, header and all.
+TEST(StepsTest, APointWithNoImageStopsBeforeItsStep) {
+    PointSet set;
+    set.points = {p4(0, 0, 0, 0), p4(1, 0, 0, 0.5f), p4(0, 1, 0, 0)};
+    set.groupEnds = {1, 3};
+    AffineCollection collection; // translates along q by the step
+    collection.clear();
+    collection.setEntry(0, 5, 1, 0, 0, 0, 1, 0, 0);
+    collection.count = 1;
+    struct Row {
+        const char* name;
+        Projection projection;
+        float eyeQ;
+        float from, to;
+        int count;
+        int step;          // where it stops
+        std::size_t group; // and which point
+        std::size_t point;
+        std::size_t lines; // written before it
+    } rows[] = {
+        // At step 0.5 point (1, 0) is at q = 1, the pole's plane.
+        {"stereographic at the second step", Projection::Stereographic, 0, 0, 0.5f, 2, 1, 1, 0, 4},
+        {"perspective at the first step", Projection::Perspective, 0.5f, 0, 1, 3, 0, 1, 0, 0},
+        // q = 2 at step 2 for the first point: its eye is at 2.
+        {"perspective at the third step", Projection::Perspective, 2, 0, 2, 3, 2, 0, 0, 7},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        CliOptions options;
+        options.quiet = true;
+        options.shape.projection = r.projection;
+        options.shape.eyeQ = r.eyeQ;
+        options.stepFrom = r.from;
+        options.stepTo = r.to;
+        options.stepCount = r.count;
+        std::FILE* out = std::tmpfile();
+        ASSERT_NE(out, nullptr);
+        OutputSink sink(fileno(out));
+        const StepsResult result = writeSteps(sink, options, set, collection);
+        EXPECT_EQ(result.outcome, StepsOutcome::NoImage);
+        EXPECT_EQ(result.step, r.step);
+        EXPECT_EQ(result.group, r.group);
+        EXPECT_EQ(result.point, r.point);
+        EXPECT_TRUE(result.mappedFinite);
+        EXPECT_EQ(splitLines(contents(out)).size(), r.lines);
+        std::fclose(out);
+    }
+    // A mapping beyond the range of a float, with no projection.
+    AffineCollection huge;
+    huge.clear();
+    huge.setEntry(0, 1, 3e38f, 3e38f, 1, 1, 1, 0, 0);
+    huge.count = 1;
+    CliOptions options;
+    options.quiet = true;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    OutputSink sink(fileno(out));
+    const StepsResult result = writeSteps(sink, options, set, huge);
+    EXPECT_EQ(result.outcome, StepsOutcome::NoImage);
+    EXPECT_FALSE(result.mappedFinite);
+    EXPECT_EQ(result.group, 0u);
+    EXPECT_EQ(result.point, 0u); // 0 times inf
+    EXPECT_EQ(contents(out), "");
+    std::fclose(out);
+}
+
 class HypermeridianOutputTest : public RecordingTest {};
 
 // The program's --hypermeridian --project 2 0 0 1 under an empty collection, vertex for vertex
@@ -292,16 +733,16 @@ TEST_F(HypermeridianOutputTest, ProjectedCsvIsTheViewersFirstFrame) {
 
     CliOptions options;
     options.hypermeridian = true;
-    options.shape.project = true;
+    options.shape.projection = Projection::Along;
     options.shape.vector = vector;
-    static Figure figure;
-    hypermeridianFigure(figure);
+    PointSet set;
+    hypermeridianSet(set);
     std::FILE* out = std::tmpfile();
     ASSERT_NE(out, nullptr);
     {
         TraceCapture capture; // the matrix print is not what this test reads
         OutputSink sink(fileno(out));
-        ASSERT_TRUE(writeSteps(sink, options, figure, empty));
+        ASSERT_EQ(writeSteps(sink, options, set, empty).outcome, StepsOutcome::Written);
         EXPECT_EQ(capture.lines().front(), "Matrix of Affine");
     }
     const std::vector<std::string> lines = splitLines(contents(out));
