@@ -113,7 +113,7 @@ class OffParser {
     }
     bool fail(std::string what) {
         result_.outcome = PointsOutcome::BadLine;
-        result_.line = words_.line();
+        result_.line = words_.line() > 0 ? words_.line() : 1; // an empty file: its line 1
         result_.what = std::move(what);
         return false;
     }

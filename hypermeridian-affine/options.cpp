@@ -190,7 +190,6 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
     along->excludes(central)->excludes(pole);
     central->excludes(pole);
     app.add_option("--format", format, "csv (default), obj (projected) or off")
-        ->check(CLI::IsMember({"csv", "obj", "off"}))
         ->type_name("FORMAT");
     app.add_flag("--edges", options.shape.edges, "OBJ: the faces' edges as lines, not faces");
     app.add_option("-o,--output", options.output, "write the data to FILE (whole or not at all)")
@@ -272,6 +271,10 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
     }
     if (stereographic) {
         options.shape.projection = Projection::Stereographic;
+    }
+    if (format != "csv" && format != "obj" && format != "off") {
+        text = usage("--format: '" + escaped(format) + "' is not csv, obj or off");
+        return ParseOutcome::Usage;
     }
     options.shape.format = format == "obj"   ? OutputFormat::Obj
                            : format == "off" ? OutputFormat::Off

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -97,7 +98,7 @@ std::string noImageProblem(const CliOptions& options, const StepsResult& r) {
                         "), group " + std::to_string(r.group) + ", point " +
                         std::to_string(r.point) + ": ";
     if (!r.mappedFinite) {
-        return where + "mapped to " + pointText(r.mapped) + ", beyond the range of a float";
+        return where + "mapped beyond the range of a float";
     }
     where += "mapped to " + pointText(r.mapped) + ", which ";
     switch (shape.projection) {
@@ -246,7 +247,28 @@ struct Destination {
 
 } // namespace
 
+namespace {
+
+int runChecked(int argc, const char* const* argv, Destination& destination);
+
+} // namespace
+
 int runAffineCli(int argc, const char* const* argv) {
+    // The input and its buffers grow with the files read: running out of memory is a problem
+    // like any other, reported, with no part of an output file left behind.
+    Destination destination;
+    try {
+        return runChecked(argc, argv, destination);
+    } catch (const std::bad_alloc&) {
+        complain("out of memory");
+        destination.discard();
+        return 1;
+    }
+}
+
+namespace {
+
+int runChecked(int argc, const char* const* argv, Destination& destination) {
     // A closed pipe is a write error with its errno, reported like any other.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -304,7 +326,6 @@ int runAffineCli(int argc, const char* const* argv) {
     // Past a file size limit a write then fails with EFBIG and the run ends as for a full
     // disk, its temporary file removed, instead of being killed with the file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
-    Destination destination;
     if (!destination.open(options.output)) {
         complain(destination.name() + ": cannot create the output: " + std::strerror(errno));
         return 1;
@@ -325,3 +346,5 @@ int runAffineCli(int argc, const char* const* argv) {
     }
     return 0;
 }
+
+} // namespace

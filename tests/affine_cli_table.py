@@ -48,6 +48,11 @@ TRANSLATE_REPORTS = (
 
 USAGE = "Usage: hypermeridian-affine COLLECTION"
 
+# "steps move q" below: step_q.txt at steps 0, 0.5 and 1 over points.txt.
+STEPS_Q = (CSV + "0,0,0,0,0,0,0\n0,0,1,1,2,3,4\n0,1,0,-1,-2,-3,-4\n"
+           "0.5,0,0,0,0,0,0.5\n0.5,0,1,1,2,3,4.5\n0.5,1,0,-1,-2,-3,-3.5\n"
+           "1,0,0,0,0,0,1\n1,0,1,1,2,3,5\n1,1,0,-1,-2,-3,-3\n")
+
 
 def row(name, argv, code, stdout=None, stderr="", output=None, stdin=b"", stdout_to=None,
         exact_stderr=None):
@@ -100,11 +105,12 @@ ROWS = [
     row("points on standard input, bad", ["empty.txt", "--points", "-", "--quiet"], 1, "",
         "hypermeridian-affine: standard input:2: 'nan' is not a decimal number\n",
         stdin=b"1 2 3 4\nnan 0 0 0\n"),
-    row("too many groups", ["empty.txt", "--points", "MANY_GROUPS", "--quiet", "-o", "OUT"], 1,
-        "", "many_groups.txt:181: more than 90 groups (a figure holds at most 90)\n", False),
-    row("too many points", ["empty.txt", "--points", "MANY_POINTS", "--quiet", "-o", "OUT"], 1,
-        "", "many_points.txt:91: more than 90 points in one group (a group holds at most 90)\n",
-        False),
+    # Past the 90 groups of 90 points of the toolkit's figure record, which once capped the input.
+    row("more groups than a figure holds", ["empty.txt", "--points", "MANY_GROUPS", "--quiet",
+                                            "-o", "OUT"], 0, "", exact_stderr=""),
+    row("more points in a group than a figure holds", ["empty.txt", "--points", "MANY_POINTS",
+                                                       "--quiet", "-o", "OUT"], 0, "",
+        exact_stderr=""),
     row("points file missing", ["empty.txt", "--points", "absent.txt", "--quiet"], 1, "",
         "hypermeridian-affine: absent.txt: cannot open the points file: No such file or "
         "directory\n"),
@@ -130,11 +136,95 @@ ROWS = [
         "hypermeridian-affine: absent/out.csv: cannot create the output: No such file or "
         "directory\n"),
 
+    # The projections beside --project, worked by hand. sphere.txt under the empty collection:
+    # x / (1 - q) and so on; 0.6f / (1 - 0.8f) is 10066330 / 3355443, nearest float 3 + 2^-22,
+    # and -0.8f / (1 + 0.6f) is -0.5 exactly (1 + 0.6f is twice 0.8f).
+    row("stereographic", ["empty.txt", "--points", "sphere.txt", "--stereographic", "--quiet"],
+        0, CSV3 + "0,0,0,0,0,0\n0,0,1,1,0,0\n0,0,2,1,1,1\n0,0,3,0,3.0000002,0\n"
+        "0,0,4,0,0,-0.5\n0,0,5,0.5,0,1\n"),
+    # square.off moved by (1, 2, 3, 4) has q = 4, 4, 5, 5; from the eye at q = 8 the factors are
+    # 8 / 4 = 2 and 8 / 3, whose nearest floats print as 2.6666667 and (twice) 5.3333335.
+    row("perspective of an OFF file", ["translate.txt", "--off", "square.off", "--perspective",
+                                       "8", "--quiet"], 0,
+        CSV3 + "0,0,0,2,4,6\n0,0,1,4,4,6\n0,0,2,5.3333335,5.3333335,8\n"
+        "0,0,3,2.6666667,5.3333335,8\n"),
+    row("OFF in, CSV out", ["translate.txt", "--off", "square.off", "--quiet"], 0,
+        CSV + "0,0,0,1,2,3,4\n0,0,1,2,2,3,4\n0,0,2,2,2,3,5\n0,0,3,1,2,3,5\n"),
+    row("OFF in, 4OFF out", ["translate.txt", "--off", "square.off", "--format", "off",
+                             "--quiet"], 0,
+        "4OFF\n4 1 4\n1 2 3 4\n2 2 3 4\n2 2 3 5\n1 2 3 5\n4 0 1 2 3\n"),
+    row("OFF in, projected OFF out", ["translate.txt", "--off", "square.off", "--format", "off",
+                                      "--perspective", "8", "--quiet"], 0,
+        "OFF\n4 1 4\n2 4 6\n4 4 6\n5.3333335 5.3333335 8\n2.6666667 5.3333335 8\n"
+        "4 0 1 2 3\n"),
+    row("OFF in, OBJ faces out", ["translate.txt", "--off", "square.off", "--format", "obj",
+                                  "--perspective", "8", "--quiet"], 0,
+        "# hypermeridian-affine: one object per step, its faces\no step_0\n# step 0\n"
+        "v 2 4 6\nv 4 4 6\nv 5.3333335 5.3333335 8\nv 2.6666667 5.3333335 8\nf 1 2 3 4\n"),
+    # Along (2, 0, 0, 1): x - 2q.
+    row("OFF in, OBJ edges out", ["translate.txt", "--off", "square.off", "--format", "obj",
+                                  "--project", "2", "0", "0", "1", "--edges", "--quiet"], 0,
+        "# hypermeridian-affine: one object per step, the edges of its faces\no step_0\n"
+        "# step 0\nv -7 2 3\nv -6 2 3\nv -8 2 3\nv -9 2 3\nl 1 2\nl 1 4\nl 2 3\nl 3 4\n"),
+    row("OFF on standard input", ["empty.txt", "--off", "-", "--quiet"], 0,
+        CSV + "0,0,0,1,2,3,4\n", stdin=b"nOFF 4 1 0 0 1 2 3 4\n"),
+
+    # The program's CSV read back: translate.txt's output translated again, and step 0.5 of
+    # "steps move q" taken out of the three.
+    row("own CSV back in", ["translate.txt", "--points", "-", "--quiet"], 0,
+        CSV + "0,0,0,2,4,6,8\n0,0,1,3,6,9,12\n0,1,0,1,2,3,4\n", stdin=TRANSLATED.encode()),
+    row("a step of a many-step CSV", ["translate.txt", "--points", "-", "--from-step", "0.5",
+                                      "--quiet"], 0,
+        CSV + "0,0,0,1,2,3,4.5\n0,0,1,2,4,6,8.5\n0,1,0,0,0,0,0.5\n", stdin=STEPS_Q.encode()),
+    row("a many-step CSV needs --from-step", ["translate.txt", "--points", "-", "--quiet", "-o",
+                                              "OUT"], 1, "",
+        "hypermeridian-affine: standard input:5: a second step (0.5, after 0 from line 2) starts "
+        "here: choose one with --from-step S\n", False, stdin=STEPS_Q.encode()),
+    row("a step the CSV does not hold", ["translate.txt", "--points", "-", "--from-step", "2",
+                                         "--quiet"], 1, "",
+        "hypermeridian-affine: standard input:10: no rows of step 2\n", stdin=STEPS_Q.encode()),
+
+    # Points that cannot be written: found before their step's first byte; at the first step,
+    # before any. (1, 2, 3, 4) slid along a vector whose q is 1e-45 goes past float's range;
+    # huge.txt scales x by 9e76.
+    row("projected beyond float", ["translate.txt", "--points", "points.txt", "--project", "1",
+                                   "2", "3", "1e-45", "-o", "OUT"], 1, "", None, False,
+        exact_stderr=TRANSLATE_REPORTS +
+        "hypermeridian-affine: step 0 (0), group 0, point 0: mapped to (1, 2, 3, 4), which "
+        "slides along (1, 2, 3, 1e-45) to a point beyond the range of a float\n"),
+    row("mapped beyond float", ["huge.txt", "--points", "points.txt", "--quiet"], 1, "",
+        exact_stderr="hypermeridian-affine: step 0 (0), group 0, point 0: mapped beyond the "
+        "range of a float\n"),
+    row("in the eye's plane", ["translate.txt", "--points", "points.txt", "--perspective", "4",
+                               "--quiet", "-o", "OUT"], 1, "",
+        exact_stderr="hypermeridian-affine: step 0 (0), group 0, point 0: mapped to (1, 2, 3, "
+        "4), which lies in the eye's plane q = 4 and has no perspective image\n", output=False),
+    # At step 1 the first point is the pole (0, 0, 0, 1): step 0 has gone out whole, and only
+    # it; into -o OUT nothing at all.
+    row("the pole at the second step", ["step_q.txt", "--points", "points.txt", "--steps", "0",
+                                        "1", "2", "--stereographic", "--quiet"], 1,
+        CSV3 + "0,0,0,0,0,0\n0,0,1,-0.33333334,-0.6666667,-1\n0,1,0,-0.2,-0.4,-0.6\n",
+        exact_stderr="hypermeridian-affine: step 1 (1), group 0, point 0: mapped to (0, 0, 0, "
+        "1), which lies in the pole's plane q = 1 and has no stereographic image\n"),
+    row("the pole at the second step, into a file",
+        ["step_q.txt", "--points", "points.txt", "--steps", "0", "1", "2", "--stereographic",
+         "--quiet", "-o", "OUT"], 1, "", "step 1 (1), group 0, point 0", False),
+
+    # Bad OFF files, named by file, line and word.
+    row("a bad OFF word", ["empty.txt", "--off", "BAD_OFF", "--quiet"], 1, "",
+        exact_stderr="hypermeridian-affine: bad.off:3: vertex 0 z 'O' is not a decimal number\n"),
+    row("a 3-D OFF file", ["empty.txt", "--off", "-", "--quiet"], 1, "",
+        exact_stderr="hypermeridian-affine: standard input:1: a 3-dimensional OFF file: only "
+        "4-dimensional ones (4OFF, or nOFF and 4) are read\n", stdin=b"OFF\n3 1 3\n"),
+    row("OFF file missing", ["empty.txt", "--off", "absent.off", "--quiet"], 1, "",
+        exact_stderr="hypermeridian-affine: absent.off: cannot open the OFF file: No such file "
+        "or directory\n"),
+
     # Usage errors: exit 2 with the usage.
     row("obj needs a projection", ["empty.txt", "--hypermeridian", "--format", "obj", "-o",
                                    "OUT"], 2, "",
-        "--format obj needs --project X Y Z Q (OBJ has no fourth coordinate)\n" + USAGE,
-        False),
+        "--format obj needs a projection: --project X Y Z Q, --perspective D or --stereographic "
+        "(OBJ has no fourth coordinate)\n" + USAGE, False),
     row("unknown format", ["empty.txt", "--hypermeridian", "--format", "ply"], 2, "", USAGE),
     row("count of zero", ["empty.txt", "--hypermeridian", "--steps", "0", "1", "0"], 2, "",
         "--steps COUNT: '0' is not a whole number from 1 to 2147483647\n" + USAGE),
@@ -150,7 +240,29 @@ ROWS = [
                                  "0"], 2, "", "--project Q: must not be 0\n" + USAGE),
     row("projection of three", ["empty.txt", "--hypermeridian", "--project", "1", "2", "3"], 2,
         "", "--project"),
-    row("no figure", ["empty.txt"], 2, "", "give the figure: --points FILE or --hypermeridian"),
+    row("perspective from q = 0", ["empty.txt", "--hypermeridian", "--perspective", "0"], 2, "",
+        "--perspective D: must not be 0 (the eye would lie in q = 0)\n" + USAGE),
+    row("perspective not a number", ["empty.txt", "--hypermeridian", "--perspective", "inf"], 2,
+        "", "--perspective: 'inf' is not a decimal number\n" + USAGE),
+    row("two projections", ["empty.txt", "--hypermeridian", "--project", "1", "0", "0", "1",
+                            "--stereographic"], 2, "", "excludes"),
+    row("perspective and stereographic", ["empty.txt", "--hypermeridian", "--perspective", "2",
+                                          "--stereographic"], 2, "", "excludes"),
+    row("OFF output of many steps", ["empty.txt", "--off", "square.off", "--format", "off",
+                                     "--steps", "0", "1", "2", "-o", "OUT"], 2, "",
+        "--format off writes one step (an OFF file holds one object): give --step S\n" + USAGE,
+        False),
+    row("edges without faces", ["empty.txt", "--points", "points.txt", "--format", "obj",
+                                "--stereographic", "--edges"], 2, "",
+        "--edges needs --off FILE and --format obj (the edges are the faces')\n" + USAGE),
+    row("from-step without a points file", ["empty.txt", "--hypermeridian", "--from-step", "0"],
+        2, "", "--from-step requires --points"),
+    row("from-step not a number", ["empty.txt", "--points", "points.txt", "--from-step", "x"],
+        2, "", "--from-step: 'x' is not a decimal number\n" + USAGE),
+    row("OFF and points", ["empty.txt", "--off", "square.off", "--points", "points.txt"], 2, "",
+        "excludes"),
+    row("no figure", ["empty.txt"], 2, "",
+        "give the figure: --points FILE, --off FILE or --hypermeridian"),
     row("two figures", ["empty.txt", "--hypermeridian", "--points", "points.txt"], 2, "",
         "excludes"),
     row("step and steps", ["empty.txt", "--hypermeridian", "--step", "1", "--steps", "0", "1",
@@ -184,13 +296,15 @@ class Table(unittest.TestCase):
             f.write("1 2 3 4\n\n" * 91)  # the 91st group starts on line 181
         with open(os.path.join(self.folder, "many_points.txt"), "w") as f:
             f.write("".join("%d 0 0 0\n" % i for i in range(91)))
+        with open(os.path.join(self.folder, "bad.off"), "w") as f:
+            f.write("4OFF\n1 0 0\n1 2 O 4\n")
 
     def tearDown(self):
         shutil.rmtree(self.folder, ignore_errors=True)
 
     def test_rows(self):
         substitutions = {"OUT": "out.csv", "MANY_GROUPS": "many_groups.txt",
-                         "MANY_POINTS": "many_points.txt"}
+                         "MANY_POINTS": "many_points.txt", "BAD_OFF": "bad.off"}
         for r in ROWS:
             with self.subTest(r["name"]):
                 out = os.path.join(self.folder, "out.csv")
@@ -383,6 +497,162 @@ class ObjReadBack(unittest.TestCase):
             # One object a step, each a polyline of two vertices and a lone point.
             self.assertEqual([(m[0], m[3], int(m[1]), int(m[2])) for m in meshes],
                              [("step_0", "point line", 3, 2), ("step_1", "point line", 3, 2)])
+
+
+def read_4off(path):
+    """An OFF reader of the test's own: the vertices and faces of a 4OFF file, and its counts."""
+    with open(path) as f:
+        words = f.read().split()
+    if words[0] != "4OFF":
+        raise AssertionError("not a 4OFF file: %r" % words[0])
+    nv, nf, ne = (int(w) for w in words[1:4])
+    at = 4
+    vertices = []
+    for _ in range(nv):
+        vertices.append(tuple(float(w) for w in words[at:at + 4]))
+        at += 4
+    faces = []
+    for _ in range(nf):
+        n = int(words[at])
+        faces.append(tuple(int(w) for w in words[at + 1:at + 1 + n]))
+        at += 1 + n
+    if at != len(words):
+        raise AssertionError("words after the last face")
+    return vertices, faces, ne
+
+
+class PolytopeReadBack(unittest.TestCase):
+    """The tesseract example through the program: the 4OFF it writes read by the reader above,
+    the OFF and OBJ with faces by assimp."""
+
+    TESSERACT = os.path.join(os.path.dirname(FIXTURES), "..", "..", "hypermeridian-affine",
+                             "examples", "tesseract.off")
+
+    def setUp(self):
+        self.assertIsNotNone(shutil.which("assimp"), "assimp is missing: install assimp-utils "
+                             "(scripts/install-deps does)")
+
+    def test_tesseract(self):
+        with tempfile.TemporaryDirectory() as folder:
+            four = os.path.join(folder, "t4.off")
+            code, _, stderr = run(["empty.txt", "--off", self.TESSERACT, "--format", "off", "-o",
+                                   four, "--quiet"], FIXTURES)
+            self.assertEqual(code, 0, stderr)
+            vertices, faces, edges = read_4off(four)
+            # The 16 sign patterns, and 24 squares: each the four vertices that agree in two
+            # coordinates, going round (one coordinate changes from one corner to the next).
+            self.assertEqual(sorted(vertices), sorted(
+                (a, b, c, d) for a in (-1, 1) for b in (-1, 1) for c in (-1, 1) for d in (-1, 1)))
+            self.assertEqual(len(faces), 24)
+            self.assertEqual(edges, 32)
+            for face in faces:
+                corners = [vertices[i] for i in face]
+                fixed = [k for k in range(4) if len({c[k] for c in corners}) == 1]
+                self.assertEqual(len(fixed), 2, face)
+                for i in range(4):
+                    a, b = corners[i], corners[(i + 1) % 4]
+                    self.assertEqual(sum(x != y for x, y in zip(a, b)), 1, face)
+
+            # assimp's OFF reader shares the 16 vertices among the faces; its raw OBJ import gives
+            # each of the 24 quads vertices of its own.
+            for fmt, name, count in (("off", "t3.off", 16), ("obj", "t3.obj", 96)):
+                with self.subTest(fmt):
+                    out = os.path.join(folder, name)
+                    code, _, stderr = run(["turn.txt", "--off", self.TESSERACT, "--step", "0.25",
+                                           "--perspective", "4", "--format", fmt, "-o", out,
+                                           "--quiet"],
+                                          os.path.join(os.path.dirname(self.TESSERACT)))
+                    self.assertEqual(code, 0, stderr)
+                    vertices, faces, meshes = assimp_info(out)
+                    self.assertEqual((vertices, faces), (count, 24))
+                    self.assertEqual([m[3] for m in meshes], ["polygon"])
+
+            out = os.path.join(folder, "edges.obj")
+            code, _, stderr = run(["empty.txt", "--off", self.TESSERACT, "--stereographic",
+                                   "--format", "obj", "--edges", "-o", out, "--quiet"], FIXTURES)
+            # The vertices with q = 1 lie in the pole's plane: refused, nothing written.
+            self.assertEqual(code, 1)
+            self.assertIn("group 0, point 1: mapped to (-1, -1, -1, 1), which lies in the pole's "
+                          "plane q = 1", stderr)
+            self.assertFalse(os.path.exists(out))
+            code, _, stderr = run(["empty.txt", "--off", self.TESSERACT, "--perspective", "3",
+                                   "--format", "obj", "--edges", "-o", out, "--quiet"], FIXTURES)
+            self.assertEqual(code, 0, stderr)
+            vertices, faces, meshes = assimp_info(out)
+            self.assertEqual((vertices, faces), (64, 32))
+            self.assertEqual([m[3] for m in meshes], ["line"])
+
+
+class AnySize(unittest.TestCase):
+    """No cap on the input: a million points in one run give the same numbers as the same
+    points in runs of 8,100 (90 groups of 90, the toolkit's figure), at each of two steps of a
+    collection that moves with the step."""
+
+    def test_a_million_points_in_one_run_and_in_pieces(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(os.path.join(folder, "moving.txt"), "w") as f:
+                f.write("2 0 0 1\n3\n6 30 1 0 0.5 0 0.25 0\n5 1 0.1 0 0 1\n"
+                        "1 1 1.5 1.5 1.5 1.5\n")
+            total = 1000000
+            rng = __import__("random").Random(23)
+            points = ["%d.%03d %d.%02d -%d.%d %de-2" % (rng.randrange(100), rng.randrange(1000),
+                                                        rng.randrange(10), rng.randrange(100),
+                                                        rng.randrange(5), rng.randrange(10),
+                                                        rng.randrange(1000))
+                      for _ in range(total)]
+            lines, size, at = [], 1, 0
+            while at < total:  # groups of 1 to 200 points
+                lines.extend(points[at:at + size])
+                lines.append("")
+                at += size
+                size = size % 200 + 1
+            with open(os.path.join(folder, "million.txt"), "w") as f:
+                f.write("\n".join(lines))
+            pieces = []
+            for first in range(0, total, 8100):
+                name = "piece%d.txt" % len(pieces)
+                with open(os.path.join(folder, name), "w") as f:
+                    chunk = points[first:first + 8100]
+                    f.write("\n\n".join("\n".join(chunk[g:g + 90])
+                                        for g in range(0, len(chunk), 90)))
+                pieces.append(name)
+            self.assertEqual(len(pieces), 124)
+            steps = ["--steps", "0", "1", "2", "--quiet"]
+
+            def values(name):
+                """The x, y, z, q text of every row, step by step, and the rows' keys."""
+                result = subprocess.run([PROGRAM, "moving.txt", "--points", name] + steps,
+                                        cwd=folder, capture_output=True, timeout=TIMEOUT)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                rows = result.stdout.split(b"\n")[1:-1]
+                by_step = {}
+                for r in rows:
+                    step, group, point, rest = r.split(b",", 3)
+                    by_step.setdefault(step, []).append(rest)
+                return by_step, rows
+
+            whole, rows = values("million.txt")
+            self.assertEqual(len(rows), 2 * total)
+            parts = {}
+            for name in pieces:
+                by_step, _ = values(name)
+                for step, rest in by_step.items():
+                    parts.setdefault(step, []).extend(rest)
+            self.assertEqual(sorted(whole), [b"0", b"1"])
+            for step in whole:
+                with self.subTest(step=step):
+                    self.assertEqual(len(whole[step]), total)
+                    self.assertTrue(whole[step] == parts[step], "the pieces differ")
+            # The groups are numbered as the file has them.
+            groups = sum(1 for line in lines if line == "")
+            self.assertEqual(int(rows[-1].split(b",")[1]), groups - 1)
+
+    def test_in_little_memory(self):
+        # The figure lives on the heap: under a small address space the run still works.
+        result = subprocess.run(
+            ["sh", "-c", 'ulimit -v 6500; exec "$0" translate.txt --points points.txt --quiet',
+             PROGRAM], cwd=FIXTURES, capture_output=True, text=True, timeout=TIMEOUT)
+        self.assertEqual((result.returncode, result.stdout), (0, TRANSLATED), result.stderr)
 
 
 class Readme(unittest.TestCase):

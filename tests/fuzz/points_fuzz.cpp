@@ -1,42 +1,46 @@
-// libFuzzer target for the points file reader of hypermeridian-affine. Each input is read as a
-// points file; after it: no crash or sanitizer finding, counts within the figure's capacities,
-// no empty group, every coordinate finite, a refused file with no points and a message with no
-// raw control byte, and a complete read that agrees with a second read of the same bytes.
+// libFuzzer target for the readers of hypermeridian-affine: each input is read as a points file
+// (or the program's own CSV, when it starts with its header) and as an OFF file. After each: no
+// crash or sanitizer finding, no empty group, group ends in order, every coordinate finite,
+// every face of at least 3 vertices numbered below the vertex count, a refused file with nothing
+// in the set and a message with no raw control byte, and a complete read that agrees with a
+// second read of the same bytes.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "hypermeridian-affine/off_reader.h"
 #include "hypermeridian-affine/points_reader.h"
 
 namespace {
 
-Figure first;
-Figure second;
+typedef PointsResult (*Reader)(std::FILE*, PointSet&);
 
-PointsResult readBytes(const std::uint8_t* data, std::size_t size, Figure& figure) {
+PointsResult readBytes(const std::uint8_t* data, std::size_t size, PointSet& set, Reader read) {
     // fmemopen of zero bytes is refused; an empty file is read from /dev/null instead.
     std::FILE* file = size > 0 ? fmemopen(const_cast<std::uint8_t*>(data), size, "rb")
                                : std::fopen("/dev/null", "rb");
     if (file == nullptr) {
         std::abort();
     }
-    const PointsResult result = readPoints(file, figure);
+    const PointsResult result = read(file, set);
     std::fclose(file);
     return result;
 }
 
-} // namespace
+PointsResult readAsPoints(std::FILE* file, PointSet& set) {
+    return readPoints(file, set);
+}
 
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    first.groupCount = 3; // left over from an earlier read
-    const PointsResult result = readBytes(data, size, first);
-    if (first.groupCount < 0 || first.groupCount > kFigureCapacity) {
-        std::abort();
-    }
+void check(const std::uint8_t* data, std::size_t size, Reader read) {
+    static PointSet first, second;
+    first.points.resize(3); // left over from an earlier read
+    first.groupEnds.assign(1, 3);
+    const PointsResult result = readBytes(data, size, first, read);
     if (result.outcome != PointsOutcome::Complete) {
-        if (first.groupCount != 0 || result.line < 1) {
+        if (!first.points.empty() || !first.groupEnds.empty() || !first.faceEnds.empty() ||
+            result.line < 1) {
             std::abort();
         }
         for (const char c : result.what) {
@@ -45,32 +49,49 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 std::abort();
             }
         }
-        return 0;
+        return;
     }
-    for (int g = 0; g < first.groupCount; ++g) {
-        const PointGroup& group = first.groups[g];
-        if (group.pointCount < 1 || group.pointCount > kGroupCapacity) {
+    std::size_t begin = 0;
+    for (const std::size_t end : first.groupEnds) {
+        if (end <= begin || end > first.points.size()) {
             std::abort();
         }
-        for (int i = 0; i < group.pointCount; ++i) {
-            const Point4& p = group.points[i];
-            if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
-                !std::isfinite(p.q)) {
-                std::abort();
-            }
-        }
+        begin = end;
     }
-    readBytes(data, size, second);
-    if (second.groupCount != first.groupCount) {
+    if (begin != first.points.size()) {
         std::abort();
     }
-    for (int g = 0; g < first.groupCount; ++g) {
-        const PointGroup& a = first.groups[g];
-        const PointGroup& b = second.groups[g];
-        if (a.pointCount != b.pointCount ||
-            std::memcmp(a.points, b.points, sizeof(Point4) * a.pointCount) != 0) {
+    for (const Point4& p : first.points) {
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || !std::isfinite(p.z) ||
+            !std::isfinite(p.q)) {
             std::abort();
         }
     }
+    begin = 0;
+    for (const std::size_t end : first.faceEnds) {
+        if (end < begin + 3 || end > first.faceVertices.size()) {
+            std::abort();
+        }
+        begin = end;
+    }
+    for (const std::uint32_t v : first.faceVertices) {
+        if (v >= first.points.size()) {
+            std::abort();
+        }
+    }
+    readBytes(data, size, second, read);
+    if (second.groupEnds != first.groupEnds || second.faceEnds != first.faceEnds ||
+        second.faceVertices != first.faceVertices || second.points.size() != first.points.size() ||
+        (!first.points.empty() && std::memcmp(first.points.data(), second.points.data(),
+                                              sizeof(Point4) * first.points.size()) != 0)) {
+        std::abort();
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    check(data, size, readAsPoints);
+    check(data, size, readOff);
     return 0;
 }
