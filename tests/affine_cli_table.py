@@ -455,7 +455,7 @@ def assimp_info(path):
                                                                    result.stderr.decode()))
     def number(label):
         return int(re.search(r"^%s:\s+(\d+)" % label, text, re.M).group(1))
-    meshes = re.findall(r"^\s+\d+ \((\w+)\): \[(\d+) / \d+ / (\d+) \| ([\w ]+)\]", text, re.M)
+    meshes = re.findall(r"^\s+\d+ \((\w*)\): \[(\d+) / \d+ / (\d+) \| ([\w ]+)\]", text, re.M)
     return number("Vertices"), number("Faces"), meshes
 
 
