@@ -648,7 +648,12 @@ class AnySize(unittest.TestCase):
             self.assertEqual(int(rows[-1].split(b",")[1]), groups - 1)
 
     def test_in_little_memory(self):
-        # The figure lives on the heap: under a small address space the run still works.
+        # The figure lives on the heap: under a small address space the run still works. (A
+        # sanitizer build reserves terabytes of shadow memory and cannot start so; the release
+        # build runs this.)
+        linked = subprocess.run(["ldd", PROGRAM], capture_output=True, text=True).stdout
+        if "libasan" in linked:
+            self.skipTest("a sanitizer build cannot start in 6.5 MB of address space")
         result = subprocess.run(
             ["sh", "-c", 'ulimit -v 6500; exec "$0" translate.txt --points points.txt --quiet',
              PROGRAM], cwd=FIXTURES, capture_output=True, text=True, timeout=TIMEOUT)
