@@ -52,20 +52,20 @@ CliOptions runOptions() {
     return options;
 }
 
-const Figure& samples() {
-    static Figure figure;
-    hypermeridianFigure(figure);
-    return figure;
+const PointSet& samples() {
+    static PointSet set;
+    hypermeridianSet(set);
+    return set;
 }
 
 void BM_AffineCliCsv(benchmark::State& state) {
     traceStream = quietTrace();
     const CliOptions options = runOptions();
     const AffineCollection collection = movingCollection();
-    const Figure& figure = samples();
+    const PointSet& set = samples();
     for (auto _ : state) {
         OutputSink sink(nullFd());
-        benchmark::DoNotOptimize(writeSteps(sink, options, figure, collection));
+        benchmark::DoNotOptimize(writeSteps(sink, options, set, collection));
     }
 }
 BENCHMARK(BM_AffineCliCsv)->Unit(benchmark::kMillisecond);
@@ -83,7 +83,8 @@ const Precomputed& precomputed() {
         traceStream = quietTrace();
         const CliOptions options = runOptions();
         const AffineCollection collection = movingCollection();
-        const Figure& figure = samples();
+        static Figure figure;
+        hypermeridianFigure(figure);
         result.groups = figure.groupCount;
         result.perGroup = figure.groups[0].pointCount;
         for (int i = 0; i < kSteps; ++i) {
