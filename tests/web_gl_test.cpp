@@ -533,6 +533,28 @@ TEST_F(WebGlSurfaceTest, TextIsDrawnAtTheRasterPositionInTheRasterColour) {
     EXPECT_GT(bar, 8);
 }
 
+TEST_F(WebGlSurfaceTest, ANewlineGoesBackToTheStartOfTheStringOneLineDown) {
+    // GLUT moves 14 rows down in its 8x13 font (seen in freeglut's own window: an underscore
+    // at rows 39 and 25 for "_x\n_" from raster y 40).
+    surface.rasterPos(10, 40, 0);
+    surface.bitmapString(reinterpret_cast<const unsigned char*>("_x\n_"));
+    surface.flush();
+    ASSERT_EQ(target.draws.size(), 1u);
+    std::set<std::pair<int, int>> underscores;
+    for (const auto& v : target.draws[0].vertices) {
+        const auto [x, y] = windowOf(v);
+        if (y < 40) {
+            underscores.insert({static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y))});
+        }
+    }
+    std::set<std::pair<int, int>> expected;
+    for (int x = 10; x <= 16; ++x) {
+        expected.insert({x, 39});
+        expected.insert({x, 25});
+    }
+    EXPECT_EQ(underscores, expected);
+}
+
 TEST_F(WebGlSurfaceTest, TextOutsideTheViewDrawsNothing) {
     surface.rasterPos(-5, 20, 0); // left of the pixel projection: no valid raster position
     surface.bitmapString(reinterpret_cast<const unsigned char*>("A"));

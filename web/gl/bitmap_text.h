@@ -22,8 +22,8 @@ struct Glyph {
 // Every code from 0 to 255 (Latin-1); codes the font lacks are blank and one cell wide.
 const Glyph& glyph8x13(unsigned char code);
 
-// The font's line spacing, which GLUT moves down by at a newline.
-constexpr int kLineHeight8x13 = 13;
+// How far GLUT moves down at a newline in this font: a row more than the 13 of its cell.
+constexpr int kLineHeight8x13 = 14;
 
 struct Pixel {
     int x, y; // window pixels, y up
