@@ -132,6 +132,25 @@ class AgainstTheProgram(Fixtures):
                                         "%d of %d values differ"
                                         % (np.count_nonzero(bits(got) != bits(want)), want.size))
 
+    def test_beyond_a_figure(self):
+        """200,000 points in one group, more than a figure holds, once the program takes them."""
+        rng = np.random.default_rng(200000)
+        points = (rng.standard_normal((200000, 4)) * 50).astype(np.float32)
+        path = os.path.join(self.folder.name, "large.txt")
+        with open(path, "w") as f:
+            f.write("\n".join("%r %r %r %r" % tuple(map(float, p)) for p in points) + "\n")
+        probe = run_cli([fixture("empty.txt"), "--points", path, "--quiet", "-o", os.devnull])
+        if probe.returncode != 0:
+            self.skipTest("this hypermeridian-affine refuses more than a figure holds: %s"
+                          % probe.stderr.decode().strip())
+        for name in ("mixed.txt", "grow_turn.txt"):
+            collection = hm.read_collection(os.path.join(self.folder.name, name))
+            with self.subTest(collection=name):
+                _, want = cli_rows([os.path.join(self.folder.name, name), "--points", path,
+                                    "--step", "0.4"], 4)
+                got = collection.map(points, 0.4)
+                self.assertTrue(np.array_equal(bits(got), bits(want)))
+
     def test_many_steps_of_the_hypermeridian(self):
         figure = hm.hypermeridian_points().reshape(-1, 4)
         for path in self.collections:
