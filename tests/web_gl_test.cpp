@@ -59,6 +59,11 @@ TEST(WebGlMatrixTest, TranslateScaleRotateOrthoMoveKnownPoints) {
          webgl::rotation(90, 0, 0, 0),
          {1, 2, 3, 1},
          {1, 2, 3, 1}},
+        // What GL and GLU refuse leaves the matrix as it was.
+        {"ortho of no width", webgl::ortho(5, 5, 0, 1, -1, 1), {1, 2, 3, 1}, {1, 2, 3, 1}},
+        {"perspective of no depth", webgl::perspective(50, 1, 2, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
+        {"perspective of no aspect", webgl::perspective(50, 0, 1, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
+        {"perspective of no angle", webgl::perspective(0, 1, 1, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
         {"ortho centre", webgl::ortho(0, 800, 0, 600, -1, 1), {400, 300, 0, 1}, {0, 0, 0, 1}},
         {"ortho corner", webgl::ortho(0, 800, 0, 600, -1, 1), {800, 0, 0.5, 1}, {1, -1, -0.5, 1}},
         // Translation first, then the scale: b acts first in a * b.

@@ -84,6 +84,9 @@ Matrix4 rotation(double degrees, double x, double y, double z) {
 
 Matrix4 ortho(double left, double right, double bottom, double top, double zNear, double zFar) {
     Matrix4 m = identity();
+    if (left == right || bottom == top || zNear == zFar) {
+        return m; // GL refuses such a box and leaves the matrix as it was
+    }
     m[0] = 2 / (right - left);
     m[5] = 2 / (top - bottom);
     m[10] = -2 / (zFar - zNear);
@@ -94,7 +97,11 @@ Matrix4 ortho(double left, double right, double bottom, double top, double zNear
 }
 
 Matrix4 perspective(double fovyDegrees, double aspect, double zNear, double zFar) {
-    const double f = 1 / std::tan(fovyDegrees * kPi / 360.0);
+    const double half = fovyDegrees * kPi / 360.0;
+    if (zFar == zNear || std::sin(half) == 0 || aspect == 0) {
+        return identity(); // GLU leaves the matrix as it was for a view it cannot make
+    }
+    const double f = std::cos(half) / std::sin(half);
     Matrix4 m{};
     m[0] = f / aspect;
     m[5] = f;

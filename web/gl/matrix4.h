@@ -14,14 +14,16 @@ Matrix4 identity();
 Matrix4 product(const Matrix4& a, const Matrix4& b);
 Vector4 apply(const Matrix4& m, const Vector4& v);
 
-// The matrices of glTranslate, glScale, glRotate (degrees, about a vector of any non-zero length;
-// a zero vector gives the identity), glOrtho.
+// The matrices of glTranslate, glScale, glRotate (degrees, about a vector of any non-zero length)
+// and glOrtho. What GL refuses (a zero axis, a box of no width, height or depth) is the identity,
+// which leaves the current matrix as it was.
 Matrix4 translation(double x, double y, double z);
 Matrix4 scaling(double x, double y, double z);
 Matrix4 rotation(double degrees, double x, double y, double z);
 Matrix4 ortho(double left, double right, double bottom, double top, double zNear, double zFar);
 
-// gluPerspective's and gluLookAt's matrices, to be multiplied onto the current one as GLU does.
+// gluPerspective's and gluLookAt's matrices, to be multiplied onto the current one as GLU does;
+// a perspective GLU declines (no depth range, a zero angle, a zero aspect) is the identity.
 Matrix4 perspective(double fovyDegrees, double aspect, double zNear, double zFar);
 Matrix4 lookAt(double eyeX, double eyeY, double eyeZ, double centerX, double centerY,
                double centerZ, double upX, double upY, double upZ);
