@@ -44,8 +44,9 @@ def imagemagick_limits():
 
 def gif_problem(frames, width, height, scale, limits=None):
     """Why ImageMagick could not make a GIF of this many frames of this size, or None. It holds
-    every frame in its pixel cache twice (the frames read and the frames optimised), in memory,
-    then mapped, then on disk, and fails only at the end when they do not fit."""
+    every frame, as read or as resized, in its pixel cache at once, and once memory is used up
+    the cache lives on disk: the policy's Disk limit is what bounds it (found by trying: 250
+    frames of 800x600 fit in 1 GiB, 300 do not), and it fails only at the end."""
     limits = imagemagick_limits() if limits is None else limits
     out_w, out_h = max(1, width * scale // 100), max(1, height * scale // 100)
     problems = []
@@ -53,16 +54,14 @@ def gif_problem(frames, width, height, scale, limits=None):
         if name in limits and side > limits[name]:
             problems.append("a frame %d pixels wide or high (ImageMagick's limit: %d)"
                             % (side, limits[name]))
-    cache = sum(limits.get(name, 0) for name in ("Memory", "Map", "Disk"))
-    if cache and all(name in limits for name in ("Memory", "Map", "Disk")):
-        pixels = frames * (width * height + out_w * out_h if scale != 100 else 2 * width * height)
-        need = pixels * CACHE_BYTES_PER_PIXEL
-        if need > cache:
-            most = frames * cache // need
+    if "Disk" in limits:
+        frame = max(width * height, out_w * out_h) * CACHE_BYTES_PER_PIXEL
+        if frames * frame > limits["Disk"]:
             problems.append("%d frames of %dx%d need about %d MiB of ImageMagick's pixel cache, "
-                            "which its policy caps at %d MiB (memory, map and disk): at most "
-                            "about %d such frames, or a smaller --scale, or --mp4"
-                            % (frames, out_w, out_h, need >> 20, int(cache) >> 20, most))
+                            "which its policy caps at %d MiB: at most %d such frames, or a "
+                            "smaller --scale, or --mp4"
+                            % (frames, out_w, out_h, frames * frame >> 20,
+                               int(limits["Disk"]) >> 20, int(limits["Disk"] // frame)))
     return "; ".join(problems) or None
 
 

@@ -7,12 +7,14 @@ own message and exit status, the logs kept.
 
 Usage: render_tool.py TOOL VIEWER ARTIFACTS"""
 
+import glob
 import os
 import shutil
 import signal
 import stat
 import subprocess
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -251,6 +253,200 @@ class RenderToolTest(unittest.TestCase):
                 self.assertIn("stopped by signal %d" % number, stderr)
                 self.assertEqual([p for p in children if running(p)], [],
                                  "processes left running")
+
+    def start_long_run(self, out, script_text="shot first\nwait 30000\n", extra=()):
+        """A run that shows its first shot and then waits; returned once the shot is written.
+        Its signals are the defaults, whatever the test itself was started with."""
+        script = write(os.path.join(os.path.dirname(out), "long.render"), script_text)
+
+        def defaults():
+            for number in (signal.SIGINT, signal.SIGQUIT):
+                signal.signal(number, signal.SIG_DFL)
+        tool = subprocess.Popen([TOOL, script, out, "--binary", VIEWER, *extra],
+                                stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                                stderr=subprocess.PIPE, text=True, preexec_fn=defaults)
+        self.addCleanup(lambda: (tool.kill(), tool.communicate()))
+        self.assertIn("shot 1 of", tool.stdout.readline())
+        return tool
+
+    def test_one_run_per_outdir(self):
+        work = fresh("locked")
+        out = os.path.join(work, "same")
+        first = self.start_long_run(out)
+        with open(os.path.join(out, "trace.txt"), "rb") as f:
+            trace = f.read()
+        script = write(os.path.join(work, "short.render"), "shot second\n")
+        started = time.monotonic()
+        result = run_tool([script, out, "--binary", VIEWER], timeout=20)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertLess(time.monotonic() - started, 10, "the second run was not refused at once")
+        self.assertIn("in use by another run", result.stderr)
+        self.assertIn("process %d" % first.pid, result.stderr)
+        self.assertNotIn("logs kept", result.stderr)
+        self.assertFalse(os.path.exists(os.path.join(out, "second.png")))
+        with open(os.path.join(out, "trace.txt"), "rb") as f:
+            self.assertEqual(f.read(), trace, "the second run touched the first run's trace")
+        first.send_signal(signal.SIGTERM)
+        first.communicate(timeout=60)
+        # Once the first has ended, the folder is free again.
+        result = run_tool([script, out, "--binary", VIEWER], timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+
+    def test_a_killed_run_leaves_no_process_behind(self):
+        # Signals the tool does not catch: its children end with it all the same.
+        for number in (signal.SIGKILL, signal.SIGQUIT, signal.SIGUSR1, signal.SIGALRM):
+            with self.subTest(signal=number):
+                work = fresh("killed")
+                tool = self.start_long_run(os.path.join(work, "out"))
+                children = children_of(tool.pid)
+                self.assertEqual(len(children), 2, children)
+                tool.send_signal(number)
+                tool.communicate(timeout=60)
+                self.assertEqual(tool.returncode, -number)
+                deadline = time.monotonic() + 15
+                while [p for p in children if running(p)] and time.monotonic() < deadline:
+                    time.sleep(0.1)
+                self.assertEqual([p for p in children if running(p)], [],
+                                 "processes left running")
+
+    def test_a_run_killed_while_making_the_gif_leaves_nothing_behind(self):
+        work = fresh("killed_gif")
+        out = os.path.join(work, "out")
+        before = set(glob.glob("/tmp/hypermeridian-render.*"))
+        # Ten frames at four times the size keep ImageMagick busy for a while.
+        text = "".join("key c\nshot s%d\n" % i for i in range(10))
+        tool = self.start_long_run(out, text, ["--gif", os.path.join(work, "big.gif"),
+                                               "--scale", "400"])
+        for line in tool.stdout:
+            if line.startswith("writing "):
+                break
+        deadline = time.monotonic() + 30
+        converters = []
+        while not converters and time.monotonic() < deadline:
+            converters = [p for p in children_of(tool.pid) if running(p)]
+            time.sleep(0.05)
+        self.assertTrue(converters, "no converter seen")
+        tool.kill()
+        tool.communicate(timeout=60)
+        deadline = time.monotonic() + 15
+        while [p for p in converters if running(p)] and time.monotonic() < deadline:
+            time.sleep(0.1)
+        self.assertEqual([p for p in converters if running(p)], [], "converter left running")
+        self.assertEqual(set(glob.glob("/tmp/hypermeridian-render.*")) - before, set(),
+                         "temporary work left outside OUTDIR")
+        self.assertFalse(os.path.exists(os.path.join(work, "big.gif")))
+        # What the killed run left in OUTDIR goes at the next start.
+        script = write(os.path.join(work, "one.render"), "shot one\n")
+        result = run_tool([script, out, "--binary", VIEWER])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(sorted(n for n in os.listdir(out) if n.startswith(".")),
+                         [".hypermeridian-render.lock"])
+
+    def test_the_script_is_never_overwritten_by_its_run(self):
+        work = fresh("self_overwrite")
+        rows = [
+            ("script as the trace", "OUT/trace.txt", "shot first\n"),
+            ("script as the log of the X server", "OUT/xvfb.log", "shot first\n"),
+            ("script named like its shot", "OUT/mine.png", "shot mine\n"),
+            ("script linked to its shot", "LINK", "shot linked\n"),
+        ]
+        for name, where, text in rows:
+            with self.subTest(name):
+                out = os.path.join(work, name.replace(" ", "_"))
+                os.makedirs(out)
+                if where == "LINK":
+                    script = write(os.path.join(work, "linked.render"), text)
+                    os.link(script, os.path.join(out, "linked.png"))
+                else:
+                    script = write(where.replace("OUT", out), text)
+                result = run_tool([script, out, "--binary", VIEWER], timeout=60)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn("which this run writes", result.stderr)
+                with open(script) as f:
+                    self.assertEqual(f.read(), text)
+
+    def test_fifos_never_block(self):
+        work = fresh("fifos")
+        script = write(os.path.join(work, "one.render"), "shot first\n")
+        out = os.path.join(work, "out")
+        os.makedirs(out)
+        os.mkfifo(os.path.join(out, "trace.txt"))
+        result = run_tool([script, out, "--binary", VIEWER], timeout=30)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("trace.txt is not a regular file", result.stderr)
+        self.assertTrue(stat.S_ISFIFO(os.stat(os.path.join(out, "trace.txt")).st_mode))
+        # A script that is a FIFO no one writes into: the wait ends with --timeout.
+        fifo = os.path.join(work, "script.fifo")
+        os.mkfifo(fifo)
+        started = time.monotonic()
+        result = run_tool([fifo, os.path.join(work, "out2"), "--binary", VIEWER, "--timeout",
+                           "2"], timeout=30)
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("nothing more came within 2 s", result.stderr)
+        self.assertLess(time.monotonic() - started, 15)
+        # One with a writer (as process substitution gives) is read to its end.
+        result = subprocess.run(["bash", "-c", 'exec "$0" <(sleep 1; printf "shot fed\\n") "$1" '
+                                 '--binary "$2"', TOOL, os.path.join(work, "out3"), VIEWER],
+                                stdin=subprocess.DEVNULL, capture_output=True, text=True,
+                                timeout=120)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertTrue(os.path.exists(os.path.join(work, "out3", "fed.png")))
+
+    def test_names_are_printed_escaped(self):
+        work = fresh("escaped")
+        script = write(os.path.join(work, "one.render"), "shot first\n")
+        out = os.path.join(work, "out\x1b[31m\x07")
+        never = write(os.path.join(work, "no-window"), "#!/bin/sh\nexec sleep 60\n", 0o755)
+        for name, binary, message in (("exits at once", "/bin/false", "(its output: "),
+                                      ("never shows a window", never, "(its output: ")):
+            with self.subTest(name):
+                result = run_tool([script, out, "--binary", binary, "--timeout", "2"],
+                                  timeout=60)
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(message + work + "/out\\x1b[31m\\x07/stderr.txt)", result.stderr)
+                self.assertNotIn("\x1b", result.stderr)
+                self.assertNotIn("\x07", result.stderr)
+
+    def test_animations_that_cannot_be_made_are_refused_first(self):
+        work = fresh("animation_refused")
+        many = write(os.path.join(work, "many.render"),
+                     "".join("shot s%d\n" % i for i in range(40)))
+        out = os.path.join(work, "out")
+        rows = [
+            # ImageMagick's policy holds about 28 frames of 3200x2400 in its pixel cache.
+            ("beyond ImageMagick's limits", many,
+             ["--gif", os.path.join(work, "big.gif"), "--scale", "400"],
+             "the GIF cannot be made"),
+            ("the animation as OUTDIR", many, ["--gif", out], "is OUTDIR"),
+        ]
+        for name, script, args, message in rows:
+            with self.subTest(name):
+                shutil.rmtree(out, ignore_errors=True)
+                started = time.monotonic()
+                # The tool finds the viewer itself: the size of its window is known at once.
+                result = run_tool([script, out, *args], timeout=60)
+                self.assertEqual(result.returncode, 2, result.stderr)
+                self.assertIn(message, result.stderr)
+                self.assertLess(time.monotonic() - started, 20)
+                self.assertFalse(os.path.exists(out), "the output folder was made")
+
+    def test_a_full_disk_is_reported_as_such(self):
+        work = fresh("full_disk")
+        script = write(os.path.join(work, "keys.render"), "key" + " o l" * 200 + "\nshot end\n")
+        disk = os.path.join(work, "disk")
+        os.makedirs(disk)
+        # A small file system of its own, in a mount namespace of the run's own, nearly full.
+        command = ('mount -t tmpfs -o size=256k tmpfs "$1" && '
+                   'head -c 240k /dev/zero > "$1/filler" && exec "$0" "$2" "$1/out" '
+                   '--binary "$3" --timeout 3')
+        result = subprocess.run(["unshare", "-rm", "sh", "-c", command, TOOL, disk, script,
+                                 VIEWER], stdin=subprocess.DEVNULL, capture_output=True,
+                                text=True, timeout=120)
+        if "unshare" in result.stderr and "Operation not permitted" in result.stderr:
+            self.skipTest("no mount namespaces here: " + result.stderr.strip())
+        self.assertEqual(result.returncode, 1, result.stderr)
+        self.assertIn("is full", result.stderr)
+
 
     def test_finding_the_program_and_help(self):
         # A copy of the tool far from any build tree, with nothing on PATH, finds no viewer.
