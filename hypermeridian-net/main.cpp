@@ -12,7 +12,8 @@ const char* const kUsage =
     "usage: hypermeridian-net [GLUT options]\n"
     "Shows a unit square face, a cube and the eight-cube net of the hypercube folding.\n"
     "Keys: 1 2 3 face, cube, net; + - and the arrows fold by 5 degrees; space plays or pauses;\n"
-    "0 flat again with the start camera; h the key list; q or Esc quits.\n"
+    "0 flat again with the start camera; f frames the figure as it is; h the key list;\n"
+    "q or Esc quits.\n"
     "Drags: left orbits, middle pans, right zooms.\n"
     "  -h, --help  this text\n"
     "  --version   the version\n";

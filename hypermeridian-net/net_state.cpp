@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include "figures/net_faces.h"
+#include "shell/windows.h"
 #include "view/drag.h"
 
 namespace {
@@ -35,6 +37,17 @@ void resetNetCamera(SceneView& view, OrbitAngles& angles) {
     view.center.set(0.5f, 0, 1);
     view.eye.set(0.5f, 13, 1); // distance 13; orbit(0, 0) turns it to the angles above
     view.orbit(angles, 0, 0);
+}
+
+FoldFigure foldFigureOf(int figure) {
+    switch (figure) {
+    case kFaceFigure:
+        return FoldFigure::Face;
+    case kCubeFigure:
+        return FoldFigure::Cube;
+    default:
+        return FoldFigure::Net;
+    }
 }
 
 NetState foldedBy(NetState state, float degrees) {
@@ -78,6 +91,41 @@ int phaseForAngle(float angle) {
     return static_cast<int>(std::lround(std::acos(c) / kPi * kHalfPeriod));
 }
 
+void frameFigure(SceneView& view, OrbitAngles& angles, int figure, float angle) {
+    const FoldedFaces faces = foldedFaces(foldFigureOf(figure), angle);
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+    double high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (int f = 0; f < faces.count; ++f) {
+        for (const auto& corner : faces.outline[f]) {
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::fmin(low[k], corner[k]);
+                high[k] = std::fmax(high[k], corner[k]);
+            }
+        }
+    }
+    double middle[3];
+    for (int k = 0; k < 3; ++k) {
+        middle[k] = (low[k] + high[k]) / 2;
+    }
+    double radius = 0;
+    for (int f = 0; f < faces.count; ++f) {
+        for (const auto& corner : faces.outline[f]) {
+            radius = std::fmax(radius, std::hypot(corner[0] - middle[0], corner[1] - middle[1],
+                                                  corner[2] - middle[2]));
+        }
+    }
+    // The ball of that radius seen from this distance spans kFrameFill of the vertical field of
+    // view, the narrower one of the window.
+    const double halfFieldOfView = kNetWindow.fovy / 2 * kPi / 180;
+    const double distance = radius / (std::sin(halfFieldOfView) * kFrameFill);
+    view.center.set(static_cast<float>(middle[0]), static_cast<float>(middle[1]),
+                    static_cast<float>(middle[2]));
+    view.eye.set(view.center.x + static_cast<float>(distance), view.center.y, view.center.z);
+    // The orbit puts the eye back where the angles say, at that distance: the camera looks the
+    // same way as before, and the next drag goes on from there without a jump.
+    view.orbit(angles, 0, 0);
+}
+
 NetState afterKey(NetState state, unsigned char key) {
     switch (key) {
     case '1':
@@ -102,6 +150,10 @@ NetState afterKey(NetState state, unsigned char key) {
         state.phase = 0;
         state.playing = 0;
         resetNetCamera(state.view, state.angles);
+        break;
+    case 'f':
+    case 'F':
+        frameFigure(state.view, state.angles, state.figure, state.angle);
         break;
     case 'h':
     case 'H':
@@ -182,10 +234,11 @@ void statusLine(const NetState& state, char* text, std::size_t size) {
 }
 
 const char* const kHelpLines[] = {
-    "1 2 3      face, cube, eight-cube net (all in the net's dark red)",
+    "1 2 3       face, cube, eight-cube net (all in the net's dark red)",
     "+ - arrows  open or fold by 5 degrees (0 to 180)",
     "space       play or pause: fold 180 to 90 and back",
     "0           flat again (180) and the start camera",
+    "f           frame the figure as it is now",
     "drag        left orbits, middle pans, right zooms",
     "h           hide this list      q Esc  quit",
 };

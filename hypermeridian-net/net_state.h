@@ -35,6 +35,15 @@ struct NetState {
 // The start view: figure, angle and camera, with the orbit angles set to match the eye.
 NetState startNetState();
 
+// The share of the window's height the frame key gives the figure's bounding ball.
+constexpr double kFrameFill = 0.9;
+
+// The camera of the frame key (f): turned no other way, it looks at the middle of the figure's
+// bounding box at this angle from where the ball around that middle through the farthest corner
+// fills kFrameFill of the window's height, so the folded cross fills the window as the flat net
+// does at the start. The orbit angles stay; the eye is where they put it.
+void frameFigure(SceneView& view, OrbitAngles& angles, int figure, float angle);
+
 // The angle at a step of the animation: a cosine between 180 (step 0) and 90 (half way).
 float animationAngle(int phase);
 // The step of the folding half of the path nearest to an angle (angles under 90 give 90).

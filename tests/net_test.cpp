@@ -2,7 +2,9 @@
 // text and balanced stacks; the keys, the animation and the callbacks follow their rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -200,6 +202,145 @@ TEST_F(NetFrameTest, StartCameraFramesTheNetAtEveryAngle) {
         }
         // Inside the window, below the text lines at the top (about 0.1 of the height).
         EXPECT_GT(margin, 0.1);
+    }
+}
+
+// The frame key from three cameras (the start, after an orbit, after an orbit, a pan and a
+// zoom), for every figure at five angles: the figure as GL receives it, its bounding box and
+// farthest vertex worked out here from the recorded vertices, not from the face placement the
+// key uses.
+TEST_F(NetFrameTest, FrameKeyFitsWhatIsShownToNineTenthsOfTheHeight) {
+    NetState orbited = afterMouse(startNetState(), GLUT_LEFT_BUTTON, 100, 100);
+    orbited = afterMotion(orbited, 170, 60);
+    NetState moved = afterMouse(orbited, GLUT_MIDDLE_BUTTON, 100, 100);
+    moved = afterMotion(moved, 60, 130);
+    moved = afterMouse(moved, GLUT_RIGHT_BUTTON, 100, 100);
+    moved = afterMotion(moved, 100, 130);
+    const struct {
+        const char* name;
+        NetState camera;
+    } cameras[] = {{"start", startNetState()}, {"orbited", orbited}, {"moved", moved}};
+    const double sinHalfField = std::sin(25 * 3.14159265358979323846 / 180);
+    for (const auto& camera : cameras) {
+        for (int figure : {kFaceFigure, kCubeFigure, kNetFigure}) {
+            for (float angle : {180.0f, 135.0f, 90.0f, 42.5f, 0.0f}) {
+                SCOPED_TRACE(std::string(camera.name) + ", " + figureName(figure) + " at " +
+                             std::to_string(angle));
+                NetState before = camera.camera;
+                before.figure = figure;
+                before.angle = angle;
+                const NetState after = afterKey(before, 'f');
+                EXPECT_EQ(afterKey(before, 'F').view.eye.x, after.view.eye.x);
+                // Nothing but the camera changes, and it still looks the same way.
+                EXPECT_EQ(after.figure, figure);
+                EXPECT_EQ(after.angle, angle);
+                EXPECT_EQ(after.angles.azimuth, before.angles.azimuth);
+                EXPECT_EQ(after.angles.elevation, before.angles.elevation);
+                EXPECT_FALSE(consoleLineDue(before, after));
+                const Point3 a = before.view.eye - before.view.center;
+                const Point3 b = after.view.eye - after.view.center;
+                const double cosine = (a.x * b.x + a.y * b.y + a.z * b.z) /
+                                      (std::hypot(a.x, a.y, a.z) * std::hypot(b.x, b.y, b.z));
+                EXPECT_NEAR(cosine, 1, 1e-6);
+
+                rec::reset();
+                drawNetFigure(figure, angle);
+                double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+                for (const rec::Batch& batch : rec::batches()) {
+                    for (const rec::Vertex& v : batch.vertices) {
+                        for (int k = 0; k < 3; ++k) {
+                            low[k] = std::min(low[k], v.placed[k]);
+                            high[k] = std::max(high[k], v.placed[k]);
+                        }
+                    }
+                }
+                const double mid[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2,
+                                       (low[2] + high[2]) / 2};
+                double radius = 0, margin = 1;
+                for (const rec::Batch& batch : rec::batches()) {
+                    for (const rec::Vertex& v : batch.vertices) {
+                        radius =
+                            std::max(radius, std::hypot(v.placed[0] - mid[0], v.placed[1] - mid[1],
+                                                        v.placed[2] - mid[2]));
+                        const std::array<double, 3> ndc = toDevice(after.view, v.placed);
+                        margin =
+                            std::min(margin, 1 - std::max(std::fabs(ndc[0]), std::fabs(ndc[1])));
+                        EXPECT_GT(ndc[2], 0.3);
+                    }
+                }
+                EXPECT_NEAR(after.view.center.x, mid[0], 1e-6);
+                EXPECT_NEAR(after.view.center.y, mid[1], 1e-6);
+                EXPECT_NEAR(after.view.center.z, mid[2], 1e-6);
+                // The ball through the farthest vertex spans 0.9 of the vertical field of view.
+                EXPECT_NEAR(radius / after.view.distance(), 0.9 * sinHalfField, 1e-6);
+                // So every vertex is in the window, and not lost in the middle of it.
+                EXPECT_GT(margin, 0);
+                EXPECT_LT(margin, 0.5);
+                // The eye sits where the orbit angles put it: a drag goes on without a jump.
+                NetState dragged = afterMouse(after, GLUT_LEFT_BUTTON, 100, 100);
+                dragged = afterMotion(dragged, 100, 100);
+                EXPECT_NEAR(dragged.view.eye.x, after.view.eye.x, 1e-5);
+                EXPECT_NEAR(dragged.view.eye.y, after.view.eye.y, 1e-5);
+                EXPECT_NEAR(dragged.view.eye.z, after.view.eye.z, 1e-5);
+            }
+        }
+    }
+}
+
+// Each block of text (the status line, the hint, the key list) lies on a pale box drawn before
+// it in the overlay, which covers every glyph of its lines: GLUT's 8x13 font is 8 pixels a
+// character, 11 above the baseline and 2 below. The text itself is black.
+TEST_F(NetFrameTest, TextLiesOnAPaleBoxThatCoversEveryGlyph) {
+    for (int showHelp : {0, 1}) {
+        SCOPED_TRACE(showHelp);
+        rec::reset();
+        NetState state = startNetState();
+        state.showHelp = showHelp;
+        drawNetFrame(state);
+        const Calls calls = rec::calls();
+        const long ortho = indexOf(rec::callNames(), "glOrtho");
+        ASSERT_GE(ortho, 0);
+        std::vector<std::array<double, 4>> boxes; // left, right, bottom, top
+        std::vector<double> colour{1, 1, 1}, boxColour;
+        std::vector<double> raster;
+        int lines = 0;
+        for (size_t i = static_cast<size_t>(ortho); i < calls.size(); ++i) {
+            const rec::Call& call = calls[i];
+            if (call.name == "glColor3f") {
+                colour = call.args;
+            } else if (call.name == "glBegin") {
+                EXPECT_EQ(call.args[0], GL_QUADS);
+                boxColour = colour;
+                boxes.push_back({1e9, -1e9, 1e9, -1e9});
+            } else if (call.name == "glVertex3d") {
+                std::array<double, 4>& box = boxes.back();
+                box = {std::min(box[0], call.args[0]), std::max(box[1], call.args[0]),
+                       std::min(box[2], call.args[1]), std::max(box[3], call.args[1])};
+            } else if (call.name == "glRasterPos2i") {
+                raster = call.args;
+                // The raster colour is taken here, so the text is black from here on.
+                EXPECT_EQ(colour, (std::vector<double>{0, 0, 0}));
+            } else if (call.name.rfind("glutBitmapString:", 0) == 0) {
+                const std::string text = call.name.substr(std::strlen("glutBitmapString:"));
+                ASSERT_FALSE(boxes.empty()) << text;
+                const std::array<double, 4>& box = boxes.back();
+                const double right = raster[0] + 8.0 * static_cast<double>(text.size());
+                EXPECT_LT(box[0], raster[0]) << text;
+                EXPECT_GT(box[1], right) << text;
+                EXPECT_LT(box[2], raster[1] - 2) << text;
+                EXPECT_GT(box[3], raster[1] + 11) << text;
+                EXPECT_GE(box[0], 0);
+                EXPECT_LE(box[1], kNetWindow.width);
+                EXPECT_GE(box[2], 0);
+                EXPECT_LE(box[3], kNetWindow.height);
+                ++lines;
+            }
+        }
+        EXPECT_EQ(boxes.size(), 2u); // the status line's, and the hint's or the list's
+        EXPECT_EQ(lines, showHelp == 1 ? 1 + kHelpLineCount : 2);
+        const float pale = 0.85f;
+        EXPECT_EQ(boxColour, (std::vector<double>{pale, pale, pale}));
+        expectBalanced();
     }
 }
 

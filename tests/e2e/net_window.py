@@ -32,8 +32,24 @@ AZIMUTH, ELEVATION = measure.float32(-2.2), measure.float32(-0.9)
 
 
 def start_camera():
-    eye = measure.orbit_eye(CENTER, DISTANCE, AZIMUTH, ELEVATION)
-    return harness.window_camera("hypermeridian-net", eye, CENTER, [0.0, 1.0, 0.0])
+    return camera_at(CENTER, DISTANCE)
+
+
+def camera_at(center, distance):
+    eye = measure.orbit_eye(center, distance, AZIMUTH, ELEVATION)
+    return harness.window_camera("hypermeridian-net", eye, center, [0.0, 1.0, 0.0])
+
+
+def framed_camera(figure, angle):
+    """The camera of the frame key f, from the start camera's angles: looking at the middle of
+    the box around every face corner, from where the ball around it through the farthest corner
+    fills 0.9 of the window's vertical field of view."""
+    corners = [apply(m, p) for m in faces(figure, angle)
+               for p in ((0, 0, 0), (1, 0, 0), (0, 0, 1), (1, 0, 1))]
+    middle = [(min(c[k] for c in corners) + max(c[k] for c in corners)) / 2 for k in range(3)]
+    radius = max(math.dist(c, middle) for c in corners)
+    half_field = math.radians(harness.WINDOWS["hypermeridian-net"]["fovy"] / 2)
+    return camera_at(middle, radius / (0.9 * math.sin(half_field)))
 
 
 # --- 4x4 matrices, row-major, acting on columns ---
@@ -187,8 +203,8 @@ def close(colour, want, tolerance=3):
     return all(abs(c - w) <= tolerance for c, w in zip(colour, want))
 
 
-def check_picture(image, figure, angle, label):
-    camera = start_camera()
+def check_picture(image, figure, angle, label, camera=None):
+    camera = camera or start_camera()
     frames = faces(figure, angle)
     problems = []
     if (image.width, image.height) != (WIDTH, HEIGHT):
@@ -222,6 +238,43 @@ def check_picture(image, figure, angle, label):
         problems.append("%s: only %d white outline pixels" % (label, image.count(WHITE)))
     print("  %s: %d face pixels and %d background pixels as computed"
           % (label, counted[DARK_RED], counted[BACKGROUND]))
+    return problems
+
+
+# The text: GLUT's 8x13 font (8 pixels a character; 11 rows up to the baseline row, 2 below it)
+# at 10 pixels from the left edge, the baseline rows of the status line and of the hint 21 and
+# 36 from the top, on a box reaching 2 pixels beyond the glyphs, in the grey of glColor3f 0.85.
+PALE = (217, 217, 217)
+BLACK = (0, 0, 0)
+
+
+def text_box(baseline, characters):
+    """The pixels of the box behind a line: columns and rows from the top, first and last."""
+    return 10 - 2, 10 + 8 * characters + 2 - 1, baseline - 10 - 2, baseline + 2 + 2
+
+
+def check_text(image, label, lines, reference=None):
+    """Each (baseline, text) on its pale box, black glyphs and nothing else inside it; the boxes
+    the same pixels as in the reference picture whatever lies behind them there."""
+    problems = []
+    for baseline, text in lines:
+        c0, c1, r0, r1 = text_box(baseline, len(text))
+        inside = [image.pixel(c, r) for r in range(r0, r1 + 1) for c in range(c0, c1 + 1)]
+        other = sorted(set(p for p in inside if p not in (PALE, BLACK)))
+        if other:
+            problems.append("%s: %r: its box holds %s besides the pale grey and black"
+                            % (label, text, other[:4]))
+        dark = inside.count(BLACK)
+        if not 4 * len(text.replace(" ", "")) <= dark <= 0.6 * len(inside):
+            problems.append("%s: %r: %d black pixels on its box" % (label, text, dark))
+        for edge in [(c0, r) for r in range(r0, r1 + 1)] + [(c, r0) for c in range(c0, c1 + 1)]:
+            if image.pixel(*edge) != PALE:
+                problems.append("%s: %r: box edge pixel %s is %s" % (label, text, edge,
+                                                                     image.pixel(*edge)))
+                break
+        if reference is not None and inside != [reference.pixel(c, r) for r in range(r0, r1 + 1)
+                                                for c in range(c0, c1 + 1)]:
+            problems.append("%s: %r: the box differs from the one over the grey" % (label, text))
     return problems
 
 
@@ -313,8 +366,10 @@ class NetWindowTest(harness.TestCase):
                 self.check("net 135", check_picture(half, "net", 135, "net 135"))
                 viewer.key(*["Down"] * 9)
                 wait_for_line(viewer, status("net", 90))
-                self.check("net 90", check_picture(shot(viewer, artifacts, "net_90"), "net", 90,
-                                                   "net 90"))
+                start_90 = shot(viewer, artifacts, "net_90")
+                self.check("net 90", check_picture(start_90, "net", 90, "net 90"))
+                self.check("text at 90", check_text(start_90, "net 90", [
+                    (21, status("net", 90)), (36, "h: keys")]))
                 viewer.key(*["minus"] * 19)  # one more than needed: 0 is the end
                 wait_for_line(viewer, status("net", 0))
                 self.check("net 0", check_picture(shot(viewer, artifacts, "net_0"), "net", 0,
@@ -347,6 +402,34 @@ class NetWindowTest(harness.TestCase):
                     self.assertNotEqual(pixels(moved), pixels(again),
                                         "the drag did not change the picture")
                 self.check("after 0", check_picture(again, "net", 180, "after 0"))
+
+                # The frame key: the folded cross fills the window. Zoomed in further, the
+                # figure lies behind the text, which reads as it did over the grey.
+                viewer.key(*["minus"] * 18)
+                wait_for_line(viewer, status("net", 90))
+                viewer.key("f")
+                framed = shot(viewer, artifacts, "framed_90")
+                self.check("framed 90", check_picture(framed, "net", 90, "framed 90",
+                                                      framed_camera("net", 90)))
+                red = [(c, r) for r in range(0, HEIGHT, 2) for c in range(0, WIDTH, 2)
+                       if close(framed.pixel(c, r), DARK_RED)]
+                with self.subTest("framed 90 fills the window"):
+                    self.assertTrue(red and max(r for _, r in red) - min(r for _, r in red)
+                                    > 0.6 * HEIGHT,
+                                    "framed at 90 the cross spans rows %s"
+                                    % (((min(r for _, r in red), max(r for _, r in red))
+                                        if red else None),))
+                viewer.drag(3, [(400, 500 - 10 * k) for k in range(11)])
+                zoomed = shot(viewer, artifacts, "zoomed_90")
+                behind = sum(1 for r in range(0, 45) for c in range(0, 300)
+                             if not close(zoomed.pixel(c, r), BACKGROUND))
+                with self.subTest("zoomed: the figure behind the text"):
+                    self.assertGreater(behind, 3000, "zoomed in, only %d pixels of the top left "
+                                       "are not the grey" % behind)
+                self.check("text over the figure", check_text(zoomed, "zoomed 90", [
+                    (21, status("net", 90)), (36, "h: keys")], reference=start_90))
+                viewer.key("0")
+                wait_for_line(viewer, status("net", 180))
 
                 # The key list.
                 viewer.key("h")
