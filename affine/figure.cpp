@@ -1,6 +1,8 @@
 // The figure transform: this is where the collection's operation types get their meaning.
 #include "affine/figure.h"
 
+#include "affine/point_map.h"
+
 void PointGroup::copyTrailing(const PointGroup& other) {
     for (int i = 0; i < 3; ++i) {
         trailing[i] = other.trailing[i];

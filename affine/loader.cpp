@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "common/escape.h"
 #include "common/input_file.h"
@@ -14,19 +15,37 @@
 
 namespace {
 
-// Each outcome with the item its problem line names; the one list of what can go wrong.
 struct OutcomeText {
     LoadOutcome outcome;
     const char* item;
+    const char* meaning;
 };
 constexpr OutcomeText kOutcomes[] = {
-    {LoadOutcome::Complete, ""},
-    {LoadOutcome::NotOpened, ""},
-    {LoadOutcome::BadVector, "the projection vector"},
-    {LoadOutcome::BadCount, "the count"},
-    {LoadOutcome::BadEntry, "entry "},
-    {LoadOutcome::TooManyEntries, ""},
+#define HM_LOAD_TEXT(kind, item, meaning) {LoadOutcome::kind, item, meaning},
+    HM_LOAD_OUTCOMES(HM_LOAD_TEXT)
+#undef HM_LOAD_TEXT
 };
+
+const OutcomeText& outcomeText(LoadOutcome outcome) {
+    for (const OutcomeText& t : kOutcomes) {
+        if (t.outcome == outcome) {
+            return t;
+        }
+    }
+    return kOutcomes[0];
+}
+
+// What a problem line says could not be read, for the outcomes that name an item: "the
+// projection vector", "the count", "entry " (followed by its number); empty for the others.
+const char* unreadItem(LoadOutcome outcome) {
+    return outcomeText(outcome).item;
+}
+
+// The file name as the trace shows it: control bytes and backslashes written as escapes, so
+// that no name can end or fake a trace line.
+void traceFileName(const char* fileName) {
+    forEachEscaped(fileName, std::strlen(fileName), [](const char* piece) { traceText(piece); });
+}
 
 // Every problem line opens with the file it is about, as the one for a file that does not open.
 void startProblemLine(const char* fileName) {
@@ -34,8 +53,8 @@ void startProblemLine(const char* fileName) {
     traceFileName(fileName);
 }
 
-LoadResult unreadable(const char* fileName, LoadOutcome outcome, TokenProblem token,
-                      int entry = 0) {
+LoadResult unreadable(const char* fileName, LoadOutcome outcome, const TokenReader& reader,
+                      TokenProblem token, int entry = 0) {
     startProblemLine(fileName);
     traceText(": could not read ");
     traceText(unreadItem(outcome));
@@ -47,7 +66,22 @@ LoadResult unreadable(const char* fileName, LoadOutcome outcome, TokenProblem to
     result.outcome = outcome;
     result.token = token;
     result.entry = entry;
+    result.readError = token == TokenProblem::ReadError ? reader.readError() : 0;
+    result.line = reader.tokenLine();
+    result.wordLength = reader.tokenLength();
+    for (int i = 0; i < reader.tokenLength(); ++i) {
+        result.word[i] = reader.token()[i];
+    }
     return result;
+}
+
+// A failure's result with the unknown entries read before it.
+LoadResult withUnknowns(LoadResult failed, const LoadResult& sofar) {
+    failed.unknownCount = sofar.unknownCount;
+    for (int i = 0; i < sofar.unknownCount; ++i) {
+        failed.unknown[i] = sofar.unknown[i];
+    }
+    return failed;
 }
 
 void traceParameters(const float* p, int n) {
@@ -82,7 +116,7 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
     for (float& component : v) {
         const TokenProblem problem = reader.readFloat(component);
         if (problem != TokenProblem::None) {
-            return unreadable(fileName, LoadOutcome::BadVector, problem);
+            return unreadable(fileName, LoadOutcome::BadVector, reader, problem);
         }
     }
     traceText("Projection Vector (x,y,z,q) ");
@@ -97,7 +131,7 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
     int n = 0;
     const TokenProblem countProblem = reader.readInt(n);
     if (countProblem != TokenProblem::None) {
-        return unreadable(fileName, LoadOutcome::BadCount, countProblem);
+        return unreadable(fileName, LoadOutcome::BadCount, reader, countProblem);
     }
     traceText("Number Affine  ");
     traceInt(n);
@@ -117,6 +151,7 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
         traceEnd();
         collection.count = kCollectionCapacity;
         result.outcome = LoadOutcome::TooManyEntries;
+        result.declaredCount = n;
     }
 
     // An entry of unknown type leaves its line open and the next entry's line runs on from it;
@@ -130,7 +165,8 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
                 traceEnd();
             }
             collection.count = i;
-            return unreadable(fileName, LoadOutcome::BadEntry, typeProblem, i + 1);
+            return withUnknowns(
+                unreadable(fileName, LoadOutcome::BadEntry, reader, typeProblem, i + 1), result);
         }
         traceText("----- Affine#");
         traceInt(i + 1);
@@ -140,7 +176,12 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
         const int wanted = parameterCount(type);
         lineOpen = wanted == 0;
         if (lineOpen) {
-            continue; // unknown type: reported without parameters and left empty
+            // Unknown type: reported without parameters and left empty.
+            UnknownEntry& unknown = result.unknown[result.unknownCount++];
+            unknown.entry = i + 1;
+            unknown.type = type;
+            unknown.line = reader.tokenLine();
+            continue;
         }
         float p[7];
         for (int j = 0; j < wanted; ++j) {
@@ -148,7 +189,8 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
             if (problem != TokenProblem::None) {
                 traceEnd();
                 collection.count = i;
-                return unreadable(fileName, LoadOutcome::BadEntry, problem, i + 1);
+                return withUnknowns(
+                    unreadable(fileName, LoadOutcome::BadEntry, reader, problem, i + 1), result);
             }
         }
         traceParameters(p, wanted);
@@ -163,19 +205,6 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
 }
 
 } // namespace
-
-const char* unreadItem(LoadOutcome outcome) {
-    for (const OutcomeText& t : kOutcomes) {
-        if (t.outcome == outcome) {
-            return t.item;
-        }
-    }
-    return "";
-}
-
-void traceFileName(const char* fileName) {
-    forEachEscaped(fileName, std::strlen(fileName), [](const char* piece) { traceText(piece); });
-}
 
 LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
                           Point4& projectionVector) {
@@ -196,11 +225,62 @@ LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
     traceText(" read successfull!");
     traceEnd();
 
-    TokenReader reader{file};
+    TokenReader reader(file);
     const LoadResult result = readCollection(reader, fileName, collection, projectionVector);
 
     traceLine("Finish Read Special Files ");
     traceLine("===========================");
     std::fclose(file);
     return result;
+}
+
+namespace {
+
+std::string shownWord(const char* word, int length) {
+    // A long token is cut short: its start says what it is.
+    constexpr int kShown = 40;
+    std::string text = "'";
+    forEachEscaped(word, static_cast<std::size_t>(length < kShown ? length : kShown),
+                   [&](const char* piece) { text += piece; });
+    return text + (length > kShown ? "...'" : "'");
+}
+
+} // namespace
+
+std::string loadProblemMessage(const std::string& shownName, const LoadResult& result) {
+    const OutcomeText& text = outcomeText(result.outcome);
+    switch (result.outcome) {
+    case LoadOutcome::Complete:
+        return "";
+    case LoadOutcome::NotOpened:
+        return shownName + ": " + text.meaning + ": " + std::strerror(result.openError);
+    case LoadOutcome::TooManyEntries:
+        return shownName + ": " + text.meaning + " (" + std::to_string(result.declaredCount) +
+               ", at most " + std::to_string(kCollectionCapacity) + ")";
+    case LoadOutcome::BadVector:
+    case LoadOutcome::BadCount:
+    case LoadOutcome::BadEntry:
+        break;
+    }
+    std::string what = std::string(text.meaning) + " " + text.item;
+    if (result.outcome == LoadOutcome::BadEntry) {
+        what += std::to_string(result.entry);
+    }
+    what += std::string(" (") + tokenProblemText(result.token);
+    if (result.token == TokenProblem::ReadError) {
+        what += std::string(": ") + std::strerror(result.readError);
+    }
+    what += ")";
+    // The end of the file and a failed read have no word to show, and no line of their own.
+    if (result.token == TokenProblem::End || result.token == TokenProblem::ReadError) {
+        return shownName + ": " + what;
+    }
+    return shownName + ":" + std::to_string(result.line) + ": " + what + ": " +
+           shownWord(result.word, result.wordLength);
+}
+
+std::string unknownEntryMessage(const std::string& shownName, const UnknownEntry& unknown) {
+    return shownName + ":" + std::to_string(unknown.line) + ": entry " +
+           std::to_string(unknown.entry) + " has type " + std::to_string(unknown.type) +
+           ", which is none of 1 to 6: the entry is left empty and takes no numbers of its own";
 }

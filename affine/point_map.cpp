@@ -1,10 +1,16 @@
-// The point-mapping kernels of the figure transform. The project is built for plain x86-64; only
-// the AVX2 kernel below is compiled for AVX2, by a function attribute, and it runs only when the
-// CPU reports AVX2. It enables no FMA and the build forbids contraction, so both kernels round
-// every product and every partial sum to float in the same order and give the same bits.
-#include <immintrin.h>
+// The point-mapping kernels of the figure transform. On x86 the project is built for the plain
+// instruction set; only the AVX2 kernel below is compiled for AVX2, by a function attribute, and
+// it runs only when the CPU reports AVX2. It enables no FMA and the build forbids contraction, so
+// both kernels round every product and every partial sum to float in the same order and give the
+// same bits. Other targets (ARM, WebAssembly) have the one-point kernel only.
+#include "affine/point_map.h"
 
-#include "affine/matrix.h"
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#define HM_AVX2_KERNEL 1
+#include <immintrin.h>
+#else
+#define HM_AVX2_KERNEL 0
+#endif
 
 namespace {
 
@@ -13,6 +19,8 @@ typedef void (PointMap::*Kernel)(const Point4*, Point4*, int) const;
 Kernel chooseKernel() {
     return PointMap::cpuHasAvx2() ? &PointMap::mapPointsAvx2 : &PointMap::mapPointsSse;
 }
+
+#if HM_AVX2_KERNEL
 
 // Two points, one per 128-bit half: each half broadcasts its own point's coordinate and runs the
 // four rows of that point, exactly as PointMap::operator() does for one.
@@ -27,12 +35,18 @@ mapTwo(__m256 points, __m256 c1, __m256 c2, __m256 c3, __m256 c4, __m256 c5) {
     return _mm256_add_ps(sum, c5);
 }
 
+#endif
+
 } // namespace
 
 bool PointMap::cpuHasAvx2() {
+#if HM_AVX2_KERNEL
     __builtin_cpu_init();
     // libgcc also checks that the system saves the 256-bit registers before it reports AVX2.
     return __builtin_cpu_supports("avx2");
+#else
+    return false;
+#endif
 }
 
 void PointMap::mapPoints(const Point4* from, Point4* to, int count) const {
@@ -45,6 +59,8 @@ void PointMap::mapPointsSse(const Point4* from, Point4* to, int count) const {
         to[i] = (*this)(from[i]);
     }
 }
+
+#if HM_AVX2_KERNEL
 
 __attribute__((target("avx2"))) void PointMap::mapPointsAvx2(const Point4* from, Point4* to,
                                                              int count) const {
@@ -73,3 +89,11 @@ __attribute__((target("avx2"))) void PointMap::mapPointsAvx2(const Point4* from,
         to[i] = (*this)(from[i]);
     }
 }
+
+#else
+
+void PointMap::mapPointsAvx2(const Point4* from, Point4* to, int count) const {
+    mapPointsSse(from, to, count);
+}
+
+#endif

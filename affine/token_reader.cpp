@@ -1,12 +1,13 @@
-// Token reading for the collection file: the format's own syntax is checked here, before the C
+// Token reading for the collection file: the format's own syntax is checked before the C
 // library converts a token, so that what the library would accept beyond the format (inf, nan,
 // hexadecimal floats, a number cut short by a NUL byte) is rejected.
 #include "affine/token_reader.h"
 
 #include <cerrno>
 #include <climits>
-#include <cmath>
 #include <cstdlib>
+
+#include "common/decimal.h"
 
 namespace {
 
@@ -14,89 +15,78 @@ bool isSpace(int ch) {
     return ch == ' ' || ch == '\t' || ch == '\n' || ch == '\r' || ch == '\v' || ch == '\f';
 }
 
-bool isDigit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
-
-// The end of the longest decimal float at the start of s, or nullptr if none starts there.
-const char* decimalFloatEnd(const char* s) {
-    if (*s == '+' || *s == '-') {
-        ++s;
-    }
-    int digits = 0;
-    while (isDigit(*s)) {
-        ++s;
-        ++digits;
-    }
-    if (*s == '.') {
-        ++s;
-        while (isDigit(*s)) {
-            ++s;
-            ++digits;
-        }
-    }
-    if (digits == 0) {
-        return nullptr;
-    }
-    if (*s == 'e' || *s == 'E') {
-        ++s;
-        if (*s == '+' || *s == '-') {
-            ++s;
-        }
-        if (!isDigit(*s)) {
-            return nullptr;
-        }
-        while (isDigit(*s)) {
-            ++s;
-        }
-    }
-    return s;
-}
-
 } // namespace
 
-TokenProblem TokenReader::next(char (&text)[kTokenCapacity + 1], int& length) {
-    int ch = std::fgetc(file);
-    while (ch != EOF && isSpace(ch)) {
-        ch = std::fgetc(file);
+const char* tokenProblemText(TokenProblem problem) {
+    switch (problem) {
+#define HM_TOKEN_TEXT(kind, message)                                                               \
+    case TokenProblem::kind:                                                                       \
+        return message;
+        HM_TOKEN_PROBLEMS(HM_TOKEN_TEXT)
+#undef HM_TOKEN_TEXT
     }
+    return "";
+}
+
+// The next token into token_ (NUL-terminated) with its length in bytes, which counts any NUL
+// byte inside the token, so that such a token never parses as its first part.
+TokenProblem TokenReader::next() {
+    length_ = 0;
+    token_[0] = '\0';
+    errno = 0;
+    int ch = std::fgetc(file_);
+    while (ch != EOF && isSpace(ch)) {
+        if (ch == '\n') {
+            ++line_;
+        }
+        ch = std::fgetc(file_);
+    }
+    tokenLine_ = line_;
+    // A failed read also returns EOF; it is not the end of the file and is said as what it is.
     if (ch == EOF) {
+        if (std::ferror(file_)) {
+            error_ = errno != 0 ? errno : EIO;
+            return TokenProblem::ReadError;
+        }
         return TokenProblem::End;
     }
-    length = 0;
     while (ch != EOF && !isSpace(ch)) {
-        if (length == kTokenCapacity) {
+        if (length_ == kTokenCapacity) {
+            token_[length_] = '\0';
             return TokenProblem::TooLong;
         }
-        text[length++] = static_cast<char>(ch);
-        ch = std::fgetc(file);
+        token_[length_++] = static_cast<char>(ch);
+        ch = std::fgetc(file_);
     }
-    text[length] = '\0';
+    token_[length_] = '\0';
+    if (ch == EOF && std::ferror(file_)) {
+        error_ = errno != 0 ? errno : EIO;
+        return TokenProblem::ReadError;
+    }
+    if (ch == '\n') {
+        ++line_;
+    }
     return TokenProblem::None;
 }
 
 TokenProblem TokenReader::readFloat(float& value) {
-    char text[kTokenCapacity + 1];
-    int length = 0;
-    const TokenProblem problem = next(text, length);
+    const TokenProblem problem = next();
     if (problem != TokenProblem::None) {
         return problem;
     }
-    if (decimalFloatEnd(text) != text + length) {
-        return TokenProblem::NotANumber;
-    }
-    const float parsed = std::strtof(text, nullptr);
-    if (std::isinf(parsed)) {
+    switch (parseDecimalFloat(token_, static_cast<std::size_t>(length_), value)) {
+    case NumberProblem::None:
+        return TokenProblem::None;
+    case NumberProblem::OutOfRange:
         return TokenProblem::OutOfRange;
+    case NumberProblem::NotANumber:
+        break;
     }
-    value = parsed;
-    return TokenProblem::None;
+    return TokenProblem::NotANumber;
 }
 
 TokenProblem TokenReader::readInt(int& value) {
-    char text[kTokenCapacity + 1];
-    int length = 0;
-    const TokenProblem problem = next(text, length);
+    const TokenProblem problem = next();
     if (problem != TokenProblem::None) {
         return problem;
     }
@@ -104,8 +94,8 @@ TokenProblem TokenReader::readInt(int& value) {
     // which it can: the whole length must be consumed.
     char* end = nullptr;
     errno = 0;
-    const long parsed = std::strtol(text, &end, 0);
-    if (end == text || end != text + length) {
+    const long parsed = std::strtol(token_, &end, 0);
+    if (end == token_ || end != token_ + length_) {
         return TokenProblem::NotANumber;
     }
     if (errno == ERANGE || parsed < INT_MIN || parsed > INT_MAX) {

@@ -2,7 +2,7 @@
 // multiplied onto total from the left, so operations act on points in the order of the calls.
 #pragma once
 
-#include "affine/matrix.h"
+#include "common/matrix5.h"
 
 struct AffineTransform {
     Matrix5 step;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "affine/figure.h"
+#include "affine/point_map.h"
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "bench/frame_scene.h"

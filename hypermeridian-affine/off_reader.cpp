@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "common/decimal.h"
 #include "common/input_file.h"
 #include "hypermeridian-affine/text.h"
 

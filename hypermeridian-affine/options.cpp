@@ -13,6 +13,7 @@
 #include <sstream>
 #include <vector>
 
+#include "common/decimal.h"
 #include "hypermeridian-affine/text.h"
 
 #ifndef HM_VERSION

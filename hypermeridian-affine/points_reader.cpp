@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "common/decimal.h"
 #include "common/input_file.h"
 #include "hypermeridian-affine/text.h"
 
@@ -329,4 +330,29 @@ PointsResult readPointsFile(const char* fileName, PointSet& set, StepChoice choi
     PointsResult result = readPoints(file, set, choice);
     std::fclose(file);
     return result;
+}
+
+std::string pointsProblemMessage(const std::string& fileName, const PointsResult& result,
+                                 const char* fileKind) {
+    const std::string shown = fileName == "-" ? std::string("standard input") : shownName(fileName);
+    const char* message = "";
+    switch (result.outcome) {
+#define HM_POINTS_TEXT(kind, text)                                                                 \
+    case PointsOutcome::kind:                                                                      \
+        message = text;                                                                            \
+        break;
+        HM_POINTS_OUTCOMES(HM_POINTS_TEXT)
+#undef HM_POINTS_TEXT
+    }
+    switch (result.outcome) {
+    case PointsOutcome::Complete:
+        return "";
+    case PointsOutcome::NotOpened:
+        return shown + ": " + message + " " + fileKind + ": " + std::strerror(result.error);
+    case PointsOutcome::ReadError:
+        return shown + ": " + message + ": " + std::strerror(result.error);
+    case PointsOutcome::BadLine:
+        break;
+    }
+    return shown + ":" + std::to_string(result.line) + ": " + result.what;
 }

@@ -9,11 +9,21 @@
 #include "hypermeridian-affine/line_reader.h"
 #include "hypermeridian-affine/point_set.h"
 
+// How a read ends, for the points, CSV and OFF readers: kind, and what a message says of the
+// file (NotOpened and ReadError go on with the errno's text). Complete: every line read, the set
+// holds the points; NotOpened: the file could not be opened (or is a directory); ReadError:
+// reading failed part way; BadLine: `line` holds something the format does not allow, `what`
+// says what.
+#define HM_POINTS_OUTCOMES(X)                                                                      \
+    X(Complete, "")                                                                                \
+    X(NotOpened, "cannot open")                                                                    \
+    X(ReadError, "read error")                                                                     \
+    X(BadLine, "")
+
 enum class PointsOutcome {
-    Complete,  // every line read, the set holds the points
-    NotOpened, // the file could not be opened (or is a directory); `error` is the errno
-    ReadError, // reading failed part way; `error` is the errno
-    BadLine,   // `line` holds something the format does not allow; `what` says what
+#define HM_POINTS_KIND(kind, message) kind,
+    HM_POINTS_OUTCOMES(HM_POINTS_KIND)
+#undef HM_POINTS_KIND
 };
 
 struct PointsResult {
@@ -44,3 +54,9 @@ PointsResult readPoints(std::FILE* file, PointSet& set, StepChoice choice = {});
 // The same from a named file; "-" is standard input. A FIFO with no writer reads as empty
 // instead of blocking the open.
 PointsResult readPointsFile(const char* fileName, PointSet& set, StepChoice choice = {});
+
+// The result as one message line for the file named `fileName` (escaped, "-" as standard
+// input), without a newline: "points.txt:2: expected 4 numbers, found 3", "m.off: cannot open
+// the OFF file: No such file or directory" for a fileKind of "the OFF file"; empty for Complete.
+std::string pointsProblemMessage(const std::string& fileName, const PointsResult& result,
+                                 const char* fileKind);

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "affine/point_map.h"
 #include "hyper/projection.h"
 
 namespace {

@@ -425,6 +425,51 @@ class Table(unittest.TestCase):
             self.assertEqual(f.read(), "old\n")
         self.assertEqual([n for n in os.listdir(folder) if ".tmp-" in n], [])
 
+    def test_a_dangling_link_makes_the_file_it_names(self):
+        # As a shell's redirection: the link stays, the file it names is created.
+        good = ["translate.txt", "--points", "points.txt", "--quiet", "-o"]
+        folder = self.folder
+        os.mkdir(os.path.join(folder, "sub"))
+        links = [
+            ("relative", "dangling.csv", "made.csv", "made.csv"),
+            ("absolute", "absolute.csv", os.path.join(folder, "abs-made.csv"), "abs-made.csv"),
+            ("into a folder", "into.csv", "sub/inner.csv", "sub/inner.csv"),
+        ]
+        for label, link, target, made in links:
+            with self.subTest(label):
+                os.symlink(target, os.path.join(folder, link))
+                code, _, stderr = run(good + [link], folder)
+                self.assertEqual(code, 0, stderr)
+                self.assertTrue(os.path.islink(os.path.join(folder, link)))
+                self.assertEqual(os.readlink(os.path.join(folder, link)), target)
+                with open(os.path.join(folder, made)) as f:
+                    self.assertEqual(f.read(), TRANSLATED)
+        with self.subTest("a chain of links, the last one dangling, relative to its folder"):
+            os.symlink("last.csv", os.path.join(folder, "sub", "second.csv"))
+            os.symlink("sub/second.csv", os.path.join(folder, "first.csv"))
+            code, _, stderr = run(good + ["first.csv"], folder)
+            self.assertEqual(code, 0, stderr)
+            self.assertTrue(os.path.islink(os.path.join(folder, "first.csv")))
+            self.assertTrue(os.path.islink(os.path.join(folder, "sub", "second.csv")))
+            with open(os.path.join(folder, "sub", "last.csv")) as f:
+                self.assertEqual(f.read(), TRANSLATED)
+        with self.subTest("a link into a folder that is not there"):
+            os.symlink("nowhere/x.csv", os.path.join(folder, "lost.csv"))
+            code, stdout, stderr = run(good + ["lost.csv"], folder)
+            self.assertEqual((code, stdout), (1, ""))
+            self.assertIn("hypermeridian-affine: lost.csv: cannot create the output: No such file "
+                          "or directory\n", stderr)
+            self.assertEqual(os.readlink(os.path.join(folder, "lost.csv")), "nowhere/x.csv")
+        with self.subTest("a loop of links"):
+            os.symlink("loop-b", os.path.join(folder, "loop-a"))
+            os.symlink("loop-a", os.path.join(folder, "loop-b"))
+            code, stdout, stderr = run(good + ["loop-a"], folder)
+            self.assertEqual((code, stdout), (1, ""))
+            self.assertIn("loop-a: cannot create the output: Too many levels of symbolic links",
+                          stderr)
+        self.assertEqual([n for n in os.listdir(folder) if ".tmp-" in n], [])
+        self.assertEqual([n for n in os.listdir(os.path.join(folder, "sub")) if ".tmp-" in n], [])
+
     def test_closed_standard_streams_keep_the_reports_out_of_the_data(self):
         # With descriptor 2 closed the output file would be opened on it, and the reports
         # written to standard error would land in the data.

@@ -9,6 +9,7 @@
 
 #include "affine/figure.h"
 #include "affine/matrix.h"
+#include "affine/point_map.h"
 #include "affine/transform.h"
 #include "tests/support/trace_capture.h"
 

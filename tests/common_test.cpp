@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "common/decimal.h"
 #include "common/escape.h"
 #include "common/numeric.h"
 #include "common/trace.h"
@@ -118,6 +119,27 @@ TEST(Escape, ShowsOutsideTextWithoutTerminalControls) {
          "a\xc2\xa0"
          "b"},
         {"lone lead byte at the end", "a\xc2", "a\xc2"},
+        // The first and the last C1 control, and the letters just past them.
+        {"U+0080", "\xc2\x80", "\\xc2\\x80"},
+        {"U+009F", "\xc2\x9f", "\\xc2\\x9f"},
+        {"U+00A1", "\xc2\xa1", "\xc2\xa1"},
+        {"U+007F and U+00BF", "\x7f\xc2\xbf", "\\x7f\xc2\xbf"},
+        // A C1 byte on its own is a command to an 8-bit terminal; inside a longer UTF-8 letter
+        // it is not.
+        {"lone 0x9b",
+         "x\x9b"
+         "31m",
+         "x\\x9b31m"},
+        {"lone 0x80 and 0x9f", "\x80\x9f", "\\x80\\x9f"},
+        {"0x9b inside a letter", "\xe2\x9b\x84", "\xe2\x9b\x84"},
+        {"0x9b after a cut letter", "\xe2\x9b", "\xe2\\x9b"},
+        {"overlong NUL", "\xc0\x80", "\xc0\\x80"},
+        {"byte-order mark",
+         "\xef\xbb\xbf"
+         "2",
+         "\\xef\\xbb\\xbf"
+         "2"},
+        {"a neighbour of the mark", "\xef\xbb\xbe", "\xef\xbb\xbe"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -125,6 +147,57 @@ TEST(Escape, ShowsOutsideTextWithoutTerminalControls) {
         forEachEscaped(c.text.data(), c.text.size(), [&](const char* piece) { out += piece; });
         EXPECT_EQ(out, c.shown);
     }
+}
+
+// The one decimal grammar: what reads, to which float, and what is refused and why. The floats
+// are the nearest ones to the decimal values, written as float literals by hand.
+TEST(DecimalGrammar, ReadsWhatAPersonWritesAndNothingElse) {
+    const struct Case {
+        std::string text;
+        NumberProblem problem;
+        float value;
+    } cases[] = {
+        {"0", NumberProblem::None, 0},
+        {"-1.5", NumberProblem::None, -1.5f},
+        {"+2", NumberProblem::None, 2},
+        {".5", NumberProblem::None, 0.5f},
+        {"5.", NumberProblem::None, 5},
+        {"1e3", NumberProblem::None, 1000},
+        {"2.5E-1", NumberProblem::None, 0.25f},
+        {"1e+2", NumberProblem::None, 100},
+        {"0.1", NumberProblem::None, 0.1f},
+        {"3.4028235e38", NumberProblem::None, 3.4028235e38f},
+        {"1e-50", NumberProblem::None, 0},
+        {"1e-45", NumberProblem::None, 1.4e-45f},
+        // Longer than any stack copy: still the nearest float.
+        {"1." + std::string(200, '0') + "1", NumberProblem::None, 1},
+        {"", NumberProblem::NotANumber, 0},
+        {"-", NumberProblem::NotANumber, 0},
+        {".", NumberProblem::NotANumber, 0},
+        {"e5", NumberProblem::NotANumber, 0},
+        {"1e", NumberProblem::NotANumber, 0},
+        {"1e+", NumberProblem::NotANumber, 0},
+        {"--1", NumberProblem::NotANumber, 0},
+        {"1.2.3", NumberProblem::NotANumber, 0},
+        {"inf", NumberProblem::NotANumber, 0},
+        {"nan", NumberProblem::NotANumber, 0},
+        {"0x10", NumberProblem::NotANumber, 0},
+        {" 1", NumberProblem::NotANumber, 0},
+        {"1 ", NumberProblem::NotANumber, 0},
+        {"O", NumberProblem::NotANumber, 0},
+        {std::string("1\0", 2), NumberProblem::NotANumber, 0},
+        {"1e39", NumberProblem::OutOfRange, 0},
+        {"-3.5e38", NumberProblem::OutOfRange, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        float value = 7;
+        EXPECT_EQ(parseDecimalFloat(c.text.data(), c.text.size(), value), c.problem);
+        EXPECT_EQ(value, c.problem == NumberProblem::None ? c.value : 7)
+            << "a refused text leaves the value alone";
+    }
+    EXPECT_STREQ(numberProblemText(NumberProblem::NotANumber), "is not a decimal number");
+    EXPECT_STREQ(numberProblemText(NumberProblem::OutOfRange), "is beyond the range of a float");
 }
 
 } // namespace

@@ -373,6 +373,134 @@ TEST_F(LoaderTest, CountAboveTheCapacityReadsTheFirst90) {
     }
 }
 
+// The last count that fits is a whole file, not "too many": all 90 entries read, Complete.
+TEST_F(LoaderTest, CountOfExactlyTheCapacityReadsEveryEntry) {
+    std::string text = "2 0 0 1 90";
+    Lines lines = join({kHead, {"Projection Vector (x,y,z,q) 2 0 0 1", "Number Affine  90"}});
+    std::vector<Stored> entries;
+    for (int i = 1; i <= 90; ++i) {
+        text += " 1 " + std::to_string(i) + " 1 1 1 1";
+        lines.push_back("----- Affine#" + std::to_string(i) +
+                        " Type 1 Parameters: " + std::to_string(i) + " 1 1 1 1");
+        entries.push_back({1, {static_cast<float>(i), 1, 1, 1, 1, 1, 1}});
+    }
+    lines.insert(lines.end(), kTail.begin(), kTail.end());
+    check({"ninety.txt", text.c_str(), lines, 90, entries, kStart});
+    resetState();
+    TraceCapture capture;
+    const LoadResult result = loadAffineFile(write("ninety.txt", text).c_str());
+    EXPECT_EQ(result.outcome, LoadOutcome::Complete);
+}
+
+// What a program is told of a problem: the line the unreadable token starts on and the token
+// itself; of a file that ended, nothing more than that.
+TEST_F(LoaderTest, ProblemsNameTheirLineAndWord) {
+    const std::string longToken(kTokenCapacity + 5, '7');
+    const struct Case {
+        const char* name;
+        std::string text;
+        LoadOutcome outcome;
+        TokenProblem token;
+        long long line;
+        std::string word;
+    } cases[] = {
+        {"letter O for zero", "2 0 0 1\n2\n1 1 1 1 1 1\n2 1 O 0 0 0\n", LoadOutcome::BadEntry,
+         TokenProblem::NotANumber, 4, "O"},
+        {"comment line", "# my moves\n2 0 0 1\n0\n", LoadOutcome::BadVector,
+         TokenProblem::NotANumber, 1, "#"},
+        {"blank lines counted", "\n\n\r\n2 0 0 1 \n\n  x\n", LoadOutcome::BadCount,
+         TokenProblem::NotANumber, 6, "x"},
+        {"count out of range", "2 0 0 1\n\n99999999999\n", LoadOutcome::BadCount,
+         TokenProblem::OutOfRange, 3, "99999999999"},
+        {"token at the cap", "2 0 0 1\n1\n1 " + longToken, LoadOutcome::BadEntry,
+         TokenProblem::TooLong, 3, std::string(kTokenCapacity, '7')},
+        {"a token ended by the end of the file", "2 0 0 1\n1\n1 1 1 1 1 y", LoadOutcome::BadEntry,
+         TokenProblem::NotANumber, 3, "y"},
+        {"a byte-order mark",
+         "\xef\xbb\xbf"
+         "2 0 0 1 0",
+         LoadOutcome::BadVector, TokenProblem::NotANumber, 1,
+         "\xef\xbb\xbf"
+         "2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetState();
+        TraceCapture capture;
+        const LoadResult result = loadAffineFile(write("lines.txt", c.text).c_str());
+        EXPECT_EQ(result.outcome, c.outcome);
+        EXPECT_EQ(result.token, c.token);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(std::string(result.word, static_cast<size_t>(result.wordLength)), c.word);
+    }
+}
+
+TEST_F(LoaderTest, UnknownTypesAreNotedWithEntryLineAndType) {
+    resetState();
+    TraceCapture capture;
+    const LoadResult result =
+        loadAffineFile(write("unknown.txt", "2 0 0 1\n4\n7\n1 1 1 1 1 1\n\n  0x10 -3\n").c_str());
+    EXPECT_EQ(result.outcome, LoadOutcome::Complete);
+    ASSERT_EQ(result.unknownCount, 3);
+    const UnknownEntry want[] = {{1, 7, 3}, {3, 16, 6}, {4, -3, 6}};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(result.unknown[i].entry, want[i].entry);
+        EXPECT_EQ(result.unknown[i].type, want[i].type);
+        EXPECT_EQ(result.unknown[i].line, want[i].line);
+    }
+}
+
+// The messages a program gives for each outcome, written out in full.
+TEST_F(LoaderTest, ProblemMessagesSayWhatAndWhere) {
+    std::string tooMany = "2 0 0 1 91";
+    for (int i = 0; i < 91; ++i) {
+        tooMany += " 0";
+    }
+    const struct Case {
+        const char* name;
+        std::string text; // "": no such file
+        std::string message;
+    } cases[] = {
+        {"complete", "2 0 0 1 0", ""},
+        {"missing", "", "f.txt: cannot open the collection: No such file or directory"},
+        {"ended", "2 0 0 1\n1\n3 90", "f.txt: could not read entry 1 (the file ended)"},
+        {"word", "2 0 0 1\n1\n3 90 1 0 0 0 0 O\n",
+         "f.txt:3: could not read entry 1 (not a number): 'O'"},
+        {"vector", "2 0 zero 1\n",
+         "f.txt:1: could not read the projection vector (not a number): "
+         "'zero'"},
+        {"count", "2 0 0 1\n\n1e3\n", "f.txt:3: could not read the count (not a number): '1e3'"},
+        {"escaped and cut short", "2 0 0 1 1 1 \x1b[2J" + std::string(50, 'z'),
+         "f.txt:1: could not read entry 1 (not a number): '\\x1b[2J" + std::string(36, 'z') +
+             "...'"},
+        {"overflow", "2 0 0 1e39",
+         "f.txt:1: could not read the projection vector (out of range): "
+         "'1e39'"},
+        {"too many", tooMany, "f.txt: more entries than a collection holds (91, at most 90)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        resetState();
+        const std::string path = c.text.empty() ? folder + "/absent" : write("m.txt", c.text);
+        TraceCapture capture;
+        const LoadResult result = loadAffineFile(path.c_str());
+        EXPECT_EQ(loadProblemMessage("f.txt", result), c.message);
+    }
+}
+
+TEST_F(LoaderTest, AReadErrorIsNotTheEndOfTheFile) {
+    // /proc/self/mem opens, but reading it at offset 0 fails (nothing is mapped there).
+    resetState();
+    TraceCapture capture;
+    const LoadResult result = loadAffineFile("/proc/self/mem");
+    EXPECT_EQ(result.outcome, LoadOutcome::BadVector);
+    EXPECT_EQ(result.token, TokenProblem::ReadError);
+    EXPECT_EQ(result.readError, EIO);
+    EXPECT_EQ(loadProblemMessage("mem", result),
+              "mem: could not read the projection vector (a read error: Input/output error)");
+}
+
 // Files that try to make the loader misread, hang or mislead: each is a problem at the item it
 // spoils, and nothing past it is taken.
 TEST_F(LoaderTest, HostileFilesAreProblemsWhereTheyStart) {

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "affine/figure.h"
-#include "affine/matrix.h"
+#include "affine/point_map.h"
 
 namespace {
 
