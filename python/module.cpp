@@ -21,6 +21,7 @@
 
 #include "affine/figure.h"
 #include "affine/loader.h"
+#include "affine/point_map.h"
 #include "common/trace.h"
 #include "figures/net_faces.h"
 #include "hyper/projection.h"
