@@ -1,11 +1,17 @@
 // The native side of the window shell: freeglut on X11, with two watches freeglut lacks.
 //
 // freeglut 3.4 ignores DestroyNotify: a window destroyed from outside would leave the program
-// asleep in its main loop with no window, for good. And it draws into whatever size the window
-// is given: resized to 32767x32767 (xdotool windowsize does that; no window manager needs to
-// agree), Mesa's software renderer wraps its buffer size at 2^32 bytes and overruns it in
-// glutSwapBuffers. Both events arrive on freeglut's connection, so the watch sits in Xlib's
-// conversion of those two event types: no timer, no polling, nothing drawn.
+// asleep in its main loop with no window, for good. The event still arrives on freeglut's
+// connection, so that watch sits in Xlib's conversion of that one event type: no timer, no
+// polling, nothing drawn.
+//
+// And freeglut draws into whatever size the window is given: resized to 32767x32767 (xdotool
+// windowsize does that; no window manager needs to agree), Mesa's software renderer wraps its
+// buffer size at 2^32 bytes and overruns it in glutSwapBuffers. The renderer takes the window's
+// size from the X server when a frame starts, and any client may resize the window at any
+// moment, so an event seen earlier proves nothing: before each frame the size is asked of the
+// server and handed to the renderer while the server is held, and a frame starts only at a size
+// the renderer can hold.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlibint.h>
@@ -20,12 +26,11 @@ namespace {
 
 using WireToEvent = Bool (*)(Display*, XEvent*, xEvent*);
 
-// What the watch knows of the one window; Xlib's converters take no data of their own.
+// What the watches know of the one window; Xlib's converters take no data of their own.
 struct Watch {
     Display* display = nullptr;
     Window window = 0;
     WireToEvent convertDestroyNotify = nullptr;
-    WireToEvent convertConfigureNotify = nullptr;
     WindowSizeGuard size;
 };
 
@@ -42,20 +47,12 @@ Bool onDestroyNotify(Display* display, XEvent* event, xEvent* wire) {
     return kept;
 }
 
-Bool onConfigureNotify(Display* display, XEvent* event, xEvent* wire) {
-    const Bool kept = watch.convertConfigureNotify(display, event, wire);
-    // Only noted here, with Xlib's lock held; the frame that asks windowCanDraw acts on it.
-    if (event->type == ConfigureNotify && event->xconfigure.window == watch.window) {
-        watch.size.resized({event->xconfigure.width, event->xconfigure.height});
-    }
-    return kept;
-}
-
-void install(Display* display, int type, WireToEvent handler, WireToEvent& previous) {
-    const WireToEvent was = XESetWireToEvent(display, type, handler);
-    if (was != handler) {
-        previous = was;
-    }
+WindowSize serverSize() {
+    Window root = 0;
+    int x = 0, y = 0;
+    unsigned width = 0, height = 0, border = 0, depth = 0;
+    XGetGeometry(watch.display, watch.window, &root, &x, &y, &width, &height, &border, &depth);
+    return {static_cast<int>(width), static_cast<int>(height)};
 }
 
 // The largest viewport GL draws is the largest window a frame can fill: beyond it the frame is
@@ -98,15 +95,13 @@ void watchWindow() {
     }
     watch.display = display;
     watch.window = window;
-    Window root = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(display, window, &root, &x, &y, &width, &height, &border, &depth);
     const WindowSize limit = rendererLimit();
-    watch.size.start(limit, {static_cast<int>(width), static_cast<int>(height)});
+    watch.size.start(limit, serverSize());
     hintMaximumSize(limit);
-    install(display, DestroyNotify, onDestroyNotify, watch.convertDestroyNotify);
-    install(display, ConfigureNotify, onConfigureNotify, watch.convertConfigureNotify);
+    const WireToEvent previous = XESetWireToEvent(display, DestroyNotify, onDestroyNotify);
+    if (previous != onDestroyNotify) {
+        watch.convertDestroyNotify = previous;
+    }
 }
 
 } // namespace
@@ -125,15 +120,26 @@ void openWindow(const WindowDescription& window, int& argc, char** argv) {
 }
 
 bool windowCanDraw() {
-    bool ask = false;
-    WindowSize back;
-    if (watch.size.canDraw(&ask, &back)) {
+    if (watch.display == nullptr) {
         return true;
     }
-    if (ask && watch.display != nullptr) {
+    // Held, the server runs no other client's resize between the question and the renderer's
+    // own look at the size, which reading one pixel makes it take now; the frame's later calls
+    // keep the buffers sized then, whatever the window does meanwhile.
+    XGrabServer(watch.display);
+    watch.size.resized(serverSize());
+    bool ask = false;
+    WindowSize back;
+    const bool fits = watch.size.canDraw(&ask, &back);
+    if (fits) {
+        GLubyte pixel[4];
+        glReadPixels(0, 0, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, pixel);
+    }
+    XUngrabServer(watch.display);
+    if (ask) {
         XResizeWindow(watch.display, watch.window, static_cast<unsigned>(back.width),
                       static_cast<unsigned>(back.height));
-        XFlush(watch.display);
     }
-    return false;
+    XFlush(watch.display);
+    return fits;
 }

@@ -7,10 +7,15 @@
 void WindowSizeGuard::start(WindowSize limit, WindowSize now) {
     limit_ = limit;
     haveFit_ = false;
+    started_ = false;
     resized(now);
 }
 
 void WindowSizeGuard::resized(WindowSize now) {
+    if (started_ && now.width == now_.width && now.height == now_.height) {
+        return; // the same size again is no resize
+    }
+    started_ = true;
     now_ = now;
     asked_ = false;
     if (fits(now)) {

@@ -42,6 +42,7 @@ class WindowSizeGuard {
   public:
     // A limit of zero in a dimension leaves that dimension unlimited.
     void start(WindowSize limit, WindowSize now);
+    // The window's size as the platform last learnt it; the same size again changes nothing.
     void resized(WindowSize now);
     // True when the current size fits. When it does not, the first call after each resize sets
     // *askFor to the size to ask for (the last size that fitted, or the current one brought into
@@ -56,4 +57,5 @@ class WindowSizeGuard {
     WindowSize lastFit_;
     bool haveFit_ = false;
     bool asked_ = false;
+    bool started_ = false;
 };

@@ -391,6 +391,14 @@ void glGetIntegerv(GLenum name, GLint* values) {
     values[0] = 0;
 }
 
+void glReadPixels(GLint x, GLint y, GLsizei width, GLsizei height, GLenum format, GLenum type,
+                  GLvoid*) {
+    record("glReadPixels",
+           {static_cast<double>(x), static_cast<double>(y), static_cast<double>(width),
+            static_cast<double>(height), static_cast<double>(format), static_cast<double>(type)});
+    rec::outsideBatchOnly(__func__);
+}
+
 void glFlush() {
     record("glFlush", {});
     rec::outsideBatchOnly(__func__);

@@ -47,6 +47,7 @@ TEST(WindowSizeGuardTest, RefusesOnlySizesBeyondTheLimitAndAsksBackOnce) {
             {"one column more is refused, back to the last fit", 16385, 16384, false, true, 16384,
              16384},
             {"asked once only", 0, 0, false, false, 0, 0},
+            {"the same size again is no resize", 16385, 16384, false, false, 0, 0},
             {"the last fit again", 1000, 700, true, false, 0, 0},
             {"the crash size", 32767, 32767, false, true, 1000, 700},
             {"a second huge size asks again", 32767, 32000, false, true, 1000, 700},

@@ -3,10 +3,13 @@
 (which made Mesa's software renderer overrun its buffer in the swap), the viewer and the net
 window draw nothing at that size, ask for their start size (800x600) again, show exactly the
 picture they showed before, and still answer a key: the viewer with a frame of its trace, the net window with its
-status line. A size the renderer holds (1000x700) is kept as it is."""
+status line; and so they do when keys stream in while another client resizes them to that size
+again and again. A size the renderer holds (1000x700) is kept as it is."""
 
 import os
+import random
 import re
+import subprocess
 import sys
 import time
 
@@ -60,10 +63,11 @@ def status_lines(program):
     return [line for line in program.trace_lines() if line.startswith("figure ")]
 
 
-# Per program: how many answers it has given so far, and a key it answers.
+# Per program: how many answers it has given so far, a key it answers at the start (and sends
+# in the storm), and one it answers after the storm (the net window has folded to 0 by then).
 ANSWERS = {
-    "hypermeridian": (viewer_frames, "c"),
-    "hypermeridian-net": (lambda p: len(status_lines(p)), "minus"),
+    "hypermeridian": (viewer_frames, "c", "c"),
+    "hypermeridian-net": (lambda p: len(status_lines(p)), "minus", "plus"),
 }
 
 
@@ -81,7 +85,7 @@ def check(binary, artifacts, name, size, back):
 
 
 def check_in(binary, folder, name, size, back):
-    answers, key = ANSWERS[name]
+    answers, key, _ = ANSWERS[name]
     problems = []
     with harness.Xvfb(folder) as xvfb:
         program = harness.Viewer(binary, xvfb, folder, name=name,
@@ -122,6 +126,51 @@ def check_in(binary, folder, name, size, back):
     return problems
 
 
+def check_storm(binary, artifacts, name):
+    """Keys streaming in while another client resizes the window to the huge size again and
+    again: whichever comes first, no frame may start at that size."""
+    folder = os.path.join(artifacts, "%s_storm" % name)
+    os.makedirs(folder, exist_ok=True)
+    answers, storm_key, key = ANSWERS[name]
+    problems = []
+    try:
+        with harness.Xvfb(folder) as xvfb:
+            program = harness.Viewer(binary, xvfb, folder, name=name,
+                                     title=harness.programs.PROGRAMS[name].title)
+            with program:
+                problems += wait_for(lambda: answers(program) >= 1, program, "first frame")
+                if problems:
+                    return problems
+                keys = subprocess.Popen(["xdotool", "key", "--delay", "1", "--repeat", "600",
+                                         storm_key], env=xvfb.env(), stdin=subprocess.DEVNULL,
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+                try:
+                    shuffle = random.Random(19)  # the same pauses every run
+                    for _ in range(40):
+                        if not program.alive():
+                            break
+                        program.xdotool("windowsize", program.window, str(HUGE[0]),
+                                        str(HUGE[1]))
+                        time.sleep(shuffle.choice((0, 0.005, 0.01, 0.02, 0.04)))
+                    # Not killed: a key left pressed would repeat for ever.
+                    keys.wait(timeout=120)
+                finally:
+                    if keys.poll() is None:
+                        keys.kill()
+                        keys.wait(timeout=10)
+                problems += wait_for_size(program, start_size(name))
+                if problems:
+                    return problems
+                program.settle(quiet=0.3)
+                seen = answers(program)
+                program.key(key)
+                problems += wait_for(lambda: answers(program) > seen, program,
+                                     "the answer to key %s after the storm" % key)
+    except harness.HarnessError as e:
+        problems.append(str(e))
+    return problems
+
+
 class WindowSizeTest(harness.TestCase):
 
     def programs(self):
@@ -131,6 +180,11 @@ class WindowSizeTest(harness.TestCase):
         for name, binary in self.programs():
             with self.subTest(name):
                 self.assertNoProblems(check(binary, self.artifacts, name, HUGE, start_size(name)))
+
+    def test_keys_while_resized_again_and_again(self):
+        for name, binary in self.programs():
+            with self.subTest(name):
+                self.assertNoProblems(check_storm(binary, self.artifacts, name))
 
     def test_a_size_the_renderer_holds_is_kept(self):
         for name, binary in self.programs():
