@@ -16,6 +16,7 @@
 #include "tests/support/gl_test.h"
 #include "tests/support/trace_capture.h"
 #include "tests/support/viewer_fixture.h"
+#include "view/drag.h"
 
 namespace {
 
@@ -89,6 +90,41 @@ TEST_F(BindingsTest, NetLeavesItsColourInTheViewerState) {
     rec::reset();
     drawUnitFace();
     EXPECT_EQ(rec::batches()[0].vertices[0].colour, (std::array<double, 3>{0.2f, 0, 0}));
+}
+
+TEST_F(BindingsTest, CameraMotionsTurnTheProcessWideAngles) {
+    // Angles away from the start ones: a binding that passed fresh angles would show.
+    struct Case {
+        const char* name;
+        int button, dx, dy;
+    } cases[] = {
+        {"orbit", GLUT_LEFT_BUTTON, 30, -20},
+        {"pan leaves the angles", GLUT_MIDDLE_BUTTON, 30, -20},
+        {"zoom leaves the angles", GLUT_RIGHT_BUTTON, 0, 10},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        viewerState.view.eye.set(3, -2, 7);
+        azimuth = 0.5f;
+        elevation = 0.25f;
+        SceneView expected = viewerState.view;
+        OrbitAngles angles{0.5f, 0.25f};
+        dragCamera(expected, angles, c.button, c.dx, c.dy);
+        dragCamera(c.button, c.dx, c.dy);
+        EXPECT_EQ(viewerState.view.eye.x, expected.eye.x);
+        EXPECT_EQ(viewerState.view.eye.y, expected.eye.y);
+        EXPECT_EQ(viewerState.view.eye.z, expected.eye.z);
+        EXPECT_EQ(viewerState.view.center.x, expected.center.x);
+        EXPECT_EQ(azimuth, angles.azimuth);
+        EXPECT_EQ(elevation, angles.elevation);
+    }
+    // The reset sets them with the camera.
+    azimuth = 1;
+    elevation = 1;
+    resetCamera();
+    EXPECT_EQ(azimuth, -2.2f);
+    EXPECT_EQ(elevation, -1.1f);
+    EXPECT_EQ(viewerState.view.eye.x, -1.6f);
 }
 
 TEST_F(BindingsTest, LoaderWritesTheViewerState) {
