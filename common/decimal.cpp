@@ -1,7 +1,8 @@
-// The decimal grammar is checked here, byte by byte, before the C library converts a copy: what
-// strtof accepts beyond the grammar never gets that far.
+// The decimal grammar is checked here, byte by byte, before anything converts the text: what
+// the C library accepts beyond the grammar never gets that far.
 #include "common/decimal.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -48,29 +49,25 @@ bool isDecimalFloat(const char* s, std::size_t length) {
     return s == end;
 }
 
-float convert(const char* text) {
-    return std::strtof(text, nullptr);
-}
-
 } // namespace
 
 NumberProblem parseDecimalFloat(const char* text, std::size_t length, float& value) {
     if (!isDecimalFloat(text, length)) {
         return NumberProblem::NotANumber;
     }
-    // A grammatical text holds no NUL, so a NUL-terminated copy is the whole of it; the copy
-    // stays on the stack for any number a person writes.
-    float parsed;
-    char copy[128];
-    if (length < sizeof copy) {
-        for (std::size_t i = 0; i < length; ++i) {
-            copy[i] = text[i];
-        }
-        copy[length] = '\0';
-        parsed = convert(copy);
-    } else {
-        parsed = convert(std::string(text, length).c_str());
+    // from_chars gives strtof's correctly rounded float in a fraction of its time (a million
+    // points of a points file are four million numbers), but takes no '+' and refuses an
+    // underflow instead of rounding it; only then does strtof convert a copy and say which way
+    // the number left the range, an underflow kept as the nearest float (zero or a subnormal).
+    const char* from = text[0] == '+' ? text + 1 : text;
+    float parsed = 0;
+    const std::from_chars_result r = std::from_chars(from, text + length, parsed);
+    if (r.ec == std::errc() && r.ptr == text + length) {
+        value = parsed;
+        return NumberProblem::None;
     }
+    // A grammatical text holds no NUL, so a NUL-terminated copy is the whole of it.
+    parsed = std::strtof(std::string(text, length).c_str(), nullptr);
     if (std::isinf(parsed)) {
         return NumberProblem::OutOfRange;
     }

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "affine/figure.h"
+#include "common/decimal.h"
 #include "hyper/hypermeridian.h"
 #include "hyper/projection.h"
 #include "hypermeridian-affine/off_reader.h"
@@ -494,6 +495,72 @@ TEST(PointSetTest, FaceEdgesOnceEach) {
     const std::vector<std::pair<std::uint32_t, std::uint32_t>> want = {
         {0, 1}, {0, 2}, {0, 3}, {0, 4}, {1, 2}, {1, 3}, {2, 3}, {3, 4}};
     EXPECT_EQ(faceEdges(set), want);
+}
+
+// The points reader's numbers are the C library's: every decimal string of the grammar converts
+// to strtof's float to the bit, at the edges of the float range too (underflow kept as zero or
+// a subnormal, overflow refused), and in many random forms.
+TEST(NumberTest, DecimalNumbersConvertAsStrtofDoes) {
+    std::vector<std::string> texts = {
+        "0",
+        "-0",
+        "+0",
+        "1",
+        "+1.5",
+        "-2.",
+        ".25",
+        "00012",
+        "1e10",
+        "1E-10",
+        "+3.4028234e38",
+        "3.4028235e38",
+        "3.40282356e38",
+        "-3.40282356e38",
+        "1.17549435e-38",
+        "1e-45",
+        "1.4e-45",
+        "7e-46",
+        "1e-46",
+        "1e-50",
+        "-1e-50",
+        "0.1",
+        "0.30000001192092896",
+        "16777217",
+        "123456789012345678901234567890",
+        "0.000000000000000000000000000000000001",
+        "2.5e-1000",
+        "9.999999e37",
+    };
+    unsigned seed = 99;
+    const auto next = [&seed](unsigned n) {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % n;
+    };
+    for (int i = 0; i < 20000; ++i) {
+        std::string t = next(3) == 0 ? "-" : "";
+        for (unsigned d = next(12); d > 0; --d) {
+            t += static_cast<char>('0' + next(10));
+        }
+        t += ".";
+        for (unsigned d = 1 + next(12); d > 0; --d) {
+            t += static_cast<char>('0' + next(10));
+        }
+        t += "e" + std::to_string(static_cast<int>(next(100)) - 55);
+        texts.push_back(t);
+    }
+    for (const std::string& t : texts) {
+        SCOPED_TRACE(t);
+        const float expected = std::strtof(t.c_str(), nullptr);
+        float got = 7;
+        const NumberProblem problem = parseDecimalFloat(t.data(), t.size(), got);
+        if (std::isinf(expected)) {
+            EXPECT_EQ(problem, NumberProblem::OutOfRange);
+            EXPECT_EQ(got, 7);
+        } else {
+            ASSERT_EQ(problem, NumberProblem::None);
+            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " " << expected;
+        }
+    }
 }
 
 TEST(StepValueTest, EvenlySpacedInDoubleThenRounded) {
