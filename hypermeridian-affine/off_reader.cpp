@@ -90,6 +90,7 @@ class OffParser {
             set_.clear();
             return result_;
         }
+        set_.polytope = true;
         return PointsResult{};
     }
 

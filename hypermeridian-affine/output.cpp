@@ -90,8 +90,10 @@ StepWriter::StepWriter(OutputSink& sink, const OutputShape& shape, const PointSe
 void StepWriter::header() {
     switch (shape_.format) {
     case OutputFormat::Obj:
-        sink_.text(set_.faceCount() == 0 ? "# hypermeridian-affine: one object per step, one "
-                                           "polyline per group\n"
+        sink_.text(!set_.polytope ? "# hypermeridian-affine: one object per step, one "
+                                    "polyline per group\n"
+                   : set_.faceCount() == 0
+                       ? "# hypermeridian-affine: one object per step, its vertices as points\n"
                    : shape_.edges ? "# hypermeridian-affine: one object per step, the edges of "
                                     "its faces\n"
                                   : "# hypermeridian-affine: one object per step, its faces\n");
@@ -221,6 +223,22 @@ void StepWriter::endStep() {
             at = appendInt(at, base + edge.first);
             *at++ = ' ';
             at = appendInt(at, base + edge.second);
+            *at++ = '\n';
+            sink_.commit(at);
+        }
+    } else if (set_.polytope && shape_.format == OutputFormat::Obj && set_.faceCount() == 0) {
+        // A polytope of vertices only: one point element holding them all.
+        if (!set_.points.empty()) {
+            at = sink_.room(1);
+            *at++ = 'p';
+            sink_.commit(at);
+            for (std::size_t i = 0; i < set_.points.size(); ++i) {
+                at = sink_.room(kRowBytes);
+                *at++ = ' ';
+                at = appendInt(at, base + static_cast<long long>(i));
+                sink_.commit(at);
+            }
+            at = sink_.room(1);
             *at++ = '\n';
             sink_.commit(at);
         }

@@ -18,8 +18,10 @@ struct PointSet {
     // the first) up to faceEnds[f]; a points file has none.
     std::vector<std::uint32_t> faceVertices;
     std::vector<std::size_t> faceEnds;
+    bool polytope = false; // read from an OFF file: its vertices are no polyline
 
     void clear() {
+        polytope = false;
         points.clear();
         groupEnds.clear();
         faceVertices.clear();

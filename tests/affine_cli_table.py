@@ -168,6 +168,11 @@ ROWS = [
         "# step 0\nv -7 2 3\nv -6 2 3\nv -8 2 3\nv -9 2 3\nl 1 2\nl 1 4\nl 2 3\nl 3 4\n"),
     row("OFF on standard input", ["empty.txt", "--off", "-", "--quiet"], 0,
         CSV + "0,0,0,1,2,3,4\n", stdin=b"nOFF 4 1 0 0 1 2 3 4\n"),
+    # Vertices with no faces are points to OBJ, not a polyline through them.
+    row("OFF vertices only, OBJ out", ["empty.txt", "--off", "-", "--format", "obj",
+                                       "--perspective", "2", "--quiet"], 0,
+        "# hypermeridian-affine: one object per step, its vertices as points\no step_0\n"
+        "# step 0\nv 1 2 3\nv 4 4 4\np 1 2\n", stdin=b"4OFF 2 0 0 1 2 3 0 2 2 2 1\n"),
 
     # The program's CSV read back: translate.txt's output translated again, and step 0.5 of
     # "steps move q" taken out of the three.
