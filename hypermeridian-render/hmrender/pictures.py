@@ -1,7 +1,7 @@
-"""Pictures: a window's X dump (xwd's format) decoded here, in this process, into an RGB
-picture; pixels read by column and row; PNG files written whole."""
+"""Pictures: a window's pixels read from the X server in this process into an RGB picture;
+pixels read by column and row; PNG files written whole."""
 
-import struct
+import ctypes
 
 from .common import RenderError, SetupError, write_whole
 
@@ -10,9 +10,6 @@ try:
 except ImportError:  # reported when a picture is first needed, with the package to install
     PILImage = None
 
-XWD_VERSION = 7
-Z_PIXMAP = 2
-TRUE_COLOR, DIRECT_COLOR = 4, 5
 LSB_FIRST = 0
 
 
@@ -41,26 +38,90 @@ def _raw_mode(bits_per_pixel, byte_order, masks):
     return mode if mode in ("RGB", "BGR", "RGBX", "BGRX", "XRGB", "XBGR") else None
 
 
-def decode_xwd(dump):
-    """The picture in an X window dump as xwd writes it: a true-colour ZPixmap of 24 or 32 bits
-    a pixel, which is what an X server of 24-bit depth gives."""
-    require_pillow()
-    if len(dump) < 100:
-        raise RenderError("screenshot: a window dump of %d bytes" % len(dump))
-    fields = struct.unpack(">25I", dump[:100])
-    (header_size, version, pixmap_format, _depth, width, height, _xoffset, byte_order,
-     _unit, _bit_order, _pad, bits_per_pixel, bytes_per_line, visual_class, red, green, blue,
-     _bits_per_rgb, _entries, colours) = fields[:20]
-    mode = _raw_mode(bits_per_pixel, byte_order, (red, green, blue))
-    if version != XWD_VERSION or pixmap_format != Z_PIXMAP or \
-            visual_class not in (TRUE_COLOR, DIRECT_COLOR) or mode is None:
-        raise RenderError("screenshot: a window dump this tool cannot read (format %d, visual "
-                          "class %d, %d bits a pixel)" % (pixmap_format, visual_class,
-                                                          bits_per_pixel))
-    start = header_size + 12 * colours
-    if len(dump) < start + bytes_per_line * height:
-        raise RenderError("screenshot: the window dump ends early")
-    data = dump[start:start + bytes_per_line * height]
+class _XImage(ctypes.Structure):
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int),
+                ("bits_per_pixel", ctypes.c_int), ("red_mask", ctypes.c_ulong),
+                ("green_mask", ctypes.c_ulong), ("blue_mask", ctypes.c_ulong),
+                ("obdata", ctypes.c_void_p),
+                # The image's own functions; the first two create and destroy it.
+                ("create_image", ctypes.c_void_p),
+                ("destroy_image", ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p))]
+
+
+_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+class WindowReader:
+    """Reads a window's pixels over a connection of its own to the X server (XGetImage), in this
+    process. An X error (the window gone) is a RenderError, not the end of the process, which is
+    what Xlib's own handler would make of it."""
+
+    def __init__(self, display):
+        self.x11 = ctypes.CDLL("libX11.so.6")
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XGetImage.restype = ctypes.POINTER(_XImage)
+        self.x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int,
+                                       ctypes.c_int, ctypes.c_uint, ctypes.c_uint,
+                                       ctypes.c_ulong, ctypes.c_int]
+        self.x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        self.x11.XGetGeometry.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + [
+            ctypes.c_void_p] * 7
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+        self.x11.XSetErrorHandler.restype = ctypes.c_void_p
+        self.x11.XSetErrorHandler.argtypes = [_ERROR_HANDLER]
+        self.errors = []
+        self._handler = _ERROR_HANDLER(self._on_error)  # kept: X calls it later
+        self.x11.XSetErrorHandler(self._handler)
+        self.connection = self.x11.XOpenDisplay(display.encode())
+        if not self.connection:
+            raise RenderError("screenshot: cannot open the display %s" % display)
+
+    def _on_error(self, connection, event):
+        self.errors.append("X error")
+        return 0
+
+    def read(self, window):
+        """The window's pixels at its size now."""
+        require_pillow()
+        del self.errors[:]
+        root, x, y = ctypes.c_ulong(), ctypes.c_int(), ctypes.c_int()
+        width, height, border, depth = (ctypes.c_uint() for _ in range(4))
+        if not self.x11.XGetGeometry(self.connection, int(window), ctypes.byref(root),
+                                     ctypes.byref(x), ctypes.byref(y), ctypes.byref(width),
+                                     ctypes.byref(height), ctypes.byref(border),
+                                     ctypes.byref(depth)) or self.errors:
+            raise RenderError("screenshot: the window is gone")
+        width, height = width.value, height.value
+        z_pixmap, all_planes = 2, (1 << (8 * ctypes.sizeof(ctypes.c_ulong))) - 1
+        image = self.x11.XGetImage(self.connection, int(window), 0, 0, width, height,
+                                   all_planes, z_pixmap)
+        self.x11.XSync(self.connection, 0)
+        if not image or self.errors:
+            raise RenderError("screenshot: the X server gave no picture of the window")
+        try:
+            x = image.contents
+            mode = _raw_mode(x.bits_per_pixel, x.byte_order,
+                             (x.red_mask, x.green_mask, x.blue_mask))
+            if mode is None:
+                raise RenderError("screenshot: a window of %d bits a pixel this tool cannot read"
+                                  % x.bits_per_pixel)
+            data = ctypes.string_at(x.data, x.bytes_per_line * x.height)
+            return _picture(data, x.width, x.height, x.bytes_per_line, mode)
+        finally:
+            image.contents.destroy_image(image)
+
+    def close(self):
+        if self.connection:
+            self.x11.XCloseDisplay(self.connection)
+            self.connection = None
+
+
+def _picture(data, width, height, bytes_per_line, mode):
     if mode == "RGBX":
         # Pillow reads this layout only into a picture of its own layout.
         picture = PILImage.frombuffer("RGBX", (width, height), data, "raw", mode,

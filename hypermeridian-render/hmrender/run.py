@@ -1,6 +1,7 @@
 """A render run: OUTDIR made, locked against a second run and given fresh logs; the script's
 steps replayed into the program on an X server of our own; the shots written as they come."""
 
+import concurrent.futures
 import errno
 import fcntl
 import os
@@ -153,6 +154,44 @@ def check_film_target(film, script, outdir, shot_names):
     return film
 
 
+class ShotWriter:
+    """Writes the shots' PNG files on a thread of their own while the script goes on (zlib lets
+    go of the interpreter while it compresses), one at a time, in order; progress is said as
+    each is written. A failure is raised at the next look, naming its line."""
+
+    def __init__(self, total, progress):
+        self.total, self.progress = total, progress
+        self.pool = concurrent.futures.ThreadPoolExecutor(max_workers=1)
+        self.pending = []
+        self.written = 0
+
+    def write(self, image, path, line):
+        def job():
+            image.save_png(path)
+            self.written += 1
+            self.progress("shot %d of %d: %s" % (self.written, self.total, printable(path)))
+        self.pending.append((line, self.pool.submit(job)))
+        self.check()
+
+    def check(self, wait=False):
+        while self.pending and (wait or self.pending[0][1].done()):
+            line, future = self.pending.pop(0)
+            try:
+                future.result()
+            except RenderError as e:
+                raise RenderError("%s (shot): %s" % (line, e))
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *exc):
+        # Whatever happened, the shots taken so far are written before the tool goes on.
+        self.pool.shutdown(wait=True)
+        if exc[0] is None:
+            self.check(wait=True)
+        return False
+
+
 def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="script",
                check_window=None):
     """Replays the steps into the program (info: its ProgramInfo) under a new Xvfb. Writes
@@ -165,7 +204,7 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
     shots = [s for s in steps if s.kind == "shot"]
     paths = []
     trace = os.path.join(outdir, "trace.txt")
-    with Xvfb(outdir) as xvfb, \
+    with ShotWriter(len(shots), progress) as writer, Xvfb(outdir) as xvfb, \
             Program(binary, xvfb, trace, os.path.join(outdir, "stderr.txt"), info.title,
                     window_timeout=timeout, frame_end=info.frame_end) as program:
         counted = info.frame_end is not None
@@ -182,6 +221,7 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
         if check_window:
             check_window(*program.size)
         for step in steps:
+            writer.check()
             try:
                 if step.kind == "key":
                     program.key(*step.keys)
@@ -205,10 +245,8 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
                     # screen once the program waits for events again.
                     program.wait_until_drawn()
                     path = os.path.join(outdir, step.name + ".png")
-                    program.screenshot(path)
+                    writer.write(program.screenshot(), path, "%s:%d" % (source, step.line))
                     paths.append(path)
-                    progress("shot %d of %d: %s" % (len(paths), len(shots),
-                                                     printable(path)))
             except RenderError as e:
                 raise RenderError("%s:%d (%s): %s" % (source, step.line, step.kind, e))
         program.settle(quiet=0.3, timeout=timeout, strict=False)

@@ -1,5 +1,6 @@
 """The X session: an Xvfb of our own, a window program on it with its console trace going to a
-file, real key presses and drags sent through xdotool, and screenshots taken with xwd. Every wait
+file, real key presses and drags sent through xdotool, and screenshots read from the server in
+this process. Every wait
 is bounded, and every child ends with the tool, however the tool ends."""
 
 import os
@@ -10,7 +11,7 @@ import time
 
 from .common import RenderError, SetupError, child_setup, how_it_ended, printable, \
     require_tools, stop
-from .pictures import decode_xwd, require_pillow
+from .pictures import WindowReader, require_pillow
 from .script import SCREEN, drag_problem
 from .trace import FRAME_END, FrameCutter
 
@@ -31,7 +32,7 @@ class Xvfb:
         self.display = None
 
     def __enter__(self):
-        require_tools("Xvfb", "xdotool", "xwd")
+        require_tools("Xvfb", "xdotool")
         os.makedirs(self.log_dir, exist_ok=True)
         log_path = os.path.join(self.log_dir, "xvfb.log")
         read_fd, write_fd = os.pipe()
@@ -109,6 +110,7 @@ class Program:
         self._cutter = FrameCutter(frame_end)
         self._offset = 0
         self._waiter = None  # the process that waits for X events, once seen
+        self._reader = None
 
     def __enter__(self):
         env = self.xvfb.env()
@@ -138,6 +140,8 @@ class Program:
         return self
 
     def __exit__(self, *exc):
+        if self._reader:
+            self._reader.close()
         stop(self.process)
         return False
 
@@ -334,16 +338,9 @@ class Program:
         if not self.alive():
             raise RenderError("the program %s before the screenshot %s"
                               % (how_it_ended(self.process.returncode), self.its_output()))
-        try:
-            dump = subprocess.run(["xwd", "-silent", "-id", self.window], env=self.xvfb.env(),
-                                  stdin=subprocess.DEVNULL, capture_output=True, timeout=20,
-                                  check=True, preexec_fn=child_setup()).stdout
-        except subprocess.TimeoutExpired as e:
-            raise RenderError("screenshot: %s timed out" % e.cmd[0])
-        except subprocess.CalledProcessError as e:
-            raise RenderError("screenshot: %s failed: %s"
-                              % (e.cmd[0], printable(e.stderr.decode(errors="replace").strip())))
-        image = decode_xwd(dump)
+        if self._reader is None:
+            self._reader = WindowReader(self.xvfb.display)
+        image = self._reader.read(self.window)
         if png_path:
             image.save_png(png_path)
         return image

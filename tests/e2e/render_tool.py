@@ -113,8 +113,20 @@ class RenderToolTest(unittest.TestCase):
                     self.assertEqual(frame, start, "frame %d before the events" % (i + 1))
                 for i, (got, want) in enumerate(zip(frames[first:], wanted)):
                     self.assertEqual(got, want, "event frame %d" % (i + 1))
+                self.assertIn("writing %s (3 frames)" % animation, result.stdout)
                 if film == "gif":
                     self.assertEqual(gif_frames(animation), ["%dx%d" % SIZE] * 3)
+                    # The faster command the tool gives ImageMagick makes ImageMagick's plain
+                    # GIF byte for byte.
+                    plain = os.path.join(work, "plain.gif")
+                    subprocess.run(["convert", "-delay", "100x1000",
+                                    *(os.path.join(out, n + ".png")
+                                      for n in ("start", "keys", "drag")),
+                                    "-loop", "0", "-layers", "OptimizeFrame", plain],
+                                   check=True, timeout=120, stdin=subprocess.DEVNULL)
+                    with open(plain, "rb") as a, open(animation, "rb") as b:
+                        self.assertTrue(a.read() == b.read(), "the GIF differs from "
+                                        "ImageMagick's plain one")
                 else:
                     self.assertEqual(mp4_frames(animation), "%d,%d,3" % SIZE)
 
@@ -447,6 +459,62 @@ class RenderToolTest(unittest.TestCase):
         self.assertEqual(result.returncode, 1, result.stderr)
         self.assertIn("is full", result.stderr)
 
+
+    def test_every_x_key_name(self):
+        work = fresh("key_names")
+        # The net window's arrow keys fold by 5 degrees; a key that is no character (Down, F1,
+        # Shift_L) reaches the viewer as no frame, a keypad character as one.
+        rows = [
+            ("hypermeridian-net", "key 3 Down Down\nshot down\nkey Up\nshot up\n",
+             ["figure net, angle 170.0 degrees", "figure net, angle 175.0 degrees"]),
+            ("hypermeridian", "key Down F1 Shift_L r KP_Add\nshot keys\n",
+             ["Projection Vector (x,y,z,q) (2 , 0 , 0 , 1.1)"]),
+        ]
+        for program, text, lines in rows:
+            with self.subTest(program):
+                script = write(os.path.join(work, program + ".render"), text)
+                out = os.path.join(work, program)
+                result = run_tool([script, out, "--program", program])
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertNotIn("note:", result.stdout)
+                with open(os.path.join(out, "trace.txt")) as f:
+                    trace = f.read().split("\n")
+                for line in lines:
+                    self.assertIn(line, trace)
+        with self.subTest("names no key"):
+            script = write(os.path.join(work, "bad.render"), "key Dwon ctrl+a\n")
+            result = run_tool([script, os.path.join(work, "bad")])
+            self.assertEqual(result.returncode, 2, result.stderr)
+            self.assertIn("unknown key 'Dwon'", result.stderr)
+
+    def test_captures_decoded_here_match_imagemagick(self):
+        # The window read by this module and xwd's dump of it read by ImageMagick: the same
+        # pixels.
+        work = fresh("captures")
+        with harness.Xvfb(work) as xvfb, harness.Viewer(VIEWER, xvfb, work) as viewer:
+            viewer.wait_for_frames(1)
+            viewer.key("x", "b")  # the grid and the guides: more colours than the start view
+            viewer.wait_for_frames(3)
+            viewer.wait_until_drawn()
+            ours = viewer.screenshot()
+            dump = subprocess.run(["xwd", "-silent", "-id", viewer.window], env=xvfb.env(),
+                                  capture_output=True, check=True, timeout=30).stdout
+        theirs = subprocess.run(["convert", "xwd:-", "-depth", "8", "rgb:-"], input=dump,
+                                capture_output=True, check=True, timeout=30).stdout
+        self.assertEqual((ours.width, ours.height), SIZE)
+        self.assertTrue(ours.picture.tobytes() == theirs, "the pixels differ from ImageMagick's")
+
+    def test_missing_tools_are_named_with_their_debian_packages(self):
+        work = fresh("missing_tools")
+        script = write(os.path.join(work, "one.render"), "shot one\n")
+        result = run_tool([script, os.path.join(work, "out"), "--gif",
+                           os.path.join(work, "a.gif")], env={"PATH": "/nonexistent"})
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("missing tools: convert (install the Debian package imagemagick", result.stderr)
+        result = run_tool([script, os.path.join(work, "out")], env={"PATH": "/nonexistent"})
+        self.assertEqual(result.returncode, 2, result.stderr)
+        self.assertIn("apt-get install xvfb xdotool)", result.stderr)
+        self.assertNotIn("install-deps", result.stderr)
 
     def test_finding_the_program_and_help(self):
         # A copy of the tool far from any build tree, with nothing on PATH, finds no viewer.
