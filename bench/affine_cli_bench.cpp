@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "affine/figure.h"
+#include "affine/point_map.h"
 #include "common/trace.h"
 #include "hypermeridian-affine/output.h"
 #include "hypermeridian-affine/points_reader.h"
