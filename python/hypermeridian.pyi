@@ -18,6 +18,9 @@ class CollectionError(Exception):
     console: str
     errno: int
 
+class CollectionWarning(UserWarning):
+    """An entry of a type other than 1 to 6 in a collection file that was read."""
+
 class Entry:
     """One typed operation of a collection, as loaded."""
 

@@ -22,6 +22,7 @@
 #include "affine/figure.h"
 #include "affine/loader.h"
 #include "affine/point_map.h"
+#include "common/escape.h"
 #include "common/trace.h"
 #include "figures/net_faces.h"
 #include "hyper/projection.h"
@@ -73,27 +74,19 @@ py::str decoded(const std::string& bytes) {
     return py::reinterpret_steal<py::str>(text);
 }
 
-const char kProblemStart[] = "PROBLEM WITH AFFINE FILE!!! ";
-
-// The last line the loader wrote that names a problem: the line hypermeridian-affine's reports
-// show before it exits with status 1.
-std::string problemLine(const std::string& console) {
-    std::string found;
-    std::size_t start = 0;
-    while (start < console.size()) {
-        std::size_t end = console.find('\n', start);
-        if (end == std::string::npos) {
-            end = console.size();
-        }
-        if (console.compare(start, sizeof kProblemStart - 1, kProblemStart) == 0) {
-            found = console.substr(start, end - start);
-        }
-        start = end + 1;
+// The file as hypermeridian-affine's messages name it: escaped as the trace escapes names, and an
+// empty name as ''.
+std::string shownName(const std::string& name) {
+    if (name.empty()) {
+        return "''";
     }
-    return found;
+    std::string shown;
+    forEachEscaped(name.c_str(), name.size(), [&](const char* piece) { shown += piece; });
+    return shown;
 }
 
 py::object collectionErrorType;
+py::object collectionWarningType;
 
 [[noreturn]] void raiseCollectionError(const std::string& message, const py::object& path,
                                        const std::string& console, int error) {
@@ -295,8 +288,18 @@ Collection readCollection(const py::object& path, bool echo) {
     if (echo) {
         py::module_::import("sys").attr("stdout").attr("write")(decoded(c.console));
     }
+    // The program's own lines for what the loader met: its message naming file, line and word
+    // where it exits with status 1, its warning for each entry of unknown type where it goes on.
+    const std::string shown = shownName(name);
     if (result.outcome != LoadOutcome::Complete) {
-        raiseCollectionError(problemLine(c.console), fspath, c.console, result.openError);
+        raiseCollectionError(loadProblemMessage(shown, result), fspath, c.console,
+                             result.openError);
+    }
+    for (int i = 0; i < result.unknownCount; ++i) {
+        const std::string warning = unknownEntryMessage(shown, result.unknown[i]);
+        if (PyErr_WarnEx(collectionWarningType.ptr(), warning.c_str(), 1) != 0) {
+            throw py::error_already_set(); // warnings made errors by the caller's filter
+        }
     }
     return c;
 }
@@ -448,15 +451,32 @@ Example:
         "hypermeridian.CollectionError",
         R"(A collection file that hypermeridian-affine would refuse (exit status 1).
 
-str(error) is the loader's problem line, which names the file and what could
-not be read. Attributes: path (the file as given), console (every line the
-loader wrote), errno (the system's error number when the file did not open,
-else 0).)",
+str(error) is the program's message for the loader's problem: the file, and
+for an item that could not be read the line, the item (the projection vector,
+the count, entry N), why, and the word itself, e.g.
+  move.txt:3: could not read entry 1 (not a number): 'O'
+Attributes: path (the file as given), console (every line the loader wrote,
+its own problem line among them), errno (the system's error number when the
+file did not open, else 0).)",
         PyExc_Exception, nullptr));
     if (!collectionErrorType) {
         throw py::error_already_set();
     }
     m.attr("CollectionError") = collectionErrorType;
+
+    collectionWarningType = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+        "hypermeridian.CollectionWarning",
+        R"(An entry of a type other than 1 to 6 in a collection file that was read.
+
+The viewer's loader reads such an entry as an empty slot that takes no
+numbers of its own, so the numbers after it are the next entry's; the entry
+does nothing. The message, hypermeridian-affine's own warning, names the file,
+the line, the entry and its type.)",
+        PyExc_UserWarning, nullptr));
+    if (!collectionWarningType) {
+        throw py::error_already_set();
+    }
+    m.attr("CollectionWarning") = collectionWarningType;
 
     py::class_<AffineEntry>(m, "Entry", "One typed operation of a collection, as loaded.")
         .def_property_readonly(
@@ -544,9 +564,11 @@ viewer's loader. The loader's console lines are kept in the result's console
 attribute and written to sys.stdout only with echo=True.
 
 Raises CollectionError where hypermeridian-affine exits with status 1: a file
-that does not open, an item that cannot be read, more than 90 entries. Its
-message is the loader's problem line; with echo=True the lines are printed
-first.)");
+that does not open, an item that cannot be read, more than 90 entries; its
+message names the file, line, item and word as the program's does. With
+echo=True the loader's lines are printed first. Warns with CollectionWarning
+for each entry of a type the loader does not know (it is read as the viewer
+reads it, and does nothing).)");
 
     m.def("hypermeridian_points", &hypermeridianPoints,
           R"(hypermeridian_points() -> numpy.ndarray

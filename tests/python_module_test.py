@@ -17,6 +17,7 @@ import subprocess
 import sys
 import tempfile
 import unittest
+import warnings
 
 import numpy as np
 
@@ -471,21 +472,29 @@ class NetFaces(unittest.TestCase):
 
 
 class Errors(unittest.TestCase):
-    def test_collection_problems_are_the_loaders_line(self):
+    def test_collection_problems_are_the_programs_message(self):
+        # What each message must name, worked out from the file by hand: the line and the word
+        # of the token that could not be read (none where the file ended).
         rows = [
-            ("missing file", None),
-            ("ends early", "2 0 0 1\n2\n1 1 1"),
-            ("a letter in the vector", "2 0 x 1\n0\n"),
-            ("no count", "2 0 0 1\n"),
-            ("a typo O for 0", "2 0 0 1\n1\n1 1 2 O 2 2\n"),
-            ("nan", "2 0 0 1\n1\n2 1 nan 0 0 0\n"),
-            ("inf", "inf 0 0 1\n0\n"),
-            ("beyond float32", "2 0 0 1\n1\n2 1 1e39 0 0 0\n"),
-            ("91 entries", "2 0 0 1\n91\n" + "2 1 1 0 0 0\n" * 91),
-            ("a bad type", "2 0 0 1\n1\nx 1 1 1 1 1\n"),
+            ("missing file", None, ": cannot open the collection: No such file or directory"),
+            ("ends early", "2 0 0 1\n2\n1 1 1", ": could not read entry 1 (the file ended)"),
+            ("a letter in the vector", "2 0 x 1\n0\n",
+             ":1: could not read the projection vector (not a number): 'x'"),
+            ("no count", "2 0 0 1\n", ": could not read the count (the file ended)"),
+            ("a typo O for 0", "2 0 0 1\n1\n1 1 2 O 2 2\n",
+             ":3: could not read entry 1 (not a number): 'O'"),
+            ("nan", "2 0 0 1\n1\n2 1 nan 0 0 0\n", ":3: could not read entry 1 (not a number): 'nan'"),
+            ("inf", "inf 0 0 1\n0\n", ":1: could not read the projection vector (not a number): 'inf'"),
+            ("beyond float32", "2 0 0 1\n\n1\n2 1 1e39 0 0 0\n",
+             ":4: could not read entry 1 (out of range): '1e39'"),
+            ("91 entries", "2 0 0 1\n91\n" + "2 1 1 0 0 0\n" * 91,
+             ": more entries than a collection holds (91, at most 90)"),
+            ("a bad type", "2 0 0 1\n2\n2 1 1 0 0 0\nx 1 1 1 1 1\n",
+             ":4: could not read entry 2 (not a number): 'x'"),
         ]
+        prefix = "hypermeridian-affine: "
         with tempfile.TemporaryDirectory() as folder:
-            for name, text in rows:
+            for name, text, named in rows:
                 path = os.path.join(folder, name.replace(" ", "_") + ".txt")
                 if text is not None:
                     with open(path, "w") as f:
@@ -493,25 +502,45 @@ class Errors(unittest.TestCase):
                 with self.subTest(name):
                     result = run_cli([path, "--points", fixture("points.txt")])
                     self.assertEqual(result.returncode, 1)
-                    problems = [line for line in result.stderr.decode().splitlines()
-                                if line.startswith(PROBLEM)]
+                    lines = result.stderr.decode().splitlines()
+                    messages = [line[len(prefix):] for line in lines if line.startswith(prefix)]
+                    problems = [line for line in lines if line.startswith(PROBLEM)]
                     with self.assertRaises(hm.CollectionError) as caught:
                         hm.read_collection(path)
-                    self.assertEqual(str(caught.exception), problems[-1])
+                    message = str(caught.exception)
+                    self.assertEqual(message, path + named)
+                    self.assertEqual([message], messages)
                     self.assertEqual(caught.exception.path, path)
-                    self.assertIn(problems[-1], caught.exception.console)
+                    # The loader's own lines, its problem line among them, as the program wrote.
+                    self.assertIn(problems[-1], caught.exception.console.splitlines())
                     self.assertEqual(caught.exception.errno, 2 if text is None else 0)
 
     def test_accepted_where_the_program_accepts(self):
-        # A type the loader does not know is skipped, as the viewer does; the program exits 0.
+        # A type the loader does not know is read as the viewer reads it; the program exits 0.
         with tempfile.TemporaryDirectory() as folder:
             path = os.path.join(folder, "seven.txt")
             with open(path, "w") as f:
-                f.write("2 0 0 1\n3\n2 1 1 0 0 0\n7\n2 1 0 1 0 0\n")
-            self.assertEqual(run_cli([path, "--points", fixture("points.txt")]).returncode, 0)
-            c = hm.read_collection(path)
+                f.write("2 0 0 1\n3\n2 1 1 0 0 0\n\n7\n2 1 0 1 0 0\n")
+            result = run_cli([path, "--points", fixture("points.txt")])
+            self.assertEqual(result.returncode, 0)
+            with warnings.catch_warnings(record=True) as caught:
+                warnings.simplefilter("always")
+                c = hm.read_collection(path)
             self.assertEqual([e.type for e in c.entries], [2, 0, 2])
             self.assertEqual(c.vector.tolist(), [2, 0, 0, 1])
+            self.assertEqual([w.category for w in caught], [hm.CollectionWarning])
+            message = str(caught[0].message)
+            self.assertEqual(message, path + ":5: entry 2 has type 7, which is none of 1 to 6: "
+                             "the entry is left empty and takes no numbers of its own")
+            # The program's own warning, once it writes one, is the same line.
+            said = [line for line in result.stderr.decode().splitlines() if "has type 7" in line]
+            for line in said:
+                self.assertTrue(line.endswith(message), line)
+            # Warnings made errors by the caller stop the read with that error.
+            with warnings.catch_warnings():
+                warnings.simplefilter("error")
+                with self.assertRaises(hm.CollectionWarning):
+                    hm.read_collection(path)
 
     def test_console_lines_only_when_asked(self):
         code = ("import sys; sys.path.insert(0, %r); import hypermeridian as hm; "
@@ -580,7 +609,8 @@ class Documentation(unittest.TestCase):
             stub = f.read()
         ast.parse(stub)  # the stub is Python a type checker can read
         names = [n for n in dir(hm) if not n.startswith("_")]
-        self.assertTrue({"read_collection", "Collection", "CollectionError", "Entry",
+        self.assertTrue({"read_collection", "Collection", "CollectionError", "CollectionWarning",
+                         "Entry",
                          "hypermeridian_points", "project", "perspective", "stereographic",
                          "net_faces"} <= set(names))
         for name in names:
