@@ -26,9 +26,11 @@ struct WindowDescription {
 void openWindow(const WindowDescription& window, int& argc, char** argv);
 
 // Whether a frame may be drawn now; every display callback asks before it draws. It is false only
-// while the window is larger than the renderer can hold (Mesa's software renderer overruns its
-// buffer in the swap of a 32767x32767 window): the window is then asked back to its last size
-// that fitted, and the next frame comes when it is back. At every other size it is true.
+// while the window is larger than the largest viewport GL draws (16384x16384 on Mesa's software
+// renderer, which overruns its buffer in the swap of a 32767x32767 window): the window is then
+// asked back to its last size that fitted, and the next frame comes when it is back. At every
+// other size it is true, and natively the renderer has then taken the window's size for the
+// frame, so another client's resize meanwhile cannot reach it.
 bool windowCanDraw();
 
 struct WindowSize {
