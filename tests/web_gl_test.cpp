@@ -635,4 +635,19 @@ TEST_F(WebGlSurfaceTest, ShapesAreDrawnInTheCurrentMatrixAndColour) {
     EXPECT_NEAR(right, 500, 1e-3);
 }
 
+TEST_F(WebGlSurfaceTest, WireShapesAreLinesInTheCurrentWidth) {
+    const webgl::Mesh sphere = webgl::wireSphere(1, 10, 10);
+    surface.multiply(webgl::translation(400, 300, 0));
+    surface.multiply(webgl::scaling(100, 100, 0.5)); // within the depth of the pixel projection
+    surface.wireMesh(sphere);
+    surface.lineWidth(3);
+    surface.wireMesh(sphere);
+    surface.flush();
+    ASSERT_EQ(target.draws.size(), 2u);
+    EXPECT_EQ(target.draws[0].primitive, webgl::Primitive::Lines);
+    EXPECT_EQ(target.draws[0].vertices.size(), 190u * 2);
+    EXPECT_EQ(target.draws[1].primitive, webgl::Primitive::Triangles);
+    EXPECT_EQ(target.draws[1].vertices.size(), 190u * 6);
+}
+
 } // namespace
