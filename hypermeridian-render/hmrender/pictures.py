@@ -172,5 +172,4 @@ class Image:
         return None if found is None else len(found)
 
     def save_png(self, path):
-        # Fast compression: the pixels are what counts, and a shot's time is mostly this.
-        write_whole(path, lambda f: self.picture.save(f, format="PNG", compress_level=1))
+        write_whole(path, lambda f: self.picture.save(f, format="PNG"))
