@@ -213,6 +213,7 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
         program.settle(quiet=0.3, timeout=timeout, strict=False)
         # A window can be drawn more than once before the first event; count from here.
         expected = program.frame_count()
+        program.learn_idle()
         # The window's real place and size: checked for every drag before any event is sent.
         bad = ["%s:%d: %s" % (source, s.line, p) for s, p in
                ((s, program.check_drag(s.points)) for s in steps if s.kind == "drag") if p]

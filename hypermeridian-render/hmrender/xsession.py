@@ -109,7 +109,8 @@ class Program:
         self.size = None
         self._cutter = FrameCutter(frame_end)
         self._offset = 0
-        self._waiter = None  # the process that waits for X events, once seen
+        # The process that waits for X events and the call it waits in, once seen.
+        self._waiter = self._idle_call = None
         self._reader = None
 
     def __enter__(self):
@@ -291,46 +292,49 @@ class Program:
         except ValueError:
             return None
 
-    def _event_process(self):
-        """The process of the session started for the program that waits for X events: the
-        program itself, or the one a wrapper script started. None when none is seen waiting
-        (another kind of program, another machine, no /proc)."""
+    def learn_idle(self, timeout=1.0):
+        """Finds the process of the session started for the program that waits for X events
+        (the program itself, or the one a wrapper script started) and the system call it waits
+        in, while it is idle. Later, that call means the program is back in its event loop: a
+        wait inside Xlib for the connection (a large request) is another call. False when none
+        is seen (another kind of program, another machine, no /proc)."""
         calls = WAITING_CALLS.get(os.uname().machine)
         if calls is None:
-            return None
+            return False
         if self._waiter is not None:
-            return self._waiter
-        candidates = [self.process.pid]
-        for name in os.listdir("/proc"):
-            if name.isdigit() and int(name) != self.process.pid:
-                try:
-                    with open("/proc/%s/stat" % name) as f:
-                        fields = f.read().rsplit(")", 1)[1].split()
-                except OSError:
-                    continue
-                if int(fields[3]) == self.process.pid:  # its session
-                    candidates.append(int(name))
-        for pid in candidates:
-            if self._main_thread_call(pid) in calls:
-                self._waiter = pid
-                return pid
-        return None
+            return True
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.alive():
+            candidates = [self.process.pid]
+            for name in os.listdir("/proc"):
+                if name.isdigit() and int(name) != self.process.pid:
+                    try:
+                        with open("/proc/%s/stat" % name) as f:
+                            fields = f.read().rsplit(")", 1)[1].split()
+                    except OSError:
+                        continue
+                    if int(fields[3]) == self.process.pid:  # its session
+                        candidates.append(int(name))
+            for pid in candidates:
+                call = self._main_thread_call(pid)
+                if call in calls:
+                    self._waiter, self._idle_call = pid, call
+                    return True
+            time.sleep(0.01)
+        return False
 
     def wait_until_drawn(self, timeout=5):
         """Waits, bounded, until the program sleeps waiting for its next event: a frame it has
         traced is then on the screen too (the swap comes after the trace line). Where that
         cannot be seen, until its trace has been quiet for a moment."""
-        calls = WAITING_CALLS.get(os.uname().machine, ())
+        if not self.learn_idle():
+            self.settle(quiet=0.15, timeout=timeout, strict=False)
+            return
         deadline = time.monotonic() + timeout
         while time.monotonic() < deadline and self.alive():
-            pid = self._event_process()
-            if pid is not None and self._main_thread_call(pid) in calls:
+            if self._main_thread_call(self._waiter) == self._idle_call:
                 return
-            if pid is None and time.monotonic() > deadline - timeout + 1:
-                break
             time.sleep(0.001)
-        if self._waiter is None:
-            self.settle(quiet=0.15, timeout=timeout, strict=False)
 
     def screenshot(self, png_path=None):
         """The window as it is now, as an Image; written to png_path too when given."""
@@ -338,6 +342,11 @@ class Program:
         if not self.alive():
             raise RenderError("the program %s before the screenshot %s"
                               % (how_it_ended(self.process.returncode), self.its_output()))
+        if self.xvfb.process.poll() is not None:
+            # Xlib would end this process on a connection that breaks.
+            raise RenderError("the X server %s before the screenshot (see %s)"
+                              % (how_it_ended(self.xvfb.process.returncode),
+                                 printable(os.path.join(self.xvfb.log_dir, "xvfb.log"))))
         if self._reader is None:
             self._reader = WindowReader(self.xvfb.display)
         image = self._reader.read(self.window)
