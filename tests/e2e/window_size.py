@@ -4,8 +4,11 @@
 window draw nothing at that size, ask for their start size (800x600) again, show exactly the
 picture they showed before, and still answer a key: the viewer with a frame of its trace, the net window with its
 status line; and so they do when keys stream in while another client resizes them to that size
-again and again. A size the renderer holds (1000x700) is kept as it is."""
+again and again. The window's WM hints carry its largest size, and that size is the edge: one
+pixel wider is refused, exactly that wide is kept. A size the renderer holds (1000x700) is kept
+as it is."""
 
+import ctypes
 import os
 import random
 import re
@@ -18,6 +21,38 @@ import harness  # noqa: E402
 
 HUGE = (32767, 32767)  # the largest size X takes (a 16-bit signed coordinate space)
 KEPT = (1000, 700)
+
+
+P_MAX_SIZE = 1 << 5  # Xutil.h's PMaxSize
+
+
+class SizeHints(ctypes.Structure):
+    """Xutil.h's XSizeHints."""
+    _fields_ = [("flags", ctypes.c_long)] + [
+        (name, ctypes.c_int) for name in (
+            "x", "y", "width", "height", "min_width", "min_height", "max_width", "max_height",
+            "width_inc", "height_inc", "min_aspect_x", "min_aspect_y", "max_aspect_x",
+            "max_aspect_y", "base_width", "base_height", "win_gravity")]
+
+
+def maximum_size(program):
+    """The maximum size in the window's WM_NORMAL_HINTS, read through Xlib, or None."""
+    x11 = ctypes.CDLL("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XGetWMNormalHints.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
+                                      ctypes.POINTER(SizeHints), ctypes.POINTER(ctypes.c_long)]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(program.xvfb.display.encode())
+    if not connection:
+        raise harness.HarnessError("cannot open display %s" % program.xvfb.display)
+    hints, supplied = SizeHints(), ctypes.c_long()
+    found = x11.XGetWMNormalHints(connection, int(program.window), ctypes.byref(hints),
+                                  ctypes.byref(supplied))
+    x11.XCloseDisplay(connection)
+    if not found or not hints.flags & P_MAX_SIZE:
+        return None
+    return hints.max_width, hints.max_height
 
 
 def geometry(program):
@@ -171,6 +206,42 @@ def check_storm(binary, artifacts, name):
     return problems
 
 
+def check_hinted_limit(binary, artifacts, name):
+    """The window tells window managers its largest size, and that is the edge: a window exactly
+    that wide is kept, one pixel wider is refused."""
+    folder = os.path.join(artifacts, "%s_limit" % name)
+    os.makedirs(folder, exist_ok=True)
+    answers, key, _ = ANSWERS[name]
+    start = start_size(name)
+    problems = []
+    try:
+        with harness.Xvfb(folder) as xvfb:
+            program = harness.Viewer(binary, xvfb, folder, name=name,
+                                     title=harness.programs.PROGRAMS[name].title)
+            with program:
+                problems += wait_for(lambda: answers(program) >= 1, program, "first frame")
+                limit = maximum_size(program)
+                if limit is None:
+                    return problems + ["no maximum size in the window's WM_NORMAL_HINTS"]
+                # GL's viewport limit is at least the size of the largest screen it supports.
+                if limit[0] < 4096 or limit[1] < 4096 or limit[0] >= HUGE[0]:
+                    problems.append("maximum size %dx%d" % limit)
+                for size, back in (((limit[0] + 1, start[1]), start),
+                                   ((limit[0], start[1]), (limit[0], start[1]))):
+                    program.xdotool("windowsize", program.window, str(size[0]), str(size[1]))
+                    problems += ["%dx%d: %s" % (size + (p,)) for p in wait_for_size(program, back)]
+                    time.sleep(0.5)  # a refusal would show by now
+                    problems += ["%dx%d: %s" % (size + (p,))
+                                 for p in wait_for_size(program, back, timeout=1)]
+                seen = answers(program)
+                program.key(key)
+                problems += wait_for(lambda: answers(program) > seen, program,
+                                     "the answer to key %s at the limit" % key)
+    except harness.HarnessError as e:
+        problems.append(str(e))
+    return problems
+
+
 class WindowSizeTest(harness.TestCase):
 
     def programs(self):
@@ -185,6 +256,11 @@ class WindowSizeTest(harness.TestCase):
         for name, binary in self.programs():
             with self.subTest(name):
                 self.assertNoProblems(check_storm(binary, self.artifacts, name))
+
+    def test_the_hinted_maximum_is_the_edge(self):
+        for name, binary in self.programs():
+            with self.subTest(name):
+                self.assertNoProblems(check_hinted_limit(binary, self.artifacts, name))
 
     def test_a_size_the_renderer_holds_is_kept(self):
         for name, binary in self.programs():
