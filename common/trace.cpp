@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cstddef>
+#include <cstdio>
 
 std::FILE* traceStream = stdout;
 
@@ -16,9 +17,15 @@ void traceFloat(float value) {
     // the same bytes, infinities, NaN signs and -0 included, without parsing a format string on
     // every float. The float is widened to double first, as it would be passed to printf.
     char text[32];
+#if defined(__cpp_lib_to_chars)
     const std::to_chars_result end = std::to_chars(
         text, text + sizeof text, static_cast<double>(value), std::chars_format::general, 6);
     std::fwrite(text, 1, static_cast<std::size_t>(end.ptr - text), traceStream);
+#else
+    // A C++ library without floating-point to_chars (emscripten's libc++): the definition itself.
+    const int length = std::snprintf(text, sizeof text, "%g", static_cast<double>(value));
+    std::fwrite(text, 1, static_cast<std::size_t>(length), traceStream);
+#endif
 }
 
 void traceInt(int value) {
