@@ -1,0 +1,346 @@
+"""Headless chromium driven over the DevTools protocol on a pipe (--remote-debugging-pipe: commands
+on descriptor 3, answers on 4, each a NUL-terminated JSON text), with Python's standard library
+only. A Page is one tab with a page opened from file://: its console lines in order, real key and
+mouse events through the browser's input pipeline, and pictures of the canvas as the browser
+composites them."""
+
+import base64
+import io
+import json
+import os
+import select
+import shutil
+import subprocess
+import tempfile
+import sys
+import time
+import unittest
+
+from PIL import Image as PILImage
+
+
+class BrowserError(Exception):
+    pass
+
+
+def find_chromium():
+    for name in ("chromium", "chromium-browser", "google-chrome"):
+        path = shutil.which(name)
+        if path:
+            return path
+    raise BrowserError("no chromium on PATH (scripts/install-deps installs it)")
+
+
+class Browser:
+    """A chromium of our own: its profile in a temporary folder, its log in the artifacts."""
+
+    def __init__(self, artifacts, extra_flags=()):
+        self.artifacts = artifacts
+        self.extra_flags = list(extra_flags)
+        self.process = None
+        self.profile = None
+        self.next_id = 0
+        self.buffer = b""
+        self.answers = {}
+        self.events = []  # (sessionId, method, params), in arrival order
+
+    def __enter__(self):
+        os.makedirs(self.artifacts, exist_ok=True)
+        self.profile = tempfile.mkdtemp(prefix="hm-chromium-")
+        flags = ["--headless=new", "--use-angle=swiftshader", "--enable-unsafe-swiftshader",
+                 "--remote-debugging-pipe", "--user-data-dir=" + self.profile,
+                 "--no-first-run", "--no-default-browser-check", "--disable-extensions",
+                 "--disable-background-networking", "--disable-component-update",
+                 "--disable-sync", "--mute-audio", "--hide-scrollbars",
+                 # A page in a background tab or an occluded window still runs its frames.
+                 "--disable-background-timer-throttling", "--disable-renderer-backgrounding",
+                 "--disable-backgrounding-occluded-windows", "--window-size=1400,1000"]
+        if os.geteuid() == 0:
+            flags.append("--no-sandbox")  # chromium refuses to run as root with its sandbox
+        flags += self.extra_flags
+        to_browser_r, self.to_browser = os.pipe()
+        self.from_browser, from_browser_w = os.pipe()
+        self.log = open(os.path.join(self.artifacts, "chromium.log"), "ab")
+        # The browser wants the pipe on descriptors 3 and 4 exactly; a shell puts them there.
+        command = ["sh", "-c", 'exec "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w), "sh",
+                   find_chromium()] + flags + ["about:blank"]
+        self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.log,
+                                        stderr=self.log, pass_fds=(to_browser_r, from_browser_w))
+        os.close(to_browser_r)
+        os.close(from_browser_w)
+        return self
+
+    def __exit__(self, *exc):
+        self.close()
+        return False
+
+    def close(self):
+        if self.process is not None:
+            try:
+                self.send("Browser.close", timeout=5)
+            except BrowserError:
+                pass
+            try:
+                self.process.wait(timeout=10)
+            except subprocess.TimeoutExpired:
+                self.process.kill()
+                self.process.wait()
+            self.process = None
+            for fd in (self.to_browser, self.from_browser):
+                try:
+                    os.close(fd)
+                except OSError:
+                    pass
+            self.log.close()
+        if self.profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            self.profile = None
+
+    # The protocol ---------------------------------------------------------------------------
+    def _read(self, timeout):
+        """Reads what the browser has sent within the timeout; False when nothing came."""
+        ready, _, _ = select.select([self.from_browser], [], [], max(timeout, 0))
+        if not ready:
+            return False
+        chunk = os.read(self.from_browser, 1 << 20)
+        if not chunk:
+            raise BrowserError("chromium closed the pipe (exit status %s; see chromium.log)"
+                               % self.process.poll())
+        self.buffer += chunk
+        while b"\0" in self.buffer:
+            text, self.buffer = self.buffer.split(b"\0", 1)
+            message = json.loads(text)
+            if "id" in message:
+                self.answers[message["id"]] = message
+            else:
+                self.events.append((message.get("sessionId"), message["method"],
+                                    message.get("params", {})))
+        return True
+
+    def send(self, method, params=None, session=None, timeout=30):
+        self.next_id += 1
+        ident = self.next_id
+        message = {"id": ident, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        data = json.dumps(message).encode() + b"\0"
+        while data:
+            written = os.write(self.to_browser, data)
+            data = data[written:]
+        deadline = time.monotonic() + timeout
+        while ident not in self.answers:
+            if self.process.poll() is not None:
+                raise BrowserError("chromium exited with status %s (see chromium.log)"
+                                   % self.process.returncode)
+            if not self._read(deadline - time.monotonic()) and time.monotonic() > deadline:
+                raise BrowserError("no answer to %s within %d s" % (method, timeout))
+        answer = self.answers.pop(ident)
+        if "error" in answer:
+            raise BrowserError("%s: %s" % (method, answer["error"].get("message")))
+        return answer.get("result", {})
+
+    def pump(self, seconds):
+        """Takes in whatever arrives for the given time."""
+        deadline = time.monotonic() + seconds
+        while time.monotonic() < deadline:
+            self._read(deadline - time.monotonic())
+
+    def open(self, path, width=1400, height=1000):
+        """A new tab showing the file, its console and exceptions recorded from the start."""
+        target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
+        session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})[
+            "sessionId"]
+        page = Page(self, session)
+        self.send("Runtime.enable", session=session)
+        self.send("Page.enable", session=session)
+        # The headless window's viewport is smaller than its size: set the page's own.
+        self.send("Emulation.setDeviceMetricsOverride",
+                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False},
+                  session=session)
+        self.send("Page.navigate", {"url": "file://" + os.path.abspath(path)}, session=session)
+        deadline = time.monotonic() + 30
+        while not any(s == session and m == "Page.loadEventFired" for s, m, _ in self.events):
+            if time.monotonic() > deadline:
+                raise BrowserError("%s did not load within 30 s" % path)
+            self._read(0.05)
+        return page
+
+
+class Page:
+    """One tab. console() is every console.log text in order; errors() the exceptions and
+    console errors."""
+
+    def __init__(self, browser, session):
+        self.browser = browser
+        self.session = session
+        self.seen = 0
+        self.logs = []
+        self.problems = []
+        self.keys_sent = 0
+
+    def send(self, method, params=None, timeout=30):
+        return self.browser.send(method, params, session=self.session, timeout=timeout)
+
+    def _collect(self):
+        events = self.browser.events
+        while self.seen < len(events):
+            session, method, params = events[self.seen]
+            self.seen += 1
+            if session != self.session:
+                continue
+            if method == "Runtime.consoleAPICalled":
+                args = params.get("args", [])
+                text = " ".join(str(a.get("value", a.get("description", ""))) for a in args)
+                if params.get("type") == "log":
+                    self.logs.append(text)
+                elif params.get("type") in ("error", "warning", "assert"):
+                    self.problems.append("console %s: %s" % (params["type"], text))
+            elif method == "Runtime.exceptionThrown":
+                details = params.get("exceptionDetails", {})
+                exception = details.get("exception", {})
+                self.problems.append("exception: %s" % (exception.get("description")
+                                                         or details.get("text")))
+
+    def console(self):
+        self._collect()
+        return list(self.logs)
+
+    def errors(self):
+        self._collect()
+        return list(self.problems)
+
+    def wait_for(self, condition, timeout, what):
+        """Pumps events until condition(console lines) holds."""
+        deadline = time.monotonic() + timeout
+        while True:
+            self._collect()
+            if condition(self.logs):
+                return self.logs
+            if time.monotonic() > deadline:
+                raise BrowserError("waited %g s for %s; console has %d lines"
+                                   % (timeout, what, len(self.logs)))
+            self.browser.pump(0.05)
+
+    def settle(self, quiet=0.5, timeout=30):
+        """Waits until no console line has come for the quiet time."""
+        deadline = time.monotonic() + timeout
+        count = len(self.console())
+        last = time.monotonic()
+        while time.monotonic() - last < quiet:
+            if time.monotonic() > deadline:
+                raise BrowserError("the console never went quiet")
+            self.browser.pump(0.05)
+            now = len(self.console())
+            if now != count:
+                count, last = now, time.monotonic()
+
+    def evaluate(self, expression):
+        result = self.send("Runtime.evaluate", {"expression": expression, "returnByValue": True})
+        if "exceptionDetails" in result:
+            raise BrowserError("evaluating %r: %s" % (expression, result["exceptionDetails"]))
+        return result["result"].get("value")
+
+    def canvas_origin(self):
+        box = self.evaluate("(function(){var r=document.getElementById('canvas')"
+                            ".getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")
+        return box
+
+    # Input ------------------------------------------------------------------------------------
+    def key(self, key, code=None, key_code=None, text=None, modifiers=0):
+        """A key pressed and released. key is KeyboardEvent.key; text is what it types (key by
+        default for a character), code the physical key, key_code the Windows key code."""
+        if text is None and len(key) == 1:
+            text = key
+        down = {"type": "keyDown" if text else "rawKeyDown", "key": key,
+                "modifiers": modifiers}
+        if text:
+            down["text"] = text
+            down["unmodifiedText"] = text
+        if code:
+            down["code"] = code
+        if key_code is not None:
+            down["windowsVirtualKeyCode"] = key_code
+            down["nativeVirtualKeyCode"] = key_code
+        self.send("Input.dispatchKeyEvent", down)
+        up = {k: v for k, v in down.items() if k not in ("text", "unmodifiedText")}
+        up["type"] = "keyUp"
+        self.send("Input.dispatchKeyEvent", up)
+
+    BUTTONS = {0: ("left", 1), 1: ("middle", 4), 2: ("right", 2)}
+
+    def drag(self, button, points):
+        """Presses GLUT button 0, 1 or 2 at the first canvas point, moves through the others and
+        releases at the last; canvas pixels, which may lie outside the canvas."""
+        left, top = self.canvas_origin()[:2]
+        name, bit = self.BUTTONS[button]
+
+        def at(point):
+            return {"x": left + point[0], "y": top + point[1]}
+
+        self.send("Input.dispatchMouseEvent", dict(type="mouseMoved", buttons=0, **at(points[0])))
+        self.send("Input.dispatchMouseEvent", dict(type="mousePressed", button=name, buttons=bit,
+                                                   clickCount=1, **at(points[0])))
+        for point in points[1:]:
+            self.send("Input.dispatchMouseEvent", dict(type="mouseMoved", button=name,
+                                                       buttons=bit, **at(point)))
+        self.send("Input.dispatchMouseEvent", dict(type="mouseReleased", button=name, buttons=0,
+                                                   clickCount=1, **at(points[-1])))
+
+    # Pictures ---------------------------------------------------------------------------------
+    def screenshot(self, path=None):
+        """The canvas as the browser shows it (800x600), as a PIL image in RGB."""
+        left, top, width, height = self.canvas_origin()
+        shot = self.send("Page.captureScreenshot", {
+            "format": "png", "captureBeyondViewport": False,
+            "clip": {"x": left, "y": top, "width": width, "height": height, "scale": 1}})
+        data = base64.b64decode(shot["data"])
+        if path:
+            with open(path, "wb") as f:
+                f.write(data)
+        return PILImage.open(io.BytesIO(data)).convert("RGB")
+
+
+# The tests ------------------------------------------------------------------------------------
+FRAME_END = "=============================="
+
+
+def cut_frames(lines, frame_end=FRAME_END):
+    """The whole frames among the console lines, each a list ending with the frame's last line."""
+    frames, current = [], []
+    for line in lines:
+        current.append(line)
+        if line == frame_end:
+            frames.append(current)
+            current = []
+    return frames
+
+
+def compare_lines(actual, expected, what):
+    problems = []
+    for i in range(max(len(actual), len(expected))):
+        a = actual[i] if i < len(actual) else "<missing>"
+        e = expected[i] if i < len(expected) else "<missing>"
+        if a != e:
+            problems.append("%s line %d: got %r, expected %r" % (what, i + 1, a, e))
+    return problems
+
+
+class TestCase(unittest.TestCase):
+    """A test of a page: the paths it is given on the command line as attributes."""
+    page = artifacts = binary = None
+
+    def assertNoProblems(self, problems, what=""):
+        self.assertEqual(problems, [], what)
+
+
+def main(names):
+    """Takes the command line's paths as attributes of TestCase (page, binary, artifacts, as
+    named) and runs the file's tests; a missing page is a clear failure, not a traceback."""
+    for name, value in zip(names, sys.argv[1:]):
+        setattr(TestCase, name, os.path.abspath(value))
+    if TestCase.artifacts:
+        os.makedirs(TestCase.artifacts, exist_ok=True)
+    if TestCase.page and not os.path.exists(TestCase.page):
+        print("no page at %s: scripts/web builds the pages" % TestCase.page)
+        sys.exit(1)
+    unittest.main(argv=sys.argv[:1], verbosity=2)

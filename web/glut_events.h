@@ -1,0 +1,20 @@
+// The page's side of the GLUT window, written in JavaScript (web/glut_events.js): the canvas and
+// its WebGL context, the listeners that turn the page's events into GLUT's, frames and timers.
+#pragma once
+
+extern "C" {
+
+// Sizes the canvas, titles the page and makes a WebGL context current on the canvas (with a
+// depth buffer when asked); 0 when the browser has no WebGL, after saying so on the page.
+int hmWebOpenCanvas(const char* title, int width, int height, int depth);
+// Starts delivering keys, buttons and drags to hmWebKey, hmWebSpecial, hmWebMouse, hmWebMotion.
+void hmWebListen();
+// hmWebFrame at the browser's next frame.
+void hmWebRequestFrame();
+// hmWebTimer(callback, value) after the delay.
+void hmWebSetTimer(int milliseconds, int callback, int value);
+// A frame was swapped: the page shows the trace lines written since the previous one.
+void hmWebFrameShown();
+// The program left its loop: no more events or timers, and the page says that it has ended.
+void hmWebEnd();
+}
