@@ -12,9 +12,7 @@ import select
 import shutil
 import subprocess
 import tempfile
-import sys
 import time
-import unittest
 
 from PIL import Image as PILImage
 
@@ -315,32 +313,7 @@ def cut_frames(lines, frame_end=FRAME_END):
     return frames
 
 
-def compare_lines(actual, expected, what):
-    problems = []
-    for i in range(max(len(actual), len(expected))):
-        a = actual[i] if i < len(actual) else "<missing>"
-        e = expected[i] if i < len(expected) else "<missing>"
-        if a != e:
-            problems.append("%s line %d: got %r, expected %r" % (what, i + 1, a, e))
-    return problems
-
-
-class TestCase(unittest.TestCase):
-    """A test of a page: the paths it is given on the command line as attributes."""
-    page = artifacts = binary = None
-
-    def assertNoProblems(self, problems, what=""):
-        self.assertEqual(problems, [], what)
-
-
-def main(names):
-    """Takes the command line's paths as attributes of TestCase (page, binary, artifacts, as
-    named) and runs the file's tests; a missing page is a clear failure, not a traceback."""
-    for name, value in zip(names, sys.argv[1:]):
-        setattr(TestCase, name, os.path.abspath(value))
-    if TestCase.artifacts:
-        os.makedirs(TestCase.artifacts, exist_ok=True)
-    if TestCase.page and not os.path.exists(TestCase.page):
-        print("no page at %s: scripts/web builds the pages" % TestCase.page)
-        sys.exit(1)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+def require_page(path):
+    """A missing page is a clear failure, not a browser showing an error page."""
+    if not os.path.exists(path):
+        raise BrowserError("no page at %s: scripts/web builds the pages" % path)

@@ -62,7 +62,7 @@ class NetModel:
         return []
 
 
-class NetPageTest(browser.TestCase):
+class NetPageTest(harness.TestCase):
 
     def press(self, page, model, keys, want):
         for key in keys:
@@ -75,6 +75,7 @@ class NetPageTest(browser.TestCase):
         return harness.Image(page.screenshot(os.path.join(self.artifacts, name + ".png")))
 
     def test_status_keys_pictures_and_end(self):
+        browser.require_page(self.page)
         model = NetModel()
         want = [status("net", 180)]
         with browser.Browser(self.artifacts) as chromium:
@@ -177,4 +178,4 @@ class NetPageTest(browser.TestCase):
 
 
 if __name__ == "__main__":
-    browser.main(["page", "artifacts"])
+    harness.main(["page", "artifacts"])

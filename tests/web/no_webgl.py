@@ -8,12 +8,15 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
+import harness  # noqa: E402
 
 
-class NoWebGLTest(browser.TestCase):
+class NoWebGLTest(harness.TestCase):
 
     def test_pages_say_so(self):
+        browser.require_page(self.page)
         with browser.Browser(self.artifacts, extra_flags=["--disable-webgl"]) as chromium:
             for name in ("hypermeridian.html", "hypermeridian-net.html"):
                 with self.subTest(page=name):
@@ -30,4 +33,4 @@ class NoWebGLTest(browser.TestCase):
 
 
 if __name__ == "__main__":
-    browser.main(["page", "artifacts"])
+    harness.main(["page", "artifacts"])

@@ -13,6 +13,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
+import harness  # noqa: E402
 import model  # noqa: E402
 
 SHIFT, CTRL = 8, 2  # DevTools modifier bits
@@ -55,9 +56,10 @@ DRAGS = [
 ]
 
 
-class ViewerInputTest(browser.TestCase):
+class ViewerInputTest(harness.TestCase):
 
     def test_events_and_frames(self):
+        browser.require_page(self.page)
         expected = model.Viewer()
         with browser.Browser(self.artifacts) as chromium:
             page = chromium.open(self.page)
@@ -90,7 +92,7 @@ class ViewerInputTest(browser.TestCase):
                                  "%d frames for %d events" % (len(frames), len(want)))
             for i, (got, exp) in enumerate(zip(frames, want)):
                 with self.subTest(frame=i + 1):
-                    self.assertNoProblems(browser.compare_lines(got, exp, "frame %d" % (i + 1)))
+                    self.assertNoProblems(harness.compare_lines(got, exp, "frame %d" % (i + 1)))
             with self.subTest("no line outside a frame"):
                 lines = page.console()
                 self.assertEqual(sum(len(f) for f in frames), len(lines))
@@ -119,7 +121,7 @@ class ViewerInputTest(browser.TestCase):
                                  "%d frames for 200 motion events" % (len(after) - before))
                 problems = []
                 for i, (got, exp) in enumerate(zip(after[before:], burst_want)):
-                    problems += browser.compare_lines(got, exp, "burst frame %d" % (i + 1))
+                    problems += harness.compare_lines(got, exp, "burst frame %d" % (i + 1))
                 self.assertNoProblems(problems)
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())
@@ -127,4 +129,4 @@ class ViewerInputTest(browser.TestCase):
 
 
 if __name__ == "__main__":
-    browser.main(["page", "artifacts"])
+    harness.main(["page", "artifacts"])

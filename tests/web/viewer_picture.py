@@ -77,9 +77,10 @@ def differing_fraction(a, b):
     return differ / float(width * height)
 
 
-class ViewerPictureTest(browser.TestCase):
+class ViewerPictureTest(harness.TestCase):
 
     def test_first_frame(self):
+        browser.require_page(self.page)
         with browser.Browser(self.artifacts) as chromium:
             page = chromium.open(self.page)
             page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= 1, 60, "first frame")
@@ -109,4 +110,4 @@ class ViewerPictureTest(browser.TestCase):
 
 
 if __name__ == "__main__":
-    browser.main(["page", "binary", "artifacts"])
+    harness.main(["page", "binary", "artifacts"])
