@@ -8,7 +8,8 @@ machine-readable format with the licence's own text, the changelog names the pac
 the README's pictures are beside it and its command-line examples run from the installed doc
 folder with the unpacked programs, printing what it shows; the dependencies name Debian packages
 that exist; the unpacked viewer opens its window under Xvfb, draws the start frame, answers a key
-and ends with status 0 when its window is closed."""
+and ends with status 0 when its window is closed; the two web pages, opened where the package puts
+them in headless chromium, write their programs' first lines."""
 
 import glob
 import gzip
@@ -22,6 +23,8 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(1, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+sys.path.insert(2, os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "web"))
+import browser  # noqa: E402
 import first_frame  # noqa: E402
 import harness  # noqa: E402
 import readme_examples  # noqa: E402
@@ -374,6 +377,26 @@ def check_render_tool(root, artifacts):
     return ["unpacked render tool: " + p for p in problems]
 
 
+def check_web_pages(root, artifacts):
+    """The two web pages where the package puts them, each opened from there in headless chromium:
+    the viewer's first frame trace, the net window's start line, no script error."""
+    folder = os.path.join(root, "usr", "share", "hypermeridian", "web")
+    starts = {"hypermeridian.html": first_frame.START_FRAME,
+              "hypermeridian-net.html": ["figure net, angle 180.0 degrees"]}
+    problems = []
+    with browser.Browser(os.path.join(artifacts, "web")) as chromium:
+        for name, start in sorted(starts.items()):
+            path = os.path.join(folder, name)
+            if not os.path.exists(path):
+                problems.append("no usr/share/hypermeridian/web/%s in the package" % name)
+                continue
+            page = chromium.open(path)
+            lines = page.wait_for(lambda lines: len(lines) >= len(start), 60, "the first lines")
+            problems += harness.compare_lines(lines[:len(start)], start, "unpacked " + name)
+            problems += ["unpacked %s: %s" % (name, e) for e in page.errors()]
+    return problems
+
+
 class PackageTest(harness.TestCase):
     """The package as a user gets it."""
 
@@ -424,6 +447,8 @@ class PackageTest(harness.TestCase):
                                                                 "hypermeridian"), artifacts))
             with self.subTest("render tool"):
                 self.assertNoProblems(check_render_tool(root, artifacts))
+            with self.subTest("web pages"):
+                self.assertNoProblems(check_web_pages(root, artifacts))
             print("package: %s built in %.0f s; lintian silent; programs %s" % (
                 os.path.basename(deb), built, " ".join(programs)))
         finally:

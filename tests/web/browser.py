@@ -145,6 +145,10 @@ class Browser:
 
     def open(self, path, width=1400, height=1000):
         """A new tab showing the file, its console and exceptions recorded from the start."""
+        return self.open_url("file://" + os.path.abspath(path), width, height)
+
+    def open_url(self, url, width=1400, height=1000):
+        """A new tab showing the page at the URL."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})[
             "sessionId"]
@@ -155,11 +159,11 @@ class Browser:
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False},
                   session=session)
-        self.send("Page.navigate", {"url": "file://" + os.path.abspath(path)}, session=session)
+        self.send("Page.navigate", {"url": url}, session=session)
         deadline = time.monotonic() + 30
         while not any(s == session and m == "Page.loadEventFired" for s, m, _ in self.events):
             if time.monotonic() > deadline:
-                raise BrowserError("%s did not load within 30 s" % path)
+                raise BrowserError("%s did not load within 30 s" % url)
             self._read(0.05)
         return page
 
