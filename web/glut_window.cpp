@@ -6,8 +6,8 @@
 #include <emscripten.h>
 #include <emscripten/eventloop.h>
 
-#include "web/glut_events.h"
 #include "web/gl/web_gl.h"
+#include "web/glut_events.h"
 
 namespace {
 
