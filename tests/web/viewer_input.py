@@ -39,6 +39,8 @@ KEYS = [
     # are special keys, for which the viewer has no callback.
     ("Escape", "Escape", 27, 0, "\x1b"), ("Backspace", "Backspace", 8, 0, "\x08"),
     ("ArrowUp", "ArrowUp", 38, 0, None), ("Shift", "ShiftLeft", 16, SHIFT, None),
+    # Control with a letter is the control byte, as X makes it (unbound: a frame).
+    ("x", "KeyX", 88, CTRL, "\x18"),
     ("v", "KeyV", 86, 0, "v"),
 ]
 
