@@ -59,13 +59,17 @@ NumberProblem parseDecimalFloat(const char* text, std::size_t length, float& val
     // points of a points file are four million numbers), but takes no '+' and refuses an
     // underflow instead of rounding it; only then does strtof convert a copy and say which way
     // the number left the range, an underflow kept as the nearest float (zero or a subnormal).
-    const char* from = text[0] == '+' ? text + 1 : text;
+    // A C++ library without floating-point from_chars (emscripten's libc++) takes strtof alone:
+    // the same floats, only slower.
     float parsed = 0;
+#if defined(__cpp_lib_to_chars)
+    const char* from = text[0] == '+' ? text + 1 : text;
     const std::from_chars_result r = std::from_chars(from, text + length, parsed);
     if (r.ec == std::errc() && r.ptr == text + length) {
         value = parsed;
         return NumberProblem::None;
     }
+#endif
     // A grammatical text holds no NUL, so a NUL-terminated copy is the whole of it.
     parsed = std::strtof(std::string(text, length).c_str(), nullptr);
     if (std::isinf(parsed)) {
