@@ -127,6 +127,18 @@ std::string floatText(double value) {
 // is beyond single precision, as the loader's reader says of such a number.
 const double kFloatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
 
+// The floats among count whose exponent bits are all set (inf or NaN). A count, not a flag:
+// the compiler makes a sum of compare results into vector code, where a flag's OR stays a loop.
+std::uint32_t nonFiniteCount(const float* values, py::ssize_t count) {
+    std::uint32_t bad = 0;
+    for (py::ssize_t i = 0; i < count; ++i) {
+        std::uint32_t bits;
+        std::memcpy(&bits, &values[i], sizeof bits);
+        bad += (bits & 0x7f800000u) == 0x7f800000u;
+    }
+    return bad;
+}
+
 // Any array-like of real numbers as a C-contiguous float32 array of the given shape: (N, 4)
 // for rows of points (columns 4), or (4,) for a vector (columns 0 means one row of 4 values).
 // Infinities, NaN and values beyond single precision are refused, as the collection file
@@ -164,13 +176,7 @@ py::array_t<float> floatArray(const py::handle& source, const char* name, bool r
             throw py::error_already_set();
         }
         const float* data = floats.data();
-        bool bad = false;
-        for (py::ssize_t i = 0; i < count; ++i) {
-            std::uint32_t bits;
-            std::memcpy(&bits, &data[i], sizeof bits);
-            bad |= (bits & 0x7f800000u) == 0x7f800000u;
-        }
-        if (bad) {
+        if (nonFiniteCount(data, count) != 0) {
             for (py::ssize_t i = 0; i < count; ++i) {
                 if (!std::isfinite(data[i])) {
                     raiseValueError(std::string(name) + indexText(i, 4, rows) + " is " +
@@ -230,10 +236,6 @@ py::array_t<float> newPoints(py::ssize_t count, py::ssize_t columns) {
     return py::array_t<float>(std::vector<py::ssize_t>{count, columns});
 }
 
-// The kernel takes an int count; very large arrays go through it in pieces, each mapped
-// exactly as a whole call would map it.
-constexpr py::ssize_t kPiece = py::ssize_t(1) << 24;
-
 struct Collection {
     AffineCollection collection;
     Point4 vector;
@@ -252,6 +254,19 @@ py::array_t<float> matrixArray(const Matrix5& m) {
     return result;
 }
 
+std::string pointText(const Point4& p) {
+    return "(" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + ", " +
+           floatText(p.q) + ")";
+}
+
+// True when all four coordinates of every point are finite floats (no inf, no NaN).
+bool allFinite(const Point4* points, py::ssize_t count) {
+    return nonFiniteCount(reinterpret_cast<const float*>(points), 4 * count) == 0;
+}
+
+// Points are mapped and checked a cache-sized piece at a time.
+constexpr py::ssize_t kCheckedPiece = 16384;
+
 py::array_t<float> mapPoints(const Collection& c, const py::handle& points, double step) {
     const py::array_t<float> in = floatArray(points, "points", true);
     const float s = finiteStep(step);
@@ -259,13 +274,24 @@ py::array_t<float> mapPoints(const Collection& c, const py::handle& points, doub
     py::array_t<float> out = newPoints(count, 4);
     const Point4* from = pointsOf(in);
     Point4* to = reinterpret_cast<Point4*>(out.mutable_data());
+    py::ssize_t failed = -1;
     {
         py::gil_scoped_release released;
         const PointMap map(composeCollection(c.collection, s).total);
-        for (py::ssize_t first = 0; first < count; first += kPiece) {
-            const py::ssize_t n = std::min(kPiece, count - first);
+        for (py::ssize_t first = 0; first < count && failed < 0; first += kCheckedPiece) {
+            const py::ssize_t n = std::min(kCheckedPiece, count - first);
             map.mapPoints(from + first, to + first, static_cast<int>(n));
+            if (!allFinite(to + first, n)) {
+                for (py::ssize_t i = first; failed < 0; ++i) {
+                    failed = allFinite(to + i, 1) ? -1 : i;
+                }
+            }
         }
+    }
+    // hypermeridian-affine refuses such a point rather than write inf or NaN; so does map().
+    if (failed >= 0) {
+        raiseValueError("points[" + std::to_string(failed) + "] " + pointText(from[failed]) +
+                        " is mapped beyond the range of a float32 at step " + floatText(s));
     }
     return out;
 }
@@ -306,11 +332,6 @@ Collection readCollection(const py::object& path, bool echo) {
 
 py::tuple entryParameters(const AffineEntry& e) {
     return py::make_tuple(e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6);
-}
-
-std::string pointText(const Point4& p) {
-    return "(" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + ", " +
-           floatText(p.q) + ")";
 }
 
 // Every point through one of the projections of hyper/, which say when a point has no finite
@@ -544,12 +565,12 @@ The points, shape (N, 4), mapped by matrix(step): a new float32 array of
 shape (N, 4), the very values hypermeridian-affine writes for the same points
 and step. It is the program's kernel: every product and partial sum rounded
 to float32 in the same order, row 5 dropped, not divided by. Any N, 0
-included; results that overflow float32 are infinities, as the program
-writes them.
+included.
 
 Raises ValueError for an array that is not (N, 4), not real numbers, or holds
-infinities, NaN or values beyond float32 (named by shape or by element), and
-for a step that is not finite.)")
+infinities, NaN or values beyond float32 (named by shape or by element), for a
+step that is not finite, and for a point mapped beyond the range of a float32
+(named by its row), which the program refuses rather than write inf or NaN.)")
         .def("__len__", [](const Collection& c) { return std::max(c.collection.count, 0); })
         .def("__repr__", [](const Collection& c) {
             return "<hypermeridian.Collection " + py::repr(c.path).cast<std::string>() + ": " +

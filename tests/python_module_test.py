@@ -152,6 +152,41 @@ class AgainstTheProgram(Fixtures):
                 got = collection.map(points, 0.4)
                 self.assertTrue(np.array_equal(bits(got), bits(want)))
 
+    def test_every_fixture(self):
+        """Every file of the fixtures folder taken as a collection: where the program maps the
+        hypermeridian with it, the module gives the same values; where the program refuses the
+        collection, the module raises the program's message; where it refuses a mapped point
+        (beyond a float), map() refuses the same point."""
+        prefix = "hypermeridian-affine: "
+        figure = hm.hypermeridian_points().reshape(-1, 4)
+        names = sorted(n for n in os.listdir(FIXTURES) if n.endswith((".txt", ".off", ".csv")))
+        self.assertIn("three.txt", names)
+        for name in names:
+            path = fixture(name)
+            with self.subTest(name):
+                result = run_cli([path, "--hypermeridian", "--step", "1.5", "--quiet"])
+                said = result.stderr.decode().splitlines()
+                try:
+                    collection = hm.read_collection(path)
+                except hm.CollectionError as e:
+                    self.assertEqual(result.returncode, 1)
+                    self.assertEqual([prefix + str(e)], said)
+                    continue
+                if result.returncode == 0:
+                    _, want = cli_rows([path, "--hypermeridian", "--step", "1.5"], 4)
+                    got = collection.map(figure, 1.5)
+                    self.assertTrue(np.array_equal(bits(got), bits(want)))
+                    continue
+                self.assertEqual(result.returncode, 1)
+                where = re.search(r"group (\d+), point (\d+): mapped beyond the range of a float$",
+                                  said[-1])
+                self.assertIsNotNone(where, said)
+                with self.assertRaises(ValueError) as caught:
+                    collection.map(figure, 1.5)
+                row = int(where.group(1)) * 21 + int(where.group(2))
+                self.assertIn("points[%d] " % row, str(caught.exception))
+                self.assertIn("mapped beyond the range of a float32", str(caught.exception))
+
     def test_many_steps_of_the_hypermeridian(self):
         figure = hm.hypermeridian_points().reshape(-1, 4)
         for path in self.collections:
@@ -593,6 +628,9 @@ class Errors(unittest.TestCase):
              "vector[1]"),
             ("a nan step", lambda: c.map([[0, 0, 0, 1]], math.nan), "step"),
             ("an infinite step", lambda: c.matrix(math.inf), "step"),
+            ("a point mapped beyond float32",
+             lambda: hm.read_collection(fixture("grow.txt")).map([[0, 0, 0, 0], [3e38, 0, 0, 0]], 2),
+             "points[1] (3.0000000054977558e+38, 0.0, 0.0, 0.0) is mapped beyond"),
             ("an unknown figure", lambda: hm.net_faces(90, "tesseract"), "tesseract"),
             ("an infinite angle", lambda: hm.net_faces(math.inf), "angle"),
         ]
