@@ -161,6 +161,14 @@ ROWS = [
                                   "--perspective", "8", "--quiet"], 0,
         "# hypermeridian-affine: one object per step, its faces\no step_0\n# step 0\n"
         "v 2 4 6\nv 4 4 6\nv 5.3333335 5.3333335 8\nv 2.6666667 5.3333335 8\nf 1 2 3 4\n"),
+    # step_q.txt moves q by the step: q = 0, 0, 1, 1 at step 0 and 1, 1, 2, 2 at step 1, so the
+    # factors 8 / (8 - q) are 1, 8/7 and 4/3 (nearest floats 1.1428572 and 1.3333334); the second
+    # object's faces number its own vertices, 5 to 8.
+    row("OBJ faces over two steps", ["step_q.txt", "--off", "square.off", "--steps", "0", "1",
+                                     "2", "--format", "obj", "--perspective", "8", "--quiet"], 0,
+        "# hypermeridian-affine: one object per step, its faces\no step_0\n# step 0\n"
+        "v 0 0 0\nv 1 0 0\nv 1.1428572 0 0\nv 0 0 0\nf 1 2 3 4\no step_1\n# step 1\n"
+        "v 0 0 0\nv 1.1428572 0 0\nv 1.3333334 0 0\nv 0 0 0\nf 5 6 7 8\n"),
     # Along (2, 0, 0, 1): x - 2q.
     row("OFF in, OBJ edges out", ["translate.txt", "--off", "square.off", "--format", "obj",
                                   "--project", "2", "0", "0", "1", "--edges", "--quiet"], 0,
