@@ -17,10 +17,6 @@ namespace {
 
 const char kProjectedCsvHeader[] = "step,group,point,x,y,z";
 
-bool isBlank(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
-}
-
 // A token as a message shows it: escaped, and cut short when long.
 std::string shown(const char* token, std::size_t length) {
     constexpr std::size_t kShown = 40;
@@ -28,50 +24,72 @@ std::string shown(const char* token, std::size_t length) {
     return "'" + escaped(text) + (length > kShown ? "...'" : "'");
 }
 
-// Splits one line (comment already cut off) into its numbers. Returns "" when the line holds
-// exactly four of them, or what is wrong; `found` is the count of numbers seen.
-std::string parsePointLine(const char* s, std::size_t length, float (&value)[4], int& found) {
-    found = 0;
+// What a byte is to the points line: a blank, the comma, or part of a number.
+enum ByteKind : unsigned char { kPart = 0, kBlank = 1, kComma = 2 };
+
+struct ByteKinds {
+    unsigned char kind[256] = {};
+    ByteKinds() {
+        for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) {
+            kind[c] = kBlank;
+        }
+        kind[static_cast<unsigned char>(',')] = kComma;
+    }
+    unsigned char operator()(char c) const { return kind[static_cast<unsigned char>(c)]; }
+};
+
+const ByteKinds byteKind;
+
+// Splits one line (comment already cut off) into its numbers. True when the line holds exactly
+// four of them; otherwise `problem` says what is wrong. Each byte is looked at once here, so
+// the numbers of a large file cost little more than their conversion.
+bool parsePointLine(const char* s, std::size_t length, float (&value)[4], std::string& problem) {
+    int found = 0;
     std::size_t i = 0;
     bool commaPending = false; // a comma was read and a number must follow it
     while (true) {
-        while (i < length && isBlank(s[i])) {
+        while (i < length && byteKind(s[i]) == kBlank) {
             ++i;
         }
         if (i == length) {
             if (commaPending) {
-                return "a comma with no number after it";
+                problem = "a comma with no number after it";
+                return false;
             }
             break;
         }
         if (s[i] == ',') {
             if (found == 0 || commaPending) {
-                return found == 0 ? "a comma with no number before it"
-                                  : "two commas with no number between them";
+                problem = found == 0 ? "a comma with no number before it"
+                                     : "two commas with no number between them";
+                return false;
             }
             commaPending = true;
             ++i;
             continue;
         }
         const std::size_t start = i;
-        while (i < length && !isBlank(s[i]) && s[i] != ',') {
+        while (i < length && byteKind(s[i]) == kPart) {
             ++i;
         }
         if (found == 4) {
-            return "more than 4 numbers";
+            problem = "more than 4 numbers";
+            return false;
         }
         float parsed = 0;
-        const NumberProblem problem = parseDecimalFloat(s + start, i - start, parsed);
-        if (problem != NumberProblem::None) {
-            return shown(s + start, i - start) + " " + numberProblemText(problem);
+        const NumberProblem p = parseDecimalFloat(s + start, i - start, parsed);
+        if (p != NumberProblem::None) {
+            problem = shown(s + start, i - start) + " " + numberProblemText(p);
+            return false;
         }
         value[found++] = parsed;
         commaPending = false;
     }
     if (found != 4) {
-        return "expected 4 numbers, found " + std::to_string(found);
+        problem = "expected 4 numbers, found " + std::to_string(found);
+        return false;
     }
-    return "";
+    return true;
 }
 
 PointsResult badLine(long long line, std::string what, PointSet& set) {
@@ -114,7 +132,7 @@ PointsResult readPointLines(LineReader& lines, const char* text, std::size_t len
             return lineProblem(got, lines, set);
         }
         std::size_t firstByte = 0;
-        while (firstByte < length && isBlank(text[firstByte])) {
+        while (firstByte < length && byteKind(text[firstByte]) == kBlank) {
             ++firstByte;
         }
         if (firstByte == length) {
@@ -129,9 +147,8 @@ PointsResult readPointLines(LineReader& lines, const char* text, std::size_t len
             hash == nullptr ? length
                             : static_cast<std::size_t>(static_cast<const char*>(hash) - text);
         float value[4];
-        int found = 0;
-        const std::string problem = parsePointLine(text, content, value, found);
-        if (!problem.empty()) {
+        std::string problem;
+        if (!parsePointLine(text, content, value, problem)) {
             return badLine(lines.line(), problem, set);
         }
         if (!groupOpen) {
