@@ -10,6 +10,12 @@
 // its own, so that no input (a device that never sends a newline) makes a reader hold more.
 constexpr int kPointsLineCapacity = 4096;
 
+// The blanks between the words of a line in every input format: space, tab, CR (a file saved
+// with CRLF line ends), vertical tab and form feed.
+inline bool isBlankByte(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
 class LineReader {
   public:
     explicit LineReader(std::FILE* file);

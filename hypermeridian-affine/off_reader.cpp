@@ -12,16 +12,6 @@
 
 namespace {
 
-bool isSpace(char ch) {
-    return ch == ' ' || ch == '\t' || ch == '\r' || ch == '\v' || ch == '\f';
-}
-
-std::string shown(const char* word, std::size_t length) {
-    constexpr std::size_t kShown = 40;
-    std::string text(word, length < kShown ? length : kShown);
-    return "'" + escaped(text) + (length > kShown ? "...'" : "'");
-}
-
 // The words of the file, line by line, comments dropped.
 class Words {
   public:
@@ -31,12 +21,12 @@ class Words {
     // The next word, or End, or Problem (a line too long, a read error: see problem()).
     Got next(const char*& word, std::size_t& length) {
         while (true) {
-            while (at_ < length_ && isSpace(text_[at_])) {
+            while (at_ < length_ && isBlankByte(text_[at_])) {
                 ++at_;
             }
             if (at_ < length_ && text_[at_] != '#') {
                 const std::size_t start = at_;
-                while (at_ < length_ && !isSpace(text_[at_])) {
+                while (at_ < length_ && !isBlankByte(text_[at_])) {
                     ++at_;
                 }
                 word = text_ + start;
@@ -63,7 +53,7 @@ class Words {
     }
     // True while the words of the current line are not all taken.
     bool moreOnLine() {
-        while (at_ < length_ && isSpace(text_[at_])) {
+        while (at_ < length_ && isBlankByte(text_[at_])) {
             ++at_;
         }
         return at_ < length_;
@@ -129,7 +119,7 @@ class OffParser {
         const std::from_chars_result r = std::from_chars(word_, word_ + length_, value);
         if (length_ == 0 || word_[0] < '0' || word_[0] > '9' || r.ec != std::errc() ||
             r.ptr != word_ + length_) {
-            return fail(std::string(what()) + " " + shown(word_, length_) +
+            return fail(std::string(what()) + " " + shownWord(word_, length_) +
                         " is not a whole number");
         }
         return true;
@@ -140,7 +130,7 @@ class OffParser {
         }
         const NumberProblem problem = parseDecimalFloat(word_, length_, value);
         if (problem != NumberProblem::None) {
-            return fail(std::string(what()) + " " + shown(word_, length_) + " " +
+            return fail(std::string(what()) + " " + shownWord(word_, length_) + " " +
                         numberProblemText(problem));
         }
         return true;
@@ -168,8 +158,8 @@ class OffParser {
             return fail("a 3-dimensional OFF file: only 4-dimensional ones (4OFF, or nOFF "
                         "and 4) are read");
         }
-        return fail(shown(word_, length_) + " is not the header of a 4-dimensional OFF file "
-                                            "(4OFF, or nOFF and 4)");
+        return fail(shownWord(word_, length_) + " is not the header of a 4-dimensional OFF file "
+                                                "(4OFF, or nOFF and 4)");
     }
     bool counts() {
         unsigned long long edges = 0;
@@ -219,7 +209,7 @@ class OffParser {
                     return false;
                 }
                 if (vertex >= vertexCount_) {
-                    return fail(face() + " vertex " + shown(word_, length_) +
+                    return fail(face() + " vertex " + shownWord(word_, length_) +
                                 " is not below the vertex count " + std::to_string(vertexCount_));
                 }
                 set_.faceVertices.push_back(static_cast<std::uint32_t>(vertex));
@@ -230,7 +220,7 @@ class OffParser {
                 float colour = 0;
                 if (c == 4) {
                     word(named("a word"));
-                    return fail(face() + ": " + shown(word_, length_) +
+                    return fail(face() + ": " + shownWord(word_, length_) +
                                 " after its vertices and a colour of four numbers");
                 }
                 if (!number([&] { return face() + "'s colour"; }, colour)) {
@@ -245,7 +235,7 @@ class OffParser {
         case Words::Got::End:
             return true;
         case Words::Got::Word:
-            return fail(shown(word_, length_) + " after the last face (the counts line says " +
+            return fail(shownWord(word_, length_) + " after the last face (the counts line says " +
                         std::to_string(faceCount_) + " faces)");
         case Words::Got::Problem:
             break;

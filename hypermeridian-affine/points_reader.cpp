@@ -17,21 +17,14 @@ namespace {
 
 const char kProjectedCsvHeader[] = "step,group,point,x,y,z";
 
-// A token as a message shows it: escaped, and cut short when long.
-std::string shown(const char* token, std::size_t length) {
-    constexpr std::size_t kShown = 40;
-    std::string text(token, length < kShown ? length : kShown);
-    return "'" + escaped(text) + (length > kShown ? "...'" : "'");
-}
-
 // What a byte is to the points line: a blank, the comma, or part of a number.
 enum ByteKind : unsigned char { kPart = 0, kBlank = 1, kComma = 2 };
 
 struct ByteKinds {
     unsigned char kind[256] = {};
     ByteKinds() {
-        for (const unsigned char c : {' ', '\t', '\r', '\v', '\f'}) {
-            kind[c] = kBlank;
+        for (int c = 0; c < 256; ++c) {
+            kind[c] = isBlankByte(static_cast<char>(c)) ? kBlank : kPart;
         }
         kind[static_cast<unsigned char>(',')] = kComma;
     }
@@ -79,7 +72,7 @@ bool parsePointLine(const char* s, std::size_t length, float (&value)[4], std::s
         float parsed = 0;
         const NumberProblem p = parseDecimalFloat(s + start, i - start, parsed);
         if (p != NumberProblem::None) {
-            problem = shown(s + start, i - start) + " " + numberProblemText(p);
+            problem = shownWord(s + start, i - start) + " " + numberProblemText(p);
             return false;
         }
         value[found++] = parsed;
@@ -200,7 +193,7 @@ std::string parseCsvRow(const char* s, std::size_t length, float& step, unsigned
     for (int f = 0; f < 7; ++f) {
         if (f == 1 || f == 2) {
             if (!parseIndex(field[f], size[f], f == 1 ? group : point)) {
-                return std::string(names[f]) + " " + shown(field[f], size[f]) +
+                return std::string(names[f]) + " " + shownWord(field[f], size[f]) +
                        " is not a whole number";
             }
             continue;
@@ -208,7 +201,7 @@ std::string parseCsvRow(const char* s, std::size_t length, float& step, unsigned
         float parsed = 0;
         const NumberProblem problem = parseDecimalFloat(field[f], size[f], parsed);
         if (problem != NumberProblem::None) {
-            return std::string(names[f]) + " " + shown(field[f], size[f]) + " " +
+            return std::string(names[f]) + " " + shownWord(field[f], size[f]) + " " +
                    numberProblemText(problem);
         }
         (f == 0 ? step : value[f - 3]) = parsed;

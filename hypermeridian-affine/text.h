@@ -1,6 +1,7 @@
 // Text helpers of the command: outside input as it may be shown in a message.
 #pragma once
 
+#include <cstddef>
 #include <string>
 
 // Control bytes and backslashes written as escapes (\x1b, \\), so that a file name or a bad token
@@ -9,3 +10,7 @@ std::string escaped(const std::string& text);
 
 // A file name as a message shows it: escaped, and an empty name as '' so that it is seen.
 std::string shownName(const std::string& name);
+
+// A word of an input file as a message shows it: quoted, escaped, and cut short (with ...) past
+// 40 bytes, so that a line of garbage makes a message of one line.
+std::string shownWord(const char* word, std::size_t length);
