@@ -96,7 +96,7 @@ def _run_with_progress(args, name, progress, total, env=None, timeout=3600):
                     step = describe(line, total)
                     if step:
                         now_doing = step
-                    elif line:
+                    elif step is None and line:
                         errors.append(line)
                         del errors[:-20]
             if now_doing and time.monotonic() - last_said >= PROGRESS_EVERY:
@@ -113,19 +113,26 @@ def _run_with_progress(args, name, progress, total, env=None, timeout=3600):
         raise RenderError("%s failed: %s" % (name, printable(" / ".join(errors), 400)))
 
 
+# ImageMagick's names for what it is doing, as -monitor prints them (Load/Image/...).
+IMAGEMAGICK_STEPS = {"Load": "reading", "Classify": "counting colours", "Assign": "mapping colours",
+                     "Dither": "dithering", "Mogrify": "preparing", "Resize": "resizing",
+                     "Crop": "comparing frames", "Save": "writing the GIF"}
+
+
 def describe(line, total):
-    """A line of progress a tool reported, said in a few words, or None if it is none."""
+    """A line of progress a tool reported, said in a few words; "" for one that says nothing
+    worth passing on, None for a line that is no progress."""
     match = MONITOR_LINE.match(line)
     if match:
-        what, image = match.group(1).strip(), match.group(2)
+        tag, image = match.group(1).strip().split("/")[0], match.group(2)
+        what = IMAGEMAGICK_STEPS.get(tag, tag.lower())
         number = re.match(r"(\d+)\.png$", os.path.basename(image))
         if number:
             return "%s, frame %d of %d" % (what, int(number.group(1)) + 1, total)
         return what
     if line.startswith("frame="):
         return "frame %s of %d" % (line[6:].strip(), total)
-    if line.startswith(("fps=", "stream_", "bitrate=", "total_size=", "out_time", "dup_frames=",
-                        "drop_frames=", "speed=", "progress=")):
+    if re.match(r"[a-z_0-9]+=", line):  # ffmpeg's other progress keys
         return ""
     return None
 
