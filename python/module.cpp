@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -117,9 +118,20 @@ std::string indexText(py::ssize_t flat, py::ssize_t columns, bool rows) {
     return "[" + std::to_string(flat / columns) + ", " + std::to_string(flat % columns) + "]";
 }
 
-// Python's own spelling of the value (nan, inf, 1e+39), as the user would have written it.
+// Python's own spelling of a value the user gave (nan, inf, 1e+39).
 std::string floatText(double value) {
     return py::repr(py::float_(value)).cast<std::string>();
+}
+
+// A float32 as its shortest text (3e+38, not the 3.0000000054977558e+38 of its double), as
+// hypermeridian-affine writes floats.
+std::string floatText(float value) {
+    if (!std::isfinite(value)) {
+        return floatText(static_cast<double>(value));
+    }
+    char text[32];
+    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
+    return std::string(text, end.ptr);
 }
 
 // The smallest magnitude that rounds to infinity as a float: FLT_MAX plus half its last step.
@@ -129,8 +141,8 @@ const double kFloatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
 
 // The floats among count whose exponent bits are all set (inf or NaN). A count, not a flag:
 // the compiler makes a sum of compare results into vector code, where a flag's OR stays a loop.
-std::uint32_t nonFiniteCount(const float* values, py::ssize_t count) {
-    std::uint32_t bad = 0;
+std::uint64_t nonFiniteCount(const float* values, py::ssize_t count) {
+    std::uint64_t bad = 0;
     for (py::ssize_t i = 0; i < count; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, &values[i], sizeof bits);

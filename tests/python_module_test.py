@@ -630,7 +630,7 @@ class Errors(unittest.TestCase):
             ("an infinite step", lambda: c.matrix(math.inf), "step"),
             ("a point mapped beyond float32",
              lambda: hm.read_collection(fixture("grow.txt")).map([[0, 0, 0, 0], [3e38, 0, 0, 0]], 2),
-             "points[1] (3.0000000054977558e+38, 0.0, 0.0, 0.0) is mapped beyond"),
+             "points[1] (3e+38, 0, 0, 0) is mapped beyond"),
             ("an unknown figure", lambda: hm.net_faces(90, "tesseract"), "tesseract"),
             ("an infinite angle", lambda: hm.net_faces(math.inf), "angle"),
         ]
