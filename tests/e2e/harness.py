@@ -1,7 +1,8 @@
 """The end-to-end tests' view of the real programs: a thin layer over the render tool's module,
 so the tests drive the viewer through the same code users run. The server and the program are
-stopped whatever happens, and their output stays in the artifacts folder. Beside it: the start
-camera's projection worked out independently, and the checks of the start view's picture."""
+stopped whatever happens, and their output stays in the artifacts folder. Beside it: each window's
+camera (measure.Camera with the window's numbers from hmwindows), the checks of the start view's
+picture, and the unittest base class the end-to-end tests share."""
 
 import ctypes
 import os
