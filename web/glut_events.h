@@ -5,8 +5,9 @@
 extern "C" {
 
 // Sizes the canvas, titles the page and makes a WebGL context current on the canvas (with a
-// depth buffer when asked); 0 when the browser has no WebGL, after saying so on the page.
-int hmWebOpenCanvas(const char* title, int width, int height, int depth);
+// depth buffer and an alpha channel when asked); 0 when the browser has no WebGL, after saying
+// so on the page.
+int hmWebOpenCanvas(const char* title, int width, int height, int depth, int alpha);
 // Starts delivering keys, buttons and drags to hmWebKey, hmWebSpecial, hmWebMouse, hmWebMotion.
 void hmWebListen();
 // hmWebFrame at the browser's next frame.

@@ -78,15 +78,15 @@ mergeInto(LibraryManager.library, {
     '$Browser',
 #endif
   ],
-  hmWebOpenCanvas: function(title, width, height, depth) {
+  hmWebOpenCanvas: function(title, width, height, depth, alpha) {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     HmWeb.canvas = canvas;
     document.title = UTF8ToString(title);
     canvas.width = width;
     canvas.height = height;
-    // No alpha: the programs clear with alpha 0, which on a desktop window means nothing and
-    // here would let the page show through.
-    var attributes = {alpha: false, depth: !!depth, stencil: false, antialias: false,
+    // An alpha channel only for GLUT_ALPHA: our programs ask for GLUT_RGB and clear with alpha
+    // 0, which in a desktop window means nothing and here would let the page show through.
+    var attributes = {alpha: !!alpha, depth: !!depth, stencil: false, antialias: false,
                       premultipliedAlpha: true, preserveDrawingBuffer: false, majorVersion: 1};
     var context = null;
     try {

@@ -63,7 +63,9 @@ int glutCreateWindow(const char* title) {
     if (windowOpen) {
         return 0; // one canvas, one window
     }
-    if (hmWebOpenCanvas(title, windowWidth, windowHeight, (displayMode & GLUT_DEPTH) != 0) == 0) {
+    const int depth = (displayMode & GLUT_DEPTH) != 0;
+    const int alpha = (displayMode & GLUT_ALPHA) != 0;
+    if (hmWebOpenCanvas(title, windowWidth, windowHeight, depth, alpha) == 0) {
         // No WebGL: the page says so; the program goes no further, as a GLUT program that
         // cannot open its window does not.
         emscripten_unwind_to_js_event_loop();
