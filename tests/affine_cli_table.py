@@ -716,6 +716,22 @@ class AnySize(unittest.TestCase):
             ["sh", "-c", 'ulimit -v 6500; exec "$0" translate.txt --points points.txt --quiet',
              PROGRAM], cwd=FIXTURES, capture_output=True, text=True, timeout=TIMEOUT)
         self.assertEqual((result.returncode, result.stdout), (0, TRANSLATED), result.stderr)
+        # The hypermeridian's figures take more; if they do not fit, that is said, and -o FILE is
+        # left as it was, with no temporary file beside it.
+        with tempfile.TemporaryDirectory() as folder:
+            out = os.path.join(folder, "old.csv")
+            with open(out, "w") as f:
+                f.write("old\n")
+            result = subprocess.run(
+                ["sh", "-c", 'ulimit -v 6500; exec "$0" "$1" --hypermeridian --quiet -o old.csv',
+                 PROGRAM, os.path.join(FIXTURES, "translate.txt")], cwd=folder,
+                capture_output=True, text=True, timeout=TIMEOUT)
+            self.assertIn(result.returncode, (0, 1), result.stderr)
+            if result.returncode == 1:
+                self.assertEqual(result.stderr, "hypermeridian-affine: out of memory\n")
+                with open(out) as f:
+                    self.assertEqual(f.read(), "old\n")
+            self.assertEqual(os.listdir(folder), ["old.csv"])
 
 
 class Readme(unittest.TestCase):
