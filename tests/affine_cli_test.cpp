@@ -19,6 +19,7 @@
 #include "common/decimal.h"
 #include "hyper/hypermeridian.h"
 #include "hyper/projection.h"
+#include "hypermeridian-affine/line_reader.h"
 #include "hypermeridian-affine/off_reader.h"
 #include "hypermeridian-affine/output.h"
 #include "hypermeridian-affine/points_reader.h"
@@ -293,6 +294,57 @@ TEST(PointsReaderTest, NamedFiles) {
     const PointsResult off = readOffFile("/nonexistent/cube.off", set);
     EXPECT_EQ(off.outcome, PointsOutcome::NotOpened);
     EXPECT_EQ(off.error, ENOENT);
+}
+
+// The block reader hands back every line as it is, whatever falls on the edges of its 64 KB
+// blocks: lines of the longest length taken (4096 bytes) and of one more, next to a block's end
+// or across it, and a last line with no newline.
+TEST(LineReaderTest, LinesAcrossBlocksAndTheCapacity) {
+    struct Row {
+        const char* name;
+        std::size_t before; // bytes of short lines before the long one
+        std::size_t length; // the long line's length
+        bool newlineAtEnd;
+    } rows[] = {
+        {"the longest line first", 0, kPointsLineCapacity, true},
+        {"the longest line across the first block's end", 65536 - 100, kPointsLineCapacity, true},
+        {"the longest line ending on the block's end", 65536 - kPointsLineCapacity - 1,
+         kPointsLineCapacity, false},
+        {"one byte too many across the block's end", 65536 - 10, kPointsLineCapacity + 1, true},
+        {"one byte too many, last, no newline", 3 * 65536, kPointsLineCapacity + 1, false},
+        {"many blocks of short lines", 5 * 65536 + 17, 3, false},
+    };
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.name);
+        std::vector<std::string> want;
+        std::string text;
+        for (std::size_t n = 0; text.size() < r.before; ++n) {
+            want.push_back(std::to_string(n % 1000));
+            text += want.back() + "\n";
+        }
+        want.push_back(std::string(r.length, 'x'));
+        text += want.back() + (r.newlineAtEnd ? "\n" : "");
+        std::FILE* file = fileOf(text);
+        ASSERT_NE(file, nullptr);
+        LineReader lines(file);
+        std::vector<std::string> got;
+        const char* at = nullptr;
+        std::size_t length = 0;
+        LineReader::Got result;
+        while ((result = lines.next(at, length)) == LineReader::Got::Line) {
+            got.emplace_back(at, length);
+        }
+        std::fclose(file);
+        if (r.length <= static_cast<std::size_t>(kPointsLineCapacity)) {
+            EXPECT_EQ(result, LineReader::Got::End);
+            EXPECT_TRUE(got == want) << got.size() << " lines of " << want.size();
+        } else {
+            EXPECT_EQ(result, LineReader::Got::TooLong);
+            EXPECT_EQ(lines.line(), static_cast<long long>(want.size()));
+            want.pop_back();
+            EXPECT_TRUE(got == want) << got.size() << " lines of " << want.size();
+        }
+    }
 }
 
 // --from-step S takes the first run of rows of step S, however written; the other runs must
