@@ -39,6 +39,7 @@ struct StepsResult {
 // The points of `set` are mapped as transformFigure maps a figure: the collection composed by
 // composeCollection under the step value, printed as "Matrix of Affine" (not under --quiet),
 // and the points mapped by the same kernel, a piece at a time. With --hypermeridian the figure
-// goes through transformFigure itself, whose print is its own.
+// goes through transformFigure itself, whose print is its own; `set` must then be
+// hypermeridianSet's, which numbers the rows.
 StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointSet& set,
                        const AffineCollection& collection);
