@@ -321,3 +321,31 @@ def require_page(path):
     """A missing page is a clear failure, not a browser showing an error page."""
     if not os.path.exists(path):
         raise BrowserError("no page at %s: scripts/web builds the pages" % path)
+
+
+README = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
+                      "README.md")
+
+
+def readme_key_table(heading):
+    """The first Markdown table under the README heading, as rows of cell texts as a reader sees
+    them (backticks gone), header row first."""
+    with open(README, encoding="utf-8") as f:
+        lines = f.read().split("\n")
+    start = next(i for i, line in enumerate(lines) if line.startswith(heading))
+    rows = []
+    for line in lines[start + 1:]:
+        if line.startswith("|"):
+            cells = [c.strip().replace("`", "") for c in line.strip().strip("|").split("|")]
+            if not all(set(c) <= set("-: ") for c in cells):
+                rows.append(cells)
+        elif rows:
+            break
+    return rows
+
+
+def page_key_table(page):
+    """The rows of the page's key table as the page shows them."""
+    return page.evaluate("Array.from(document.querySelectorAll('table tr')).map(function(r) {"
+                         "return Array.from(r.cells).map(function(c) {"
+                         "return c.textContent.replace(/\\s+/g, ' ').trim(); }); })")

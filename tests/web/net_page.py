@@ -122,6 +122,10 @@ class NetPageTest(harness.TestCase):
                                 "%d text pixels with the list, %d without" % (dark, plain))
                 page.key("h", code="KeyH", key_code=72)
 
+            with self.subTest("the README's key table on the page"):
+                want_table = browser.readme_key_table("## Folding the net")
+                self.assertGreaterEqual(len(want_table), 8)
+                self.assertEqual(browser.page_key_table(page), want_table)
             with self.subTest("console lines for the keys"):
                 page.settle(quiet=0.3)
                 self.assertEqual(page.console(), want)

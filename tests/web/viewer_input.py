@@ -103,6 +103,10 @@ class ViewerInputTest(harness.TestCase):
                 page.wait_for(lambda lines: page.evaluate(
                     "document.getElementById('trace').textContent") == "\n".join(want[-1]),
                     10, "the panel")
+            with self.subTest("the README's key table on the page"):
+                want_table = browser.readme_key_table("## Keys and mouse")
+                self.assertGreaterEqual(len(want_table), 10)
+                self.assertEqual(browser.page_key_table(page), want_table)
             with self.subTest("no context menu from a right drag"):
                 menus = page.evaluate("hmMenus")
                 self.assertTrue(menus, "no contextmenu event came: the check saw nothing")
