@@ -106,6 +106,12 @@ mergeInto(LibraryManager.library, {
       HmWeb.page('noWebGL');
       return 0;
     }
+    // A context the browser takes away (a graphics driver reset, too many pages with WebGL) is
+    // not rebuilt: the drawing layer's buffers and programs went with it. The page says so.
+    canvas.addEventListener('webglcontextlost', function(e) {
+      e.preventDefault();
+      HmWeb.page('contextLost');
+    });
     HmWeb.page('opened', canvas);
     return 1;
   },

@@ -55,6 +55,12 @@
           sinceSwap = [];
         }
       },
+      contextLost: function() {
+        say('<p><strong>The browser took the page\'s WebGL away</strong> (a graphics reset, or ' +
+            'too many pages drawing at once), so ' + HM_PAGE.program + ' cannot draw any more.' +
+            '</p><p><button type="button" onclick="location.reload()">Start it again</button>' +
+            '</p>');
+      },
       noWebGL: function() {
         canvas.style.display = 'none';
         say(noWebGL);
