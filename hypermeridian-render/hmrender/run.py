@@ -223,6 +223,9 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
             check_window(*program.size)
         for step in steps:
             writer.check()
+            events = step.kind in ("key", "drag")
+            watched = events and not (counted and step.frames())
+            sleeps = program.sleeps() if watched else None
             try:
                 if step.kind == "key":
                     program.key(*step.keys)
@@ -230,13 +233,13 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
                     program.drag(step.button, step.points)
                 elif step.kind == "wait":
                     time.sleep(step.ms / 1000.0)
-                events = step.kind in ("key", "drag")
                 if counted and step.frames():
                     expected += step.frames()
                     program.wait_for_frames(expected, timeout=timeout + step.frames() / 100.0)
                 elif events:
-                    # Nothing in the trace counts what these events draw: let it go quiet.
-                    program.settle(quiet=0.3, timeout=timeout, strict=False)
+                    # Nothing in the trace counts what these events draw: wait until the
+                    # program has woken for them and sleeps in its event loop again.
+                    program.wait_until_answered(sleeps, timeout=timeout)
                     if not program.alive():
                         raise RenderError("the program %s %s"
                                           % (how_it_ended(program.process.returncode),

@@ -323,6 +323,38 @@ class Program:
             time.sleep(0.01)
         return False
 
+    def sleeps(self):
+        """How many times the program's main thread has gone to sleep so far (None where that
+        cannot be seen): read before events are sent, it tells when the program has woken for
+        them and gone back to its event loop."""
+        if not self.learn_idle():
+            return None
+        path = "/proc/%d/task/%d/status" % (self._waiter, self._waiter)
+        try:
+            with open(path) as f:
+                for line in f:
+                    if line.startswith("voluntary_ctxt_switches:"):
+                        return int(line.split()[1])
+        except (OSError, ValueError):
+            pass
+        return None
+
+    def wait_until_answered(self, sleeps_before, timeout=30):
+        """Waits, bounded, until the program has woken since sleeps_before (a count of sleeps())
+        and is back in its event loop: freeglut handles every event waiting for it before it
+        sleeps again, so the events sent since are handled and drawn. Where that cannot be seen,
+        until the trace has been quiet for 0.3 s."""
+        if sleeps_before is None:
+            self.settle(quiet=0.3, timeout=timeout, strict=False)
+            return
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline and self.alive():
+            count = self.sleeps()
+            if count is not None and count > sleeps_before and \
+                    self._main_thread_call(self._waiter) == self._idle_call:
+                return
+            time.sleep(0.001)
+
     def wait_until_drawn(self, timeout=5):
         """Waits, bounded, until the program sleeps waiting for its next event: a frame it has
         traced is then on the screen too (the swap comes after the trace line). Where that

@@ -487,6 +487,25 @@ class RenderToolTest(unittest.TestCase):
             self.assertEqual(result.returncode, 2, result.stderr)
             self.assertIn("unknown key 'Dwon'", result.stderr)
 
+    def test_net_window_fold_keys_give_the_same_pictures_every_time(self):
+        # As the man page says: its fold keys reach exact angles. Each shot follows a key
+        # (every picture differs from the one before) and two runs give the same pixels.
+        work = fresh("net_repeatable")
+        script = write(os.path.join(work, "steps.render"),
+                       "".join("key minus\nshot a%02d\n" % i for i in range(8))
+                       + "key Down Down h\nshot b\nkey 2\nshot c\n")
+        runs = []
+        for run in ("one", "two"):
+            out = os.path.join(work, run)
+            result = run_tool([script, out, "--program", "hypermeridian-net"])
+            self.assertEqual(result.returncode, 0, result.stderr)
+            names = sorted(n for n in os.listdir(out) if n.endswith(".png"))
+            runs.append([harness.Image.open(os.path.join(out, n)).picture.tobytes()
+                         for n in names])
+        self.assertEqual(len(runs[0]), 10)
+        self.assertTrue(runs[0] == runs[1], "two runs gave other pictures")
+        self.assertEqual(len(set(runs[0])), 10, "a shot showed the picture before its key")
+
     def test_captures_decoded_here_match_imagemagick(self):
         # The window read by this module and xwd's dump of it read by ImageMagick: the same
         # pixels.
