@@ -207,10 +207,10 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
 } // namespace
 
 LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
-                          Point4& projectionVector) {
+                          Point4& projectionVector, FifoReading fifo) {
     traceLine("Start Read Special Files ");
     int error = 0;
-    std::FILE* file = openForReading(fileName, error);
+    std::FILE* file = openForReading(fileName, error, fifo);
     collection.clear();
     if (file == nullptr) {
         startProblemLine(fileName);
@@ -239,10 +239,8 @@ namespace {
 std::string shownWord(const char* word, int length) {
     // A long token is cut short: its start says what it is.
     constexpr int kShown = 40;
-    std::string text = "'";
-    forEachEscaped(word, static_cast<std::size_t>(length < kShown ? length : kShown),
-                   [&](const char* piece) { text += piece; });
-    return text + (length > kShown ? "...'" : "'");
+    return "'" + escapedText(word, static_cast<std::size_t>(length < kShown ? length : kShown)) +
+           (length > kShown ? "...'" : "'");
 }
 
 } // namespace
@@ -275,12 +273,15 @@ std::string loadProblemMessage(const std::string& shownName, const LoadResult& r
     if (result.token == TokenProblem::End || result.token == TokenProblem::ReadError) {
         return shownName + ": " + what;
     }
+    // The points files beside it allow comments; this format has none, and says so.
+    const bool comment = result.wordLength > 0 && result.word[0] == '#';
     return shownName + ":" + std::to_string(result.line) + ": " + what + ": " +
-           shownWord(result.word, result.wordLength);
+           shownWord(result.word, result.wordLength) +
+           (comment ? " (a collection file has no comments: see hypermeridian-collection(5))" : "");
 }
 
 std::string unknownEntryMessage(const std::string& shownName, const UnknownEntry& unknown) {
-    return shownName + ":" + std::to_string(unknown.line) + ": entry " +
+    return shownName + ":" + std::to_string(unknown.line) + ": warning: entry " +
            std::to_string(unknown.entry) + " has type " + std::to_string(unknown.type) +
            ", which is none of 1 to 6: the entry is left empty and takes no numbers of its own";
 }

@@ -7,6 +7,7 @@
 #include "affine/token_reader.h"
 #include "common/affine_collection.h"
 #include "common/geometry.h"
+#include "common/input_file.h"
 
 // How a load ends: kind, the item a problem line says could not be read ("" where none is
 // named), and what the outcome means in a program's own message. Every outcome but Complete
@@ -49,16 +50,19 @@ struct LoadResult {
 
 // The collection is cleared first, whatever happens. The vector changes only when all four of
 // its numbers were read. Nothing past the collection's capacity is written, and an entry read
-// only in part stays empty.
+// only in part stays empty. A FIFO with no writer reads as an empty file unless `fifo` says to
+// wait for its writer.
 LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
-                          Point4& projectionVector);
+                          Point4& projectionVector, FifoReading fifo = FifoReading::WithoutWaiting);
 
 // The outcome as one message line for a program that names the file as `shownName`, without a
 // newline: "move.txt:3: could not read entry 2 (not a number): 'O'", "move.txt: could not read
 // the count (the file ended)", "move.txt: cannot open the collection: No such file or
-// directory". Empty for Complete.
+// directory". A word that starts with '#' is said to be a comment, which the format does not
+// have. Empty for Complete.
 std::string loadProblemMessage(const std::string& shownName, const LoadResult& result);
 
-// The warning for an entry of unknown type, as one line without a newline: "move.txt:4: entry 2
-// has type 7, which is none of 1 to 6: the entry is left empty and takes no numbers of its own".
+// The warning for an entry of unknown type, as one line without a newline: "move.txt:4: warning:
+// entry 2 has type 7, which is none of 1 to 6: the entry is left empty and takes no numbers of
+// its own".
 std::string unknownEntryMessage(const std::string& shownName, const UnknownEntry& unknown);

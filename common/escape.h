@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace escape_detail {
 
@@ -88,4 +89,12 @@ template <typename Sink> void forEachEscaped(const char* text, std::size_t lengt
         }
         i += n - 1;
     }
+}
+
+// The escaped text as one string, for messages.
+inline std::string escapedText(const char* text, std::size_t length) {
+    std::string out;
+    out.reserve(length);
+    forEachEscaped(text, length, [&](const char* piece) { out += piece; });
+    return out;
 }

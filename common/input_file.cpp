@@ -2,12 +2,29 @@
 #include "common/input_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-std::FILE* openForReading(const char* fileName, int& error) {
+namespace {
+
+// Until a writer has opened the FIFO, poll reports nothing, so this waits as a blocking open
+// would; afterwards there is data (POLLIN) or the writer is gone (POLLHUP, the end).
+bool waitForWriter(int fd) {
+    struct pollfd watch = {fd, POLLIN, 0};
+    while (poll(&watch, 1, -1) < 0) {
+        if (errno != EINTR) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::FILE* openForReading(const char* fileName, int& error, FifoReading fifo) {
     const int fd = open(fileName, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = errno;
@@ -21,6 +38,11 @@ std::FILE* openForReading(const char* fileName, int& error) {
     }
     if (S_ISDIR(info.st_mode)) {
         error = EISDIR;
+        close(fd);
+        return nullptr;
+    }
+    if (S_ISFIFO(info.st_mode) && fifo == FifoReading::WaitingForWriter && !waitForWriter(fd)) {
+        error = errno;
         close(fd);
         return nullptr;
     }

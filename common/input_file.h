@@ -4,8 +4,20 @@
 
 #include <cstdio>
 
-// Opens fileName for reading as text, or returns nullptr with errno's value in error. A FIFO is
-// opened without waiting for a writer (one that nobody writes to then reads as empty instead of
-// blocking the open forever) and read as usual after; a directory opens on Linux but cannot be
+// What a FIFO (a named pipe, or a pipe reached through /dev/fd as a shell's process substitution
+// gives it) with no writer yet means to the reader.
+enum class FifoReading {
+    // Read as it is now: a FIFO nobody writes to reads as an empty file at once, so that no
+    // file can hold the reader (the viewer's collection loader).
+    WithoutWaiting,
+    // Wait for a writer as cat does, then read to the end of what it writes (the command-line
+    // program, whose users feed it from other programs).
+    WaitingForWriter,
+};
+
+// Opens fileName for reading as text, or returns nullptr with errno's value in error. The open
+// itself never waits (a FIFO is opened without waiting for a writer, then waited for or not as
+// `fifo` says) and the reading after it blocks as usual; a directory opens on Linux but cannot be
 // read, so it fails with EISDIR.
-std::FILE* openForReading(const char* fileName, int& error);
+std::FILE* openForReading(const char* fileName, int& error,
+                          FifoReading fifo = FifoReading::WithoutWaiting);

@@ -26,11 +26,14 @@ void fill(int fd, const char* path, int flags) {
 
 } // namespace
 
-void ensureStandardDescriptors() {
+ClosedStandardDescriptors ensureStandardDescriptors() {
+    ClosedStandardDescriptors closed;
+    bool* wasClosed[3] = {&closed.input, &closed.output, &closed.error};
     for (int fd = 0; fd <= 2; ++fd) {
         if (!isClosed(fd)) {
             continue;
         }
+        *wasClosed[fd] = true;
         fill(fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
         // With no /dev/null (a bare chroot) a read-only root directory still holds the number:
         // reads and writes on it fail, as they would on the closed descriptor.
@@ -38,4 +41,5 @@ void ensureStandardDescriptors() {
             fill(fd, "/", O_RDONLY | O_DIRECTORY);
         }
     }
+    return closed;
 }

@@ -5,6 +5,6 @@
 int main(int argc, char** argv) {
     // Before anything opens a file: with stderr closed, the output file would otherwise take
     // descriptor 2 and the reports would be written into the data.
-    ensureStandardDescriptors();
-    return runAffineCli(argc, argv);
+    const ClosedStandardDescriptors closed = ensureStandardDescriptors();
+    return runAffineCli(argc, argv, closed.output);
 }

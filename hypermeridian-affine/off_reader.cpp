@@ -265,7 +265,7 @@ PointsResult readOffFile(const char* fileName, PointSet& set) {
     if (fileName[0] == '-' && fileName[1] == '\0') {
         return readOff(stdin, set);
     }
-    std::FILE* file = openForReading(fileName, failed.error);
+    std::FILE* file = openForReading(fileName, failed.error, FifoReading::WaitingForWriter);
     if (file == nullptr) {
         return failed;
     }

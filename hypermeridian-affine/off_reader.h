@@ -15,5 +15,5 @@
 // problem the set is left empty and the result names the line and the word.
 PointsResult readOff(std::FILE* file, PointSet& set);
 
-// The same from a named file; "-" is standard input.
+// The same from a named file; "-" is standard input; a FIFO's writer is waited for.
 PointsResult readOffFile(const char* fileName, PointSet& set);

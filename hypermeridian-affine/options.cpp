@@ -36,6 +36,11 @@ const char kDescription[] =
     "3-space as CSV, Wavefront OBJ or OFF.";
 
 const char kFooter[] =
+    "Collection file: numbers separated by white space, no comments: the projection\n"
+    "  vector (four numbers), the count of entries, then each entry's type and numbers:\n"
+    "  1 scale, 2 translate, 3 rotate (five, five and seven numbers), 4, 5, 6 the same\n"
+    "  with the step value. See hypermeridian-collection(5) (man hypermeridian-collection).\n"
+    "\n"
     "Steps: --steps FROM TO COUNT maps the figure at the COUNT values\n"
     "  FROM + (TO - FROM) * i / (COUNT - 1), i = 0 .. COUNT - 1, computed in double and\n"
     "  rounded to float, the last being TO itself (COUNT 1 gives FROM); without --steps\n"
@@ -178,7 +183,6 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
         app.add_option("--from-step", fromStep, "take step S of a many-step CSV points file")
             ->type_name("S")
             ->needs(points);
-    static_cast<void>(chosen);
     CLI::Option* along =
         app.add_option("--project", project, "slide the points into 3-space along (X, Y, Z, Q)")
             ->expected(4)
@@ -213,7 +217,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
     }
 
     std::string problem;
-    if (!step.empty() && !convert("--step", step, options.stepFrom, problem)) {
+    // Given, even as an empty word, it must be a number: '' is not 0.
+    if (one->count() > 0 && !convert("--step", step, options.stepFrom, problem)) {
         text = usage(problem);
         return ParseOutcome::Usage;
     }
@@ -234,7 +239,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
         text = usage("give the figure: --points FILE, --off FILE or --hypermeridian");
         return ParseOutcome::Usage;
     }
-    if (!fromStep.empty()) {
+    if (chosen->count() > 0) {
         if (!convert("--from-step", fromStep, options.fromStep.value, problem)) {
             text = usage(problem);
             return ParseOutcome::Usage;

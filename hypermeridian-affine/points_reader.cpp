@@ -333,7 +333,7 @@ PointsResult readPointsFile(const char* fileName, PointSet& set, StepChoice choi
     if (fileName[0] == '-' && fileName[1] == '\0') {
         return readPoints(stdin, set, choice);
     }
-    std::FILE* file = openForReading(fileName, failed.error);
+    std::FILE* file = openForReading(fileName, failed.error, FifoReading::WaitingForWriter);
     if (file == nullptr) {
         return failed;
     }

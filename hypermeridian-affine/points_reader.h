@@ -51,8 +51,8 @@ extern const char kCsvHeader[];
 // Any number of groups and points. On any problem the set is left empty.
 PointsResult readPoints(std::FILE* file, PointSet& set, StepChoice choice = {});
 
-// The same from a named file; "-" is standard input. A FIFO with no writer reads as empty
-// instead of blocking the open.
+// The same from a named file; "-" is standard input. A FIFO is read to its end, its writer
+// waited for as cat waits for it.
 PointsResult readPointsFile(const char* fileName, PointSet& set, StepChoice choice = {});
 
 // The result as one message line for the file named `fileName` (escaped, "-" as standard

@@ -28,6 +28,29 @@ void complain(const std::string& message) {
     std::fflush(stderr);
 }
 
+// The problem line for an output that is one of the run's own inputs, or "".
+std::string inputOverwritten(const CliOptions& options) {
+    struct Input {
+        const std::string& name;
+        const char* what;
+    };
+    const Input inputs[] = {{options.collection, "the collection file"},
+                            {options.pointsFile, "the points file"},
+                            {options.offFile, "the OFF file"}};
+    for (const Input& input : inputs) {
+        if (input.name.empty() || !outputIsInput(options.output, input.name)) {
+            continue;
+        }
+        const std::string output =
+            options.output == "-" ? std::string("standard output") : shownName(options.output);
+        const std::string shown =
+            input.name == "-" ? std::string("standard input") : shownName(input.name);
+        return output + ": the output is " + input.what + " " + shown +
+               "; refused before anything was read or written";
+    }
+    return "";
+}
+
 std::string floatText(float value) {
     char text[32];
     return std::string(text, appendFloat(text, value));
@@ -71,16 +94,17 @@ std::string noImageProblem(const CliOptions& options, const StepsResult& r) {
 
 namespace {
 
-int runChecked(int argc, const char* const* argv, OutputFile& destination);
+int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
+               OutputFile& destination);
 
 } // namespace
 
-int runAffineCli(int argc, const char* const* argv) {
+int runAffineCli(int argc, const char* const* argv, bool standardOutputClosed) {
     // The input and its buffers grow with the files read: running out of memory is a problem
     // like any other, reported, with no part of an output file left behind.
     OutputFile destination;
     try {
-        return runChecked(argc, argv, destination);
+        return runChecked(argc, argv, standardOutputClosed, destination);
     } catch (const std::bad_alloc&) {
         complain("out of memory");
         destination.discard();
@@ -90,7 +114,8 @@ int runAffineCli(int argc, const char* const* argv) {
 
 namespace {
 
-int runChecked(int argc, const char* const* argv, OutputFile& destination) {
+int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
+               OutputFile& destination) {
     // A closed pipe is a write error with its errno, reported like any other.
     std::signal(SIGPIPE, SIG_IGN);
 
@@ -98,6 +123,10 @@ int runChecked(int argc, const char* const* argv, OutputFile& destination) {
     std::string text;
     switch (parseOptions(argc, argv, options, text)) {
     case ParseOutcome::Done:
+        if (standardOutputClosed) {
+            complain(std::string("standard output: cannot write: ") + std::strerror(EBADF));
+            return 1;
+        }
         std::fputs(text.c_str(), stdout);
         return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
     case ParseOutcome::Usage:
@@ -119,12 +148,29 @@ int runChecked(int argc, const char* const* argv, OutputFile& destination) {
     }
     traceStream = reports;
 
+    // Before anything is read or written: data that would go nowhere, or over an input.
+    if (options.output == "-" && standardOutputClosed) {
+        complain(std::string("standard output: cannot write: ") + std::strerror(EBADF));
+        return 1;
+    }
+    const std::string overwritten = inputOverwritten(options);
+    if (!overwritten.empty()) {
+        complain(overwritten);
+        return 1;
+    }
+
     AffineCollection collection;
     Point4 fileVector; // the collection file's own projection vector; --project decides here
-    const LoadResult loaded = readAffineFile(options.collection.c_str(), collection, fileVector);
+    const LoadResult loaded = readAffineFile(options.collection.c_str(), collection, fileVector,
+                                             FifoReading::WaitingForWriter);
     if (loaded.outcome != LoadOutcome::Complete) {
         complain(loadProblemMessage(shownName(options.collection), loaded));
         return 1;
+    }
+    // The viewer's loader takes an entry of unknown type without a word beyond its trace line;
+    // here it is said, whatever --quiet says, since the file was most likely meant otherwise.
+    for (int i = 0; i < loaded.unknownCount; ++i) {
+        complain(unknownEntryMessage(shownName(options.collection), loaded.unknown[i]));
     }
 
     PointSet set;
@@ -144,8 +190,8 @@ int runChecked(int argc, const char* const* argv, OutputFile& destination) {
     }
 
     removeTemporaryFilesOnSignals();
-    if (!destination.open(options.output)) {
-        complain(destination.name() + ": cannot create the output: " + std::strerror(errno));
+    if (!destination.open(options.output, standardOutputClosed)) {
+        complain(destination.openProblem(errno));
         return 1;
     }
     OutputSink sink(destination.fd());

@@ -4,10 +4,7 @@
 #include "common/escape.h"
 
 std::string escaped(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    forEachEscaped(text.data(), text.size(), [&](const char* piece) { out += piece; });
-    return out;
+    return escapedText(text.data(), text.size());
 }
 
 std::string shownName(const std::string& name) {

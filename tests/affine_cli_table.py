@@ -9,11 +9,13 @@ Usage: affine_cli_table.py PROGRAM FIXTURES README"""
 import os
 import re
 import shutil
+import signal
 import stat
 import subprocess
 import sys
 import tempfile
 import threading
+import time
 import unittest
 
 PROGRAM, FIXTURES, README = (os.path.abspath(a) for a in sys.argv[1:4])
@@ -52,6 +54,19 @@ USAGE = "Usage: hypermeridian-affine COLLECTION"
 STEPS_Q = (CSV + "0,0,0,0,0,0,0\n0,0,1,1,2,3,4\n0,1,0,-1,-2,-3,-4\n"
            "0.5,0,0,0,0,0,0.5\n0.5,0,1,1,2,3,4.5\n0.5,1,0,-1,-2,-3,-3.5\n"
            "1,0,0,0,0,0,1\n1,0,1,1,2,3,5\n1,1,0,-1,-2,-3,-3\n")
+
+
+# Collection files of the rows below, written into each run's folder: a letter O for a zero, a
+# newcomer's comment line, a UTF-8 byte-order mark in front, an entry of unknown type between two
+# good ones; and a points file that starts with a byte-order mark.
+COLLECTIONS = {
+    "typo.txt": b"2 0 0 1\n1\n2 1 O 0 0 1\n",
+    "comment.txt": b"# move along q\n2 0 0 1\n1\n2 1 0 0 0 1\n",
+    "bom.txt": b"\xef\xbb\xbf2 0 0 1\n0\n",
+    "unknown.txt": b"2 0 0 1\n3\n1 1 1 1 1 1\n7\n2 1 1 0 0 0\n",
+    "bom_points.txt": b"\xef\xbb\xbf1 2 3 4\n",
+    "square.off": b"4OFF\n4 1 4\n0 0 0 0\n1 0 0 0\n1 0 0 1\n0 0 0 1\n4 0 1 2 3\n",
+}
 
 
 def row(name, argv, code, stdout=None, stderr="", output=None, stdin=b"", stdout_to=None,
@@ -233,7 +248,54 @@ ROWS = [
         exact_stderr="hypermeridian-affine: absent.off: cannot open the OFF file: No such file "
         "or directory\n"),
 
+    # What a collection's problem line names: the line and the word (escaped); a comment is
+    # said to be one; the end of the file has neither.
+    row("a letter for a digit", ["typo.txt", "--hypermeridian", "--quiet", "-o", "OUT"], 1, "",
+        None, False, exact_stderr="hypermeridian-affine: typo.txt:3: could not read entry 1 "
+        "(not a number): 'O'\n"),
+    row("a comment line", ["comment.txt", "--hypermeridian", "--quiet"], 1, "",
+        None, exact_stderr="hypermeridian-affine: comment.txt:1: could not read the projection "
+        "vector (not a number): '#' (a collection file has no comments: see "
+        "hypermeridian-collection(5))\n"),
+    row("a byte-order mark shown", ["bom.txt", "--hypermeridian", "--quiet"], 1, "", None,
+        exact_stderr="hypermeridian-affine: bom.txt:1: could not read the projection vector "
+        "(not a number): '\\xef\\xbb\\xbf2'\n"),
+    row("a byte-order mark in a points file", ["empty.txt", "--points", "bom_points.txt",
+                                               "--quiet"], 1, "",
+        "hypermeridian-affine: bom_points.txt:1: '\\xef\\xbb\\xbf1' is not a decimal number\n"),
+    # Type 7 takes no numbers and stays empty, as the loader has it; the program says so, quiet
+    # or not, and goes on: entry 3 translates by (1, 0, 0, 0).
+    row("an unknown type is a warning", ["unknown.txt", "--points", "points.txt", "--quiet"], 0,
+        CSV + "0,0,0,1,0,0,0\n0,0,1,2,2,3,4\n0,1,0,0,-2,-3,-4\n",
+        exact_stderr="hypermeridian-affine: unknown.txt:4: warning: entry 2 has type 7, which is "
+        "none of 1 to 6: the entry is left empty and takes no numbers of its own\n"),
+    row("an unknown type, reported", ["unknown.txt", "--points", "points.txt"], 0, None,
+        "----- Affine#2 Type 7----- Affine#3 Type 2 Parameters: 1 1 0 0 0\n"
+        "Finish Read Special Files \n"),
+    # Names and reads at the edges.
+    row("an empty collection name", ["", "--hypermeridian", "--quiet"], 1, "", None,
+        exact_stderr="hypermeridian-affine: '': cannot open the collection: No such file or "
+        "directory\n"),
+    row("an empty points file name", ["empty.txt", "--points", "", "--quiet"], 1, "", None,
+        exact_stderr="hypermeridian-affine: '': cannot open the points file: No such file or "
+        "directory\n"),
+    row("a collection that cannot be read", ["/proc/self/mem", "--hypermeridian", "--quiet"], 1,
+        "", None, exact_stderr="hypermeridian-affine: /proc/self/mem: could not read the "
+        "projection vector (a read error: Input/output error)\n"),
+    row("a points file that cannot be read", ["empty.txt", "--points", "/proc/self/mem",
+                                              "--quiet"], 1, "", None,
+        exact_stderr="hypermeridian-affine: /proc/self/mem: read error: Input/output error\n"),
+    # A lone 0x9b is the terminal's command introducer in 8-bit mode.
+    row("a lone C1 byte escaped", ["empty.txt", "--points", "bad\udc9bname", "--quiet"], 1, "",
+        "hypermeridian-affine: bad\\x9bname: cannot open the points file"),
+    row("the C1 control U+009F escaped", ["empty.txt", "--points", "bad\u009fname", "--quiet"],
+        1, "", "hypermeridian-affine: bad\\xc2\\x9fname: cannot open the points file"),
+
     # Usage errors: exit 2 with the usage.
+    row("an empty step", ["empty.txt", "--hypermeridian", "--step", ""], 2, "",
+        "--step: '' is not a decimal number\n" + USAGE),
+    row("an empty from-step", ["empty.txt", "--points", "points.txt", "--from-step", ""], 2, "",
+        "--from-step: '' is not a decimal number\n" + USAGE),
     row("obj needs a projection", ["empty.txt", "--hypermeridian", "--format", "obj", "-o",
                                    "OUT"], 2, "",
         "--format obj needs a projection: --project X Y Z Q, --perspective D or --stereographic "
@@ -311,6 +373,9 @@ class Table(unittest.TestCase):
             f.write("".join("%d 0 0 0\n" % i for i in range(91)))
         with open(os.path.join(self.folder, "bad.off"), "w") as f:
             f.write("4OFF\n1 0 0\n1 2 O 4\n")
+        for name, text in COLLECTIONS.items():
+            with open(os.path.join(self.folder, name), "wb") as f:
+                f.write(text)
 
     def tearDown(self):
         shutil.rmtree(self.folder, ignore_errors=True)
@@ -482,6 +547,182 @@ class Table(unittest.TestCase):
                           stderr)
         self.assertEqual([n for n in os.listdir(folder) if ".tmp-" in n], [])
         self.assertEqual([n for n in os.listdir(os.path.join(folder, "sub")) if ".tmp-" in n], [])
+
+    def test_an_output_that_is_an_input_is_refused(self):
+        # Through any name: as given, through a link, another hard link, /dev/fd, standard
+        # input; refused before anything is read (no loader line) or written (the file keeps
+        # its bytes).
+        folder = self.folder
+        os.symlink("translate.txt", os.path.join(folder, "via-link.txt"))
+        os.link(os.path.join(folder, "points.txt"), os.path.join(folder, "hard.txt"))
+        cases = [
+            ("the collection", ["translate.txt", "--points", "points.txt", "-o",
+                                "translate.txt"], b"",
+             "translate.txt: the output is the collection file translate.txt; refused before "
+             "anything was read or written"),
+            ("the collection through a link", ["translate.txt", "--points", "points.txt", "-o",
+                                               "via-link.txt"], b"",
+             "via-link.txt: the output is the collection file translate.txt"),
+            ("the points file through a hard link", ["translate.txt", "--points", "points.txt",
+                                                     "-o", "./hard.txt"], b"",
+             "./hard.txt: the output is the points file points.txt"),
+            ("the OFF file", ["empty.txt", "--off", "square.off", "--format", "off", "-o",
+                              os.path.join(folder, "square.off")], b"",
+             os.path.join(folder, "square.off") + ": the output is the OFF file square.off"),
+            ("standard input", ["translate.txt", "--points", "-", "-o", "/dev/stdin"], None,
+             "/dev/stdin: the output is the points file standard input"),
+        ]
+        for label, argv, stdin, message in cases:
+            with self.subTest(label):
+                before = {}
+                for name in ("translate.txt", "points.txt", "square.off"):
+                    with open(os.path.join(folder, name), "rb") as f:
+                        before[name] = f.read()
+                if stdin is None:
+                    with open(os.path.join(folder, "points.txt"), "rb") as given:
+                        result = subprocess.run([PROGRAM] + argv, cwd=folder, stdin=given,
+                                                capture_output=True, timeout=TIMEOUT)
+                else:
+                    result = subprocess.run([PROGRAM] + argv, cwd=folder, input=stdin,
+                                            capture_output=True, timeout=TIMEOUT)
+                stderr = result.stderr.decode()
+                self.assertEqual((result.returncode, result.stdout), (1, b""), stderr)
+                self.assertIn("hypermeridian-affine: " + message, stderr)
+                self.assertNotIn("Start Read Special Files", stderr)
+                for name, data in before.items():
+                    with open(os.path.join(folder, name), "rb") as f:
+                        self.assertEqual(f.read(), data, name)
+        with self.subTest("standard output appending to the points file"):
+            result = subprocess.run(["sh", "-c", '"$0" translate.txt --points points.txt '
+                                     '>>points.txt', PROGRAM], cwd=folder,
+                                    capture_output=True, text=True, timeout=TIMEOUT)
+            self.assertEqual(result.returncode, 1, result.stderr)
+            self.assertIn("hypermeridian-affine: standard output: the output is the points file "
+                          "points.txt", result.stderr)
+            with open(os.path.join(folder, "points.txt"), "rb") as f:
+                self.assertEqual(f.read(), before["points.txt"])
+        with self.subTest("a copy is not the file"):
+            shutil.copy(os.path.join(folder, "points.txt"), os.path.join(folder, "copy.txt"))
+            code, _, stderr = run(["translate.txt", "--points", "points.txt", "--quiet", "-o",
+                                   "copy.txt"], folder)
+            self.assertEqual(code, 0, stderr)
+
+    def test_fifos_are_read_to_their_end(self):
+        # The writer opens after the program has started and writes in pieces: everything it
+        # writes is read, and it is never left blocked.
+        folder = self.folder
+        with open(os.path.join(folder, "points.txt"), "rb") as f:
+            points = f.read()
+        with open(os.path.join(folder, "translate.txt"), "rb") as f:
+            collection = f.read()
+        for label, fifo_arg in (("points", 2), ("collection", 0)):
+            with self.subTest(label):
+                fifo = os.path.join(folder, "fifo-" + label)
+                os.mkfifo(fifo)
+                argv = ["translate.txt", "--points", "points.txt", "--quiet"]
+                argv[fifo_arg] = fifo
+                data = points if label == "points" else collection
+                process = subprocess.Popen([PROGRAM] + argv, cwd=folder, stdout=subprocess.PIPE,
+                                           stderr=subprocess.PIPE)
+                done = []
+
+                def write():
+                    time.sleep(0.3)
+                    with open(fifo, "wb") as f:
+                        for i in range(0, len(data), 5):
+                            f.write(data[i:i + 5])
+                            f.flush()
+                            time.sleep(0.01)
+                    done.append(True)
+                writer = threading.Thread(target=write)
+                writer.start()
+                stdout, stderr = process.communicate(timeout=TIMEOUT)
+                writer.join(TIMEOUT)
+                self.assertEqual(done, [True], "the writer was left blocked")
+                self.assertEqual((process.returncode, stdout.decode()), (0, TRANSLATED),
+                                 stderr.decode())
+        with self.subTest("process substitution"):
+            result = subprocess.run(
+                ["bash", "-c", '"$0" <(sleep 0.3; cat translate.txt) --points '
+                 '<(sleep 0.5; cat points.txt) --quiet', PROGRAM], cwd=folder,
+                capture_output=True, text=True, timeout=TIMEOUT)
+            self.assertEqual((result.returncode, result.stdout), (0, TRANSLATED), result.stderr)
+
+    def test_a_closed_standard_output_is_an_error(self):
+        # The program finds /dev/null on descriptor 1; data meant for it must not vanish there.
+        for label, args, code in (
+                ("data", "translate.txt --points points.txt --quiet", 1),
+                ("data, -o -", "translate.txt --points points.txt --quiet -o -", 1),
+                ("help", "--help", 1),
+                ("version", "--version", 1),
+                ("data into a file", "translate.txt --points points.txt --quiet -o file.csv",
+                 0)):
+            with self.subTest(label):
+                result = subprocess.run(["sh", "-c", '"$0" %s >&-' % args, PROGRAM],
+                                        cwd=self.folder, capture_output=True, text=True,
+                                        timeout=TIMEOUT)
+                self.assertEqual(result.returncode, code, result.stderr)
+                if code:
+                    self.assertEqual(result.stderr, "hypermeridian-affine: standard output: "
+                                     "cannot write: Bad file descriptor\n")
+        with open(os.path.join(self.folder, "file.csv")) as f:
+            self.assertEqual(f.read(), TRANSLATED)
+
+    def test_no_named_temporary_file_while_writing(self):
+        # Stopped in the middle of writing -o FILE, the run has no file of any name in the
+        # folder (its data is in a file with no name yet); killed there, it leaves nothing.
+        folder = self.folder
+        process = subprocess.Popen([PROGRAM, "empty.txt", "--hypermeridian", "--steps", "0", "1",
+                                    "3000", "--quiet", "-o", "big.csv"], cwd=folder)
+        fds = "/proc/%d/fd" % process.pid
+        writing = None
+        deadline = time.time() + TIMEOUT
+        while writing is None and process.poll() is None and time.time() < deadline:
+            for fd in os.listdir(fds) if os.path.isdir(fds) else []:
+                try:
+                    target = os.readlink(os.path.join(fds, fd))
+                except OSError:
+                    continue
+                # The output, whatever it is called: not one of the inputs.
+                if target.startswith(folder + "/") and not target.endswith(".txt"):
+                    os.kill(process.pid, signal.SIGSTOP)
+                    writing = target
+                    break
+        try:
+            self.assertIsNotNone(writing, "the run ended before it was seen writing")
+            names = sorted(os.listdir(folder))
+            self.assertEqual([n for n in names if n.startswith(".") or n == "big.csv"], [],
+                             "a named file while writing (%s)" % writing)
+            self.assertTrue(writing.endswith("(deleted)"), writing)
+        finally:
+            process.kill()
+            process.wait(TIMEOUT)
+        self.assertEqual([n for n in os.listdir(folder) if n.startswith(".") or n == "big.csv"],
+                         [])
+
+    def test_a_file_a_shell_could_not_write_is_refused(self):
+        # Mode 0444: a user's shell redirection refuses it, so does -o, though the folder would
+        # let a new file take its place. Root may write any file; the test runs the program as
+        # the user nobody when it is root.
+        folder = self.folder
+        os.chmod(folder, 0o777)
+        locked = os.path.join(folder, "locked.csv")
+        with open(locked, "w") as f:
+            f.write("old\n")
+        os.chmod(locked, 0o444)
+        command = [PROGRAM, "translate.txt", "--points", "points.txt", "--quiet", "-o",
+                   "locked.csv"]
+        if os.geteuid() == 0:
+            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+        result = subprocess.run(command, cwd=folder, capture_output=True, text=True,
+                                timeout=TIMEOUT)
+        self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
+        self.assertEqual(result.stderr, "hypermeridian-affine: locked.csv: cannot create the "
+                         "output: Permission denied\n")
+        with open(locked) as f:
+            self.assertEqual(f.read(), "old\n")
+        self.assertEqual(os.stat(locked).st_mode & 0o777, 0o444)
+        self.assertEqual([n for n in os.listdir(folder) if n.startswith(".")], [])
 
     def test_closed_standard_streams_keep_the_reports_out_of_the_data(self):
         # With descriptor 2 closed the output file would be opened on it, and the reports

@@ -639,6 +639,37 @@ TEST_F(LoaderTest, OutcomeSaysHowTheReadingEnded) {
     }
 }
 
+// A program that asks for it gets a FIFO read as cat reads it: the loader waits for the writer,
+// who comes late and writes in pieces, and reads to the end. In a child that an alarm kills.
+TEST_F(LoaderTest, AFifoCanBeWaitedFor) {
+    const std::string fifo = folder + "/late-writer";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            const pid_t writer = fork();
+            if (writer == 0) {
+                usleep(300000);
+                std::FILE* f = std::fopen(fifo.c_str(), "w");
+                for (const char* piece : {"2 0 ", "0 1\n1\n", "2 1 1 0", " 0 0\n"}) {
+                    std::fputs(piece, f);
+                    std::fflush(f);
+                    usleep(20000);
+                }
+                std::fclose(f);
+                std::_Exit(0);
+            }
+            std::FILE* quiet = std::fopen("/dev/null", "w");
+            traceStream = quiet;
+            const LoadResult r = readAffineFile(fifo.c_str(), collection, projectionVector,
+                                                FifoReading::WaitingForWriter);
+            const bool whole = r.outcome == LoadOutcome::Complete && collection.count == 1 &&
+                               collection.entries[0].type == 2 && projectionVector.x == 2;
+            std::_Exit(whole ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
 // Files that never end or never get a writer must not hold the loader: each load runs in a child
 // that an alarm kills if it takes longer than a few seconds.
 TEST_F(LoaderTest, EndlessInputsReturnAtOnce) {

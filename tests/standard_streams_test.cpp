@@ -24,7 +24,8 @@ struct Seen {
 struct Report {
     bool prepared;
     Seen fds[3];
-    int nextOpen; // the descriptor a later open gets
+    int nextOpen;       // the descriptor a later open gets
+    bool saidClosed[3]; // what the guard says it found
 };
 
 // In the child: give 0, 1 and 2 a pipe of their own (so an untouched descriptor is told apart
@@ -65,7 +66,10 @@ Report runInChild(unsigned closedMask) {
         }
         Report seen{};
         seen.prepared = true;
-        ensureStandardDescriptors();
+        const ClosedStandardDescriptors closed = ensureStandardDescriptors();
+        seen.saidClosed[0] = closed.input;
+        seen.saidClosed[1] = closed.output;
+        seen.saidClosed[2] = closed.error;
         for (int fd = 0; fd < 3; ++fd) {
             Seen& s = seen.fds[fd];
             const int flags = fcntl(fd, F_GETFL);
@@ -118,6 +122,7 @@ TEST(StandardDescriptors, ClosedOnesGetDevNullOpenOnesStay) {
             SCOPED_TRACE(testing::Message() << "descriptor " << fd);
             const Seen& s = report.fds[fd];
             EXPECT_TRUE(s.open);
+            EXPECT_EQ(report.saidClosed[fd], (mask & (1u << fd)) != 0);
             if (mask & (1u << fd)) {
                 EXPECT_EQ(s.rdev, devNull.st_rdev);
                 EXPECT_EQ(s.accessMode, fd == 0 ? O_RDONLY : O_WRONLY);
