@@ -281,7 +281,7 @@ std::string loadProblemMessage(const std::string& shownName, const LoadResult& r
 }
 
 std::string unknownEntryMessage(const std::string& shownName, const UnknownEntry& unknown) {
-    return shownName + ":" + std::to_string(unknown.line) + ": warning: entry " +
+    return shownName + ":" + std::to_string(unknown.line) + ": entry " +
            std::to_string(unknown.entry) + " has type " + std::to_string(unknown.type) +
            ", which is none of 1 to 6: the entry is left empty and takes no numbers of its own";
 }

@@ -62,7 +62,6 @@ LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
 // have. Empty for Complete.
 std::string loadProblemMessage(const std::string& shownName, const LoadResult& result);
 
-// The warning for an entry of unknown type, as one line without a newline: "move.txt:4: warning:
-// entry 2 has type 7, which is none of 1 to 6: the entry is left empty and takes no numbers of
-// its own".
+// The warning for an entry of unknown type, as one line without a newline: "move.txt:4: entry 2
+// has type 7, which is none of 1 to 6: the entry is left empty and takes no numbers of its own".
 std::string unknownEntryMessage(const std::string& shownName, const UnknownEntry& unknown);

@@ -2,24 +2,29 @@
 #include "common/input_file.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <charconv>
 
 namespace {
 
-// Until a writer has opened the FIFO, poll reports nothing, so this waits as a blocking open
-// would; afterwards there is data (POLLIN) or the writer is gone (POLLHUP, the end).
-bool waitForWriter(int fd) {
-    struct pollfd watch = {fd, POLLIN, 0};
-    while (poll(&watch, 1, -1) < 0) {
-        if (errno != EINTR) {
-            return false;
-        }
+// The FIFO open on fd opened again, blocking: an open for reading waits for a writer as cat's
+// open does (through /proc, so that it is the same FIFO whatever has become of the name since).
+int reopenWaiting(int fd, const char* fileName) {
+    char self[32] = "/proc/self/fd/";
+    *std::to_chars(self + 14, self + sizeof self - 1, fd).ptr = '\0';
+    int waited;
+    do {
+        waited = open(self, O_RDONLY | O_CLOEXEC);
+    } while (waited < 0 && errno == EINTR);
+    if (waited < 0 && errno == ENOENT) {
+        do {
+            waited = open(fileName, O_RDONLY | O_CLOEXEC);
+        } while (waited < 0 && errno == EINTR);
     }
-    return true;
+    return waited;
 }
 
 } // namespace
@@ -41,10 +46,19 @@ std::FILE* openForReading(const char* fileName, int& error, FifoReading fifo) {
         close(fd);
         return nullptr;
     }
-    if (S_ISFIFO(info.st_mode) && fifo == FifoReading::WaitingForWriter && !waitForWriter(fd)) {
+    if (S_ISFIFO(info.st_mode) && fifo == FifoReading::WaitingForWriter) {
+        const int waited = reopenWaiting(fd, fileName);
         error = errno;
         close(fd);
-        return nullptr;
+        if (waited < 0) {
+            return nullptr;
+        }
+        std::FILE* file = fdopen(waited, "r");
+        if (file == nullptr) {
+            error = errno;
+            close(waited);
+        }
+        return file;
     }
     // Blocking again for the reading itself: a FIFO's writer may be slower than we are.
     const int flags = fcntl(fd, F_GETFL);

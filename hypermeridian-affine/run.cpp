@@ -170,7 +170,8 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
     // The viewer's loader takes an entry of unknown type without a word beyond its trace line;
     // here it is said, whatever --quiet says, since the file was most likely meant otherwise.
     for (int i = 0; i < loaded.unknownCount; ++i) {
-        complain(unknownEntryMessage(shownName(options.collection), loaded.unknown[i]));
+        complain("warning: " +
+                 unknownEntryMessage(shownName(options.collection), loaded.unknown[i]));
     }
 
     PointSet set;

@@ -267,7 +267,7 @@ ROWS = [
     # or not, and goes on: entry 3 translates by (1, 0, 0, 0).
     row("an unknown type is a warning", ["unknown.txt", "--points", "points.txt", "--quiet"], 0,
         CSV + "0,0,0,1,0,0,0\n0,0,1,2,2,3,4\n0,1,0,0,-2,-3,-4\n",
-        exact_stderr="hypermeridian-affine: unknown.txt:4: warning: entry 2 has type 7, which is "
+        exact_stderr="hypermeridian-affine: warning: unknown.txt:4: entry 2 has type 7, which is "
         "none of 1 to 6: the entry is left empty and takes no numbers of its own\n"),
     row("an unknown type, reported", ["unknown.txt", "--points", "points.txt"], 0, None,
         "----- Affine#2 Type 7----- Affine#3 Type 2 Parameters: 1 1 0 0 0\n"
