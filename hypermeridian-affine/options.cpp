@@ -125,11 +125,12 @@ class HelpFormatter : public CLI::Formatter {
     }
 };
 
-} // namespace
-
+// "hypermeridian-affine 1.0.0"
 const char* versionText() {
     return "hypermeridian-affine " HM_VERSION;
 }
+
+} // namespace
 
 float stepValue(float from, float to, int count, int i) {
     if (count <= 1) {

@@ -35,6 +35,3 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
 // Step value i of COUNT: FROM + (TO - FROM) * i / (COUNT - 1) in double, rounded to float; a
 // COUNT of 1 gives FROM.
 float stepValue(float from, float to, int count, int i);
-
-// "hypermeridian-affine 1.0.0"
-const char* versionText();

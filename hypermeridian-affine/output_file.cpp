@@ -29,12 +29,15 @@ const char kTemporaryPrefix[] = ".hypermeridian-affine.tmp-";
 char pendingPath[4096];
 volatile std::sig_atomic_t pendingSet = 0;
 
-extern "C" void removePendingAndDie(int signal) {
+// A signal handler with C linkage, as the C library calls it, but no name outside this file.
+extern "C" {
+static void removePendingAndDie(int signal) {
     if (pendingSet) {
         unlink(pendingPath);
     }
     std::signal(signal, SIG_DFL);
     std::raise(signal);
+}
 }
 
 bool setPending(const std::string& path) {

@@ -4,7 +4,8 @@ tests/fixtures/affine/, each with its exit code, its exact standard output (work
 from the collection's operations), a piece of its standard error and whether -o FILE must
 exist afterwards; the OBJ files read back by assimp; and the README's copy of --help.
 
-Usage: affine_cli_table.py PROGRAM FIXTURES README"""
+Usage: affine_cli_table.py PROGRAM FIXTURES README NO_TMPFILE
+(NO_TMPFILE: the library that, preloaded, refuses open(2) with O_TMPFILE)"""
 
 import os
 import re
@@ -18,7 +19,7 @@ import threading
 import time
 import unittest
 
-PROGRAM, FIXTURES, README = (os.path.abspath(a) for a in sys.argv[1:4])
+PROGRAM, FIXTURES, README, NO_TMPFILE = (os.path.abspath(a) for a in sys.argv[1:5])
 TIMEOUT = 60
 
 CSV = "step,group,point,x,y,z,q\n"
@@ -65,7 +66,7 @@ COLLECTIONS = {
     "bom.txt": b"\xef\xbb\xbf2 0 0 1\n0\n",
     "unknown.txt": b"2 0 0 1\n3\n1 1 1 1 1 1\n7\n2 1 1 0 0 0\n",
     "bom_points.txt": b"\xef\xbb\xbf1 2 3 4\n",
-    "square.off": b"4OFF\n4 1 4\n0 0 0 0\n1 0 0 0\n1 0 0 1\n0 0 0 1\n4 0 1 2 3\n",
+    "plane.off": b"4OFF\n4 1 4\n0 0 0 0\n1 0 0 0\n1 0 0 1\n0 0 0 1\n4 0 1 2 3\n",
 }
 
 
@@ -566,16 +567,16 @@ class Table(unittest.TestCase):
             ("the points file through a hard link", ["translate.txt", "--points", "points.txt",
                                                      "-o", "./hard.txt"], b"",
              "./hard.txt: the output is the points file points.txt"),
-            ("the OFF file", ["empty.txt", "--off", "square.off", "--format", "off", "-o",
-                              os.path.join(folder, "square.off")], b"",
-             os.path.join(folder, "square.off") + ": the output is the OFF file square.off"),
+            ("the OFF file", ["empty.txt", "--off", "plane.off", "--format", "off", "-o",
+                              os.path.join(folder, "plane.off")], b"",
+             os.path.join(folder, "plane.off") + ": the output is the OFF file plane.off"),
             ("standard input", ["translate.txt", "--points", "-", "-o", "/dev/stdin"], None,
              "/dev/stdin: the output is the points file standard input"),
         ]
         for label, argv, stdin, message in cases:
             with self.subTest(label):
                 before = {}
-                for name in ("translate.txt", "points.txt", "square.off"):
+                for name in ("translate.txt", "points.txt", "plane.off"):
                     with open(os.path.join(folder, name), "rb") as f:
                         before[name] = f.read()
                 if stdin is None:
@@ -668,37 +669,78 @@ class Table(unittest.TestCase):
         with open(os.path.join(self.folder, "file.csv")) as f:
             self.assertEqual(f.read(), TRANSLATED)
 
-    def test_no_named_temporary_file_while_writing(self):
-        # Stopped in the middle of writing -o FILE, the run has no file of any name in the
-        # folder (its data is in a file with no name yet); killed there, it leaves nothing.
-        folder = self.folder
+    def stop_while_writing(self, env=None):
+        """Starts a long run with -o big.csv and stops it (SIGSTOP) as soon as it has its output
+        open; returns the process and what its output descriptor names."""
         process = subprocess.Popen([PROGRAM, "empty.txt", "--hypermeridian", "--steps", "0", "1",
-                                    "3000", "--quiet", "-o", "big.csv"], cwd=folder)
+                                    "3000", "--quiet", "-o", "big.csv"], cwd=self.folder,
+                                   env=env)
         fds = "/proc/%d/fd" % process.pid
-        writing = None
         deadline = time.time() + TIMEOUT
-        while writing is None and process.poll() is None and time.time() < deadline:
+        while process.poll() is None and time.time() < deadline:
             for fd in os.listdir(fds) if os.path.isdir(fds) else []:
                 try:
                     target = os.readlink(os.path.join(fds, fd))
                 except OSError:
                     continue
                 # The output, whatever it is called: not one of the inputs.
-                if target.startswith(folder + "/") and not target.endswith(".txt"):
+                if target.startswith(self.folder + "/") and not target.endswith(".txt"):
                     os.kill(process.pid, signal.SIGSTOP)
-                    writing = target
-                    break
+                    return process, target
+        process.kill()
+        process.wait(TIMEOUT)
+        self.fail("the run ended before it was seen writing")
+
+    def named_leftovers(self):
+        return [n for n in os.listdir(self.folder) if n.startswith(".") or n == "big.csv"]
+
+    def test_no_named_temporary_file_while_writing(self):
+        # Stopped in the middle of writing -o FILE, the run has no file of any name in the
+        # folder (its data is in a file with no name yet); killed there, it leaves nothing.
+        process, writing = self.stop_while_writing()
         try:
-            self.assertIsNotNone(writing, "the run ended before it was seen writing")
-            names = sorted(os.listdir(folder))
-            self.assertEqual([n for n in names if n.startswith(".") or n == "big.csv"], [],
-                             "a named file while writing (%s)" % writing)
+            self.assertEqual(self.named_leftovers(), [], "a named file while writing")
             self.assertTrue(writing.endswith("(deleted)"), writing)
         finally:
             process.kill()
             process.wait(TIMEOUT)
-        self.assertEqual([n for n in os.listdir(folder) if n.startswith(".") or n == "big.csv"],
-                         [])
+        self.assertEqual(self.named_leftovers(), [])
+
+    def test_without_o_tmpfile_a_named_temporary_file_is_removed(self):
+        # Where the file system cannot make a file without a name, the data goes to a named
+        # temporary file beside FILE: renamed into place when complete, removed on a signal
+        # that can be caught.
+        env = dict(os.environ, LD_PRELOAD=NO_TMPFILE)
+        process, writing = self.stop_while_writing(env)
+        try:
+            self.assertIn("/.hypermeridian-affine.tmp-", writing)
+            self.assertEqual(len(self.named_leftovers()), 1)
+            process.send_signal(signal.SIGTERM)
+            os.kill(process.pid, signal.SIGCONT)
+            self.assertEqual(process.wait(TIMEOUT), -signal.SIGTERM)
+        finally:
+            process.kill()
+            process.wait(TIMEOUT)
+        self.assertEqual(self.named_leftovers(), [])
+        for label, existing in (("a new file", False), ("over an old file", True)):
+            with self.subTest(label):
+                out = os.path.join(self.folder, "fallback.csv")
+                if existing:
+                    with open(out, "w") as f:
+                        f.write("old\n")
+                    os.chmod(out, 0o640)
+                elif os.path.exists(out):
+                    os.remove(out)
+                result = subprocess.run([PROGRAM, "translate.txt", "--points", "points.txt",
+                                         "--quiet", "-o", "fallback.csv"], cwd=self.folder,
+                                        env=env, capture_output=True, text=True,
+                                        timeout=TIMEOUT)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                with open(out) as f:
+                    self.assertEqual(f.read(), TRANSLATED)
+                self.assertEqual(os.stat(out).st_mode & 0o777,
+                                 0o640 if existing else 0o666 & ~current_umask())
+                self.assertEqual([n for n in os.listdir(self.folder) if n.startswith(".")], [])
 
     def test_a_file_a_shell_could_not_write_is_refused(self):
         # Mode 0444: a user's shell redirection refuses it, so does -o, though the folder would
