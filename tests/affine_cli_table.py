@@ -710,7 +710,11 @@ class Table(unittest.TestCase):
         # Where the file system cannot make a file without a name, the data goes to a named
         # temporary file beside FILE: renamed into place when complete, removed on a signal
         # that can be caught.
-        env = dict(os.environ, LD_PRELOAD=NO_TMPFILE)
+        # A sanitizer build wants its runtime first among the preloaded libraries; this one
+        # only stands in front of open(2).
+        env = dict(os.environ, LD_PRELOAD=NO_TMPFILE,
+                   ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                                       "verify_asan_link_order=0"])))
         process, writing = self.stop_while_writing(env)
         try:
             self.assertIn("/.hypermeridian-affine.tmp-", writing)
