@@ -183,7 +183,12 @@ bool OutputFile::open(const std::string& output, bool standardOutputClosed) {
     const std::size_t slash = replaced_.rfind('/');
     folder_ = slash == std::string::npos ? std::string() : replaced_.substr(0, slash + 1);
     const mode_t mode = exists ? existing.st_mode & 0777 : 0666;
-    fd_ = ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    // A file with no name can be linked in the end through /proc, or by root from its
+    // descriptor alone; without either it could be written but never put in place.
+    if (access("/proc/self/fd", X_OK) == 0 || geteuid() == 0) {
+        fd_ =
+            ::open(folder_.empty() ? "." : folder_.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+    }
     unnamed_ = fd_ >= 0;
     if (!unnamed_) {
         // A file system without O_TMPFILE: a name of its own, not FILE's with a suffix, so that
