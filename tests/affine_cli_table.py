@@ -759,7 +759,12 @@ class Table(unittest.TestCase):
         command = [PROGRAM, "translate.txt", "--points", "points.txt", "--quiet", "-o",
                    "locked.csv"]
         if os.geteuid() == 0:
-            command = ["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"] + command
+            # A copy of the program in the open folder: the build tree may lie where nobody
+            # cannot reach it (a clone under /root).
+            program = os.path.join(folder, "hypermeridian-affine")
+            shutil.copy(PROGRAM, program)
+            command = (["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", program]
+                       + command[1:])
         result = subprocess.run(command, cwd=folder, capture_output=True, text=True,
                                 timeout=TIMEOUT)
         self.assertEqual((result.returncode, result.stdout), (1, ""), result.stderr)
