@@ -80,6 +80,33 @@ bool projectPoint(const OutputShape& shape, Point4 p, Point3& image) {
     return false;
 }
 
+namespace {
+
+// A point's numbers as both formats write them: the projected x, y, z, or x, y, z, q, with the
+// format's separator between them. The step was checked whole before it is written, so every
+// projection here has its image.
+char* appendCoordinates(char* at, const OutputShape& shape, Point4 p, char separator) {
+    float values[4] = {p.x, p.y, p.z, p.q};
+    int count = 4;
+    if (shape.projected()) {
+        Point3 v;
+        projectPoint(shape, p, v);
+        values[0] = v.x;
+        values[1] = v.y;
+        values[2] = v.z;
+        count = 3;
+    }
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            *at++ = separator;
+        }
+        at = appendFloat(at, values[i]);
+    }
+    return at;
+}
+
+} // namespace
+
 StepWriter::StepWriter(OutputSink& sink, const OutputShape& shape, const PointSet& set)
     : sink_(sink), shape_(shape), set_(set) {
     if (shape.format == OutputFormat::Off || (shape.format == OutputFormat::Obj && shape.edges)) {
@@ -146,23 +173,7 @@ void StepWriter::csvRow(Point4 p) {
     *at++ = ',';
     at = appendInt(at, static_cast<long long>(inGroup_));
     *at++ = ',';
-    if (shape_.projected()) {
-        Point3 v;
-        projectPoint(shape_, p, v);
-        at = appendFloat(at, v.x);
-        *at++ = ',';
-        at = appendFloat(at, v.y);
-        *at++ = ',';
-        at = appendFloat(at, v.z);
-    } else {
-        at = appendFloat(at, p.x);
-        *at++ = ',';
-        at = appendFloat(at, p.y);
-        *at++ = ',';
-        at = appendFloat(at, p.z);
-        *at++ = ',';
-        at = appendFloat(at, p.q);
-    }
+    at = appendCoordinates(at, shape_, p, ',');
     *at++ = '\n';
     sink_.commit(at);
     ++inGroup_;
@@ -175,23 +186,7 @@ void StepWriter::vertexRow(Point4 p) {
         *at++ = 'v';
         *at++ = ' ';
     }
-    if (shape_.projected()) {
-        Point3 v;
-        projectPoint(shape_, p, v);
-        at = appendFloat(at, v.x);
-        *at++ = ' ';
-        at = appendFloat(at, v.y);
-        *at++ = ' ';
-        at = appendFloat(at, v.z);
-    } else {
-        at = appendFloat(at, p.x);
-        *at++ = ' ';
-        at = appendFloat(at, p.y);
-        *at++ = ' ';
-        at = appendFloat(at, p.z);
-        *at++ = ' ';
-        at = appendFloat(at, p.q);
-    }
+    at = appendCoordinates(at, shape_, p, ' ');
     *at++ = '\n';
     sink_.commit(at);
 }
