@@ -98,3 +98,8 @@ inline std::string escapedText(const char* text, std::size_t length) {
     forEachEscaped(text, length, [&](const char* piece) { out += piece; });
     return out;
 }
+
+// A file name as a message shows it: escaped, and an empty name as '' so that it is seen.
+inline std::string shownName(const std::string& name) {
+    return name.empty() ? std::string("''") : escapedText(name.data(), name.size());
+}

@@ -7,10 +7,6 @@ std::string escaped(const std::string& text) {
     return escapedText(text.data(), text.size());
 }
 
-std::string shownName(const std::string& name) {
-    return name.empty() ? std::string("''") : escaped(name);
-}
-
 std::string shownWord(const char* word, std::size_t length) {
     constexpr std::size_t kShown = 40;
     const std::string text(word, length < kShown ? length : kShown);

@@ -75,17 +75,6 @@ py::str decoded(const std::string& bytes) {
     return py::reinterpret_steal<py::str>(text);
 }
 
-// The file as hypermeridian-affine's messages name it: escaped as the trace escapes names, and an
-// empty name as ''.
-std::string shownName(const std::string& name) {
-    if (name.empty()) {
-        return "''";
-    }
-    std::string shown;
-    forEachEscaped(name.c_str(), name.size(), [&](const char* piece) { shown += piece; });
-    return shown;
-}
-
 py::object collectionErrorType;
 py::object collectionWarningType;
 
