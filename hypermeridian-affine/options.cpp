@@ -236,6 +236,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
             return ParseOutcome::Usage;
         }
     }
+    options.off = off->count() > 0;
     if (!points->count() && !options.hypermeridian && !off->count()) {
         text = usage("give the figure: --points FILE, --off FILE or --hypermeridian");
         return ParseOutcome::Usage;

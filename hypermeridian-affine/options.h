@@ -16,6 +16,7 @@ struct CliOptions {
     std::string pointsFile; // empty with --hypermeridian or --off
     bool hypermeridian = false;
     std::string offFile; // --off FILE: a 4-D polytope
+    bool off = false;    // --off was given (its FILE may be empty, and is then refused)
     StepChoice fromStep; // --from-step S: the step of a many-step CSV taken
 
     OutputShape shape;

@@ -179,11 +179,10 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
         hypermeridianSet(set);
     } else {
         const PointsResult read =
-            options.offFile.empty()
-                ? readPointsFile(options.pointsFile.c_str(), set, options.fromStep)
-                : readOffFile(options.offFile.c_str(), set);
+            !options.off ? readPointsFile(options.pointsFile.c_str(), set, options.fromStep)
+                         : readOffFile(options.offFile.c_str(), set);
         if (read.outcome != PointsOutcome::Complete) {
-            complain(options.offFile.empty()
+            complain(!options.off
                          ? pointsProblemMessage(options.pointsFile, read, "the points file")
                          : pointsProblemMessage(options.offFile, read, "the OFF file"));
             return 1;

@@ -280,6 +280,9 @@ ROWS = [
     row("an empty points file name", ["empty.txt", "--points", "", "--quiet"], 1, "", None,
         exact_stderr="hypermeridian-affine: '': cannot open the points file: No such file or "
         "directory\n"),
+    row("an empty OFF file name", ["empty.txt", "--off", "", "--quiet"], 1, "", None,
+        exact_stderr="hypermeridian-affine: '': cannot open the OFF file: No such file or "
+        "directory\n"),
     row("a collection that cannot be read", ["/proc/self/mem", "--hypermeridian", "--quiet"], 1,
         "", None, exact_stderr="hypermeridian-affine: /proc/self/mem: could not read the "
         "projection vector (a read error: Input/output error)\n"),
