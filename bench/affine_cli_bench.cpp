@@ -24,6 +24,7 @@
 #include "hypermeridian-affine/output.h"
 #include "hypermeridian-affine/points_reader.h"
 #include "hypermeridian-affine/run.h"
+#include "tests/support/moving_collection.h"
 
 namespace {
 
@@ -37,17 +38,6 @@ std::FILE* quietTrace() {
 int nullFd() {
     static const int fd = open("/dev/null", O_WRONLY | O_CLOEXEC);
     return fd;
-}
-
-// A rotation and a translation scaled by the step, and a fixed scale: every step maps anew.
-AffineCollection movingCollection() {
-    AffineCollection c;
-    c.clear();
-    c.setEntry(0, 6, 0.5f, 1, 0, 0.5f, 0, 0.25f, 0);
-    c.setEntry(1, 5, 1, 0.1f, 0, 0, 1, 1, 1);
-    c.setEntry(2, 1, 1, 1.5f, 1.5f, 1.5f, 1.5f, 1, 1);
-    c.count = 3;
-    return c;
 }
 
 CliOptions runOptions() {

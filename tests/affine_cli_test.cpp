@@ -25,6 +25,7 @@
 #include "hypermeridian-affine/points_reader.h"
 #include "hypermeridian-affine/run.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/moving_collection.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -678,17 +679,6 @@ TEST(OutputTest, AFailedWriteIsKeptAndReported) {
     EXPECT_FALSE(sink.flush());
     EXPECT_EQ(sink.error(), ENOSPC);
     std::fclose(full);
-}
-
-// A rotation and a translation scaled by the step, and a fixed scale: every step maps anew.
-AffineCollection movingCollection() {
-    AffineCollection c;
-    c.clear();
-    c.setEntry(0, 6, 0.5f, 1, 0, 0.5f, 0, 0.25f, 0);
-    c.setEntry(1, 5, 1, 0.1f, 0, 0, 1, 1, 1);
-    c.setEntry(2, 1, 1, 1.5f, 1.5f, 1.5f, 1.5f, 1, 1);
-    c.count = 3;
-    return c;
 }
 
 // More points than a piece of the step loop and than a figure holds, in groups of many sizes,

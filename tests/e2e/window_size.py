@@ -8,6 +8,7 @@ again and again. The window's WM hints carry its largest size, and that size is 
 pixel wider is refused, exactly that wide is kept. A size the renderer holds (1000x700) is kept
 as it is."""
 
+import contextlib
 import ctypes
 import os
 import random
@@ -90,6 +91,21 @@ def wait_for(condition, program, what, timeout=15):
     return []
 
 
+@contextlib.contextmanager
+def running(binary, folder, name):
+    """The program on an X server of its own, once its first frame is in; a program that never
+    draws is a HarnessError."""
+    answers = ANSWERS[name][0]
+    with harness.Xvfb(folder) as xvfb:
+        program = harness.Viewer(binary, xvfb, folder, name=name,
+                                 title=harness.programs.PROGRAMS[name].title)
+        with program:
+            problems = wait_for(lambda: answers(program) >= 1, program, "first frame")
+            if problems:
+                raise harness.HarnessError(problems[0])
+            yield xvfb, program
+
+
 def viewer_frames(program):
     return len(program.frames())
 
@@ -122,42 +138,36 @@ def check(binary, artifacts, name, size, back):
 def check_in(binary, folder, name, size, back):
     answers, key, _ = ANSWERS[name]
     problems = []
-    with harness.Xvfb(folder) as xvfb:
-        program = harness.Viewer(binary, xvfb, folder, name=name,
-                                 title=harness.programs.PROGRAMS[name].title)
-        with program:
-            problems += wait_for(lambda: answers(program) >= 1, program, "first frame")
-            if problems:
-                return problems
+    with running(binary, folder, name) as (_, program):
+        program.wait_until_drawn()
+        before = program.screenshot(os.path.join(folder, "before.png"))
+        program.xdotool("windowsize", program.window, str(size[0]), str(size[1]))
+        problems += wait_for_size(program, back)
+        if problems:
+            return problems
+        if back == size:
+            # Kept: give a refusal the time it would take, then look again.
+            time.sleep(1)
+            problems += wait_for_size(program, back, timeout=1)
+        else:
             program.wait_until_drawn()
-            before = program.screenshot(os.path.join(folder, "before.png"))
-            program.xdotool("windowsize", program.window, str(size[0]), str(size[1]))
-            problems += wait_for_size(program, back)
-            if problems:
-                return problems
-            if back == size:
-                # Kept: give a refusal the time it would take, then look again.
-                time.sleep(1)
-                problems += wait_for_size(program, back, timeout=1)
+            program.settle(quiet=0.3)
+            after = program.screenshot(os.path.join(folder, "after.png"))
+            if (after.width, after.height) != (before.width, before.height):
+                problems.append("picture %dx%d after, %dx%d before"
+                                % (after.width, after.height, before.width, before.height))
             else:
-                program.wait_until_drawn()
-                program.settle(quiet=0.3)
-                after = program.screenshot(os.path.join(folder, "after.png"))
-                if (after.width, after.height) != (before.width, before.height):
-                    problems.append("picture %dx%d after, %dx%d before"
-                                    % (after.width, after.height, before.width, before.height))
-                else:
-                    changed = sum(1 for a, b in zip(after.picture.getdata(),
-                                                    before.picture.getdata()) if a != b)
-                    if changed:
-                        problems.append("%d pixels differ from the picture before the resize"
-                                        % changed)
-            seen = answers(program)
-            program.key(key)
-            problems += wait_for(lambda: answers(program) > seen, program,
-                                 "the answer to key %s" % key)
-            if not program.alive():
-                problems.append("the program ended after the key")
+                changed = sum(1 for a, b in zip(after.picture.getdata(),
+                                                before.picture.getdata()) if a != b)
+                if changed:
+                    problems.append("%d pixels differ from the picture before the resize"
+                                    % changed)
+        seen = answers(program)
+        program.key(key)
+        problems += wait_for(lambda: answers(program) > seen, program,
+                             "the answer to key %s" % key)
+        if not program.alive():
+            problems.append("the program ended after the key")
     return problems
 
 
@@ -169,38 +179,32 @@ def check_storm(binary, artifacts, name):
     answers, storm_key, key = ANSWERS[name]
     problems = []
     try:
-        with harness.Xvfb(folder) as xvfb:
-            program = harness.Viewer(binary, xvfb, folder, name=name,
-                                     title=harness.programs.PROGRAMS[name].title)
-            with program:
-                problems += wait_for(lambda: answers(program) >= 1, program, "first frame")
-                if problems:
-                    return problems
-                keys = subprocess.Popen(["xdotool", "key", "--delay", "1", "--repeat", "600",
-                                         storm_key], env=xvfb.env(), stdin=subprocess.DEVNULL,
-                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-                try:
-                    shuffle = random.Random(19)  # the same pauses every run
-                    for _ in range(40):
-                        if not program.alive():
-                            break
-                        program.xdotool("windowsize", program.window, str(HUGE[0]),
-                                        str(HUGE[1]))
-                        time.sleep(shuffle.choice((0, 0.005, 0.01, 0.02, 0.04)))
-                    # Not killed: a key left pressed would repeat for ever.
-                    keys.wait(timeout=120)
-                finally:
-                    if keys.poll() is None:
-                        keys.kill()
-                        keys.wait(timeout=10)
-                problems += wait_for_size(program, start_size(name))
-                if problems:
-                    return problems
-                program.settle(quiet=0.3)
-                seen = answers(program)
-                program.key(key)
-                problems += wait_for(lambda: answers(program) > seen, program,
-                                     "the answer to key %s after the storm" % key)
+        with running(binary, folder, name) as (xvfb, program):
+            keys = subprocess.Popen(["xdotool", "key", "--delay", "1", "--repeat", "600",
+                                     storm_key], env=xvfb.env(), stdin=subprocess.DEVNULL,
+                                    stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            try:
+                shuffle = random.Random(19)  # the same pauses every run
+                for _ in range(40):
+                    if not program.alive():
+                        break
+                    program.xdotool("windowsize", program.window, str(HUGE[0]),
+                                    str(HUGE[1]))
+                    time.sleep(shuffle.choice((0, 0.005, 0.01, 0.02, 0.04)))
+                # Not killed: a key left pressed would repeat for ever.
+                keys.wait(timeout=120)
+            finally:
+                if keys.poll() is None:
+                    keys.kill()
+                    keys.wait(timeout=10)
+            problems += wait_for_size(program, start_size(name))
+            if problems:
+                return problems
+            program.settle(quiet=0.3)
+            seen = answers(program)
+            program.key(key)
+            problems += wait_for(lambda: answers(program) > seen, program,
+                                 "the answer to key %s after the storm" % key)
     except harness.HarnessError as e:
         problems.append(str(e))
     return problems
@@ -215,28 +219,24 @@ def check_hinted_limit(binary, artifacts, name):
     start = start_size(name)
     problems = []
     try:
-        with harness.Xvfb(folder) as xvfb:
-            program = harness.Viewer(binary, xvfb, folder, name=name,
-                                     title=harness.programs.PROGRAMS[name].title)
-            with program:
-                problems += wait_for(lambda: answers(program) >= 1, program, "first frame")
-                limit = maximum_size(program)
-                if limit is None:
-                    return problems + ["no maximum size in the window's WM_NORMAL_HINTS"]
-                # GL's viewport limit is at least the size of the largest screen it supports.
-                if limit[0] < 4096 or limit[1] < 4096 or limit[0] >= HUGE[0]:
-                    problems.append("maximum size %dx%d" % limit)
-                for size, back in (((limit[0] + 1, start[1]), start),
-                                   ((limit[0], start[1]), (limit[0], start[1]))):
-                    program.xdotool("windowsize", program.window, str(size[0]), str(size[1]))
-                    problems += ["%dx%d: %s" % (size + (p,)) for p in wait_for_size(program, back)]
-                    time.sleep(0.5)  # a refusal would show by now
-                    problems += ["%dx%d: %s" % (size + (p,))
-                                 for p in wait_for_size(program, back, timeout=1)]
-                seen = answers(program)
-                program.key(key)
-                problems += wait_for(lambda: answers(program) > seen, program,
-                                     "the answer to key %s at the limit" % key)
+        with running(binary, folder, name) as (_, program):
+            limit = maximum_size(program)
+            if limit is None:
+                return problems + ["no maximum size in the window's WM_NORMAL_HINTS"]
+            # GL's viewport limit is at least the size of the largest screen it supports.
+            if limit[0] < 4096 or limit[1] < 4096 or limit[0] >= HUGE[0]:
+                problems.append("maximum size %dx%d" % limit)
+            for size, back in (((limit[0] + 1, start[1]), start),
+                               ((limit[0], start[1]), (limit[0], start[1]))):
+                program.xdotool("windowsize", program.window, str(size[0]), str(size[1]))
+                problems += ["%dx%d: %s" % (size + (p,)) for p in wait_for_size(program, back)]
+                time.sleep(0.5)  # a refusal would show by now
+                problems += ["%dx%d: %s" % (size + (p,))
+                             for p in wait_for_size(program, back, timeout=1)]
+            seen = answers(program)
+            program.key(key)
+            problems += wait_for(lambda: answers(program) > seen, program,
+                                 "the answer to key %s at the limit" % key)
     except harness.HarnessError as e:
         problems.append(str(e))
     return problems
