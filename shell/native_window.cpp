@@ -11,7 +11,10 @@
 // size from the X server when a frame starts, and any client may resize the window at any
 // moment, so an event seen earlier proves nothing: before each frame the size is asked of the
 // server and handed to the renderer while the server is held, and a frame starts only at a size
-// the renderer can hold.
+// the renderer can hold. Every size the window passes through between two frames is still seen,
+// in Xlib's conversion of ConfigureNotify: a window asked back that another client sends out to
+// the same huge size again before the next frame has been resized once more, and is asked back
+// once more.
 #include <GL/freeglut.h>
 #include <GL/glx.h>
 #include <X11/Xlibint.h>
@@ -31,6 +34,7 @@ struct Watch {
     Display* display = nullptr;
     Window window = 0;
     WireToEvent convertDestroyNotify = nullptr;
+    WireToEvent convertConfigureNotify = nullptr;
     WindowSizeGuard size;
 };
 
@@ -43,6 +47,14 @@ Bool onDestroyNotify(Display* display, XEvent* event, xEvent* wire) {
         // that lock again. The trace is flushed line by line; nothing else is kept at exit.
         std::fflush(nullptr);
         _exit(0);
+    }
+    return kept;
+}
+
+Bool onConfigureNotify(Display* display, XEvent* event, xEvent* wire) {
+    const Bool kept = watch.convertConfigureNotify(display, event, wire);
+    if (event->type == ConfigureNotify && event->xconfigure.window == watch.window) {
+        watch.size.resized({event->xconfigure.width, event->xconfigure.height});
     }
     return kept;
 }
@@ -101,6 +113,10 @@ void watchWindow() {
     const WireToEvent previous = XESetWireToEvent(display, DestroyNotify, onDestroyNotify);
     if (previous != onDestroyNotify) {
         watch.convertDestroyNotify = previous;
+    }
+    const WireToEvent configure = XESetWireToEvent(display, ConfigureNotify, onConfigureNotify);
+    if (configure != onConfigureNotify) {
+        watch.convertConfigureNotify = configure;
     }
 }
 

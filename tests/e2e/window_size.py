@@ -2,9 +2,10 @@
 """End to end: both windows survive any size the X server gives them. Resized to 32767x32767
 (which made Mesa's software renderer overrun its buffer in the swap), the viewer and the net
 window draw nothing at that size, ask for their start size (800x600) again, show exactly the
-picture they showed before, and still answer a key: the viewer with a frame of its trace, the net window with its
-status line; and so they do when keys stream in while another client resizes them to that size
-again and again. The window's WM hints carry its largest size, and that size is the edge: one
+picture they showed before, and still answer a key: the viewer with a frame of its trace, the
+net window with its status line; and so they do when keys stream in while another client
+resizes them to that size again and again, or a window manager sends them out again each time
+it brings them back. The window's WM hints carry its largest size, and that size is the edge: one
 pixel wider is refused, exactly that wide is kept. A size the renderer holds (1000x700) is kept
 as it is."""
 
@@ -13,6 +14,7 @@ import ctypes
 import os
 import random
 import re
+import select
 import subprocess
 import sys
 import time
@@ -36,24 +38,99 @@ class SizeHints(ctypes.Structure):
             "max_aspect_y", "base_width", "base_height", "win_gravity")]
 
 
-def maximum_size(program):
-    """The maximum size in the window's WM_NORMAL_HINTS, read through Xlib, or None."""
+SUBSTRUCTURE_REDIRECT_MASK = 1 << 20  # X.h's SubstructureRedirectMask
+CONFIGURE_REQUEST = 23  # X.h's ConfigureRequest
+
+
+class ConfigureRequestEvent(ctypes.Structure):
+    """Xlib's XConfigureRequestEvent, padded to the size of an XEvent."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("parent", ctypes.c_ulong),
+                ("window", ctypes.c_ulong)] + [
+        (name, ctypes.c_int) for name in ("x", "y", "width", "height", "border_width")] + [
+        ("above", ctypes.c_ulong), ("detail", ctypes.c_int), ("value_mask", ctypes.c_ulong),
+        ("pad", ctypes.c_long * 24)]
+
+
+def xlib():
     x11 = ctypes.CDLL("libX11.so.6")
     x11.XOpenDisplay.restype = ctypes.c_void_p
     x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
     x11.XGetWMNormalHints.argtypes = [ctypes.c_void_p, ctypes.c_ulong,
                                       ctypes.POINTER(SizeHints), ctypes.POINTER(ctypes.c_long)]
-    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
-    connection = x11.XOpenDisplay(program.xvfb.display.encode())
-    if not connection:
+    x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+    x11.XResizeWindow.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_uint, ctypes.c_uint]
+    x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.POINTER(ConfigureRequestEvent)]
+    x11.XDefaultRootWindow.restype = ctypes.c_ulong
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    for name in ("XPending", "XFlush", "XConnectionNumber", "XCloseDisplay", "XGrabServer",
+                 "XUngrabServer", "XDefaultRootWindow"):
+        getattr(x11, name).argtypes = [ctypes.c_void_p]
+    return x11
+
+
+@contextlib.contextmanager
+def connection(program):
+    """A connection of the test's own to the program's X server."""
+    x11 = xlib()
+    display = x11.XOpenDisplay(program.xvfb.display.encode())
+    if not display:
         raise harness.HarnessError("cannot open display %s" % program.xvfb.display)
-    hints, supplied = SizeHints(), ctypes.c_long()
-    found = x11.XGetWMNormalHints(connection, int(program.window), ctypes.byref(hints),
-                                  ctypes.byref(supplied))
-    x11.XCloseDisplay(connection)
+    try:
+        yield x11, display
+    finally:
+        x11.XCloseDisplay(display)
+
+
+def maximum_size(program):
+    """The maximum size in the window's WM_NORMAL_HINTS, read through Xlib, or None."""
+    with connection(program) as (x11, display):
+        hints, supplied = SizeHints(), ctypes.c_long()
+        found = x11.XGetWMNormalHints(display, int(program.window), ctypes.byref(hints),
+                                      ctypes.byref(supplied))
     if not found or not hints.flags & P_MAX_SIZE:
         return None
     return hints.max_width, hints.max_height
+
+
+def send_out_whenever_asked_back(program, times, timeout=15):
+    """Resizes the window to HUGE and then, as a window manager would, takes the program's own
+    requests to resize it: each is carried out and followed by HUGE again in one hold of the
+    server, so no frame can come between them; after `times` of them the requests are left to
+    the server again. How many times it sent the window out again before the timeout."""
+    window = int(program.window)
+    with connection(program) as (x11, display):
+        root = x11.XDefaultRootWindow(display)
+        x11.XSelectInput(display, root, SUBSTRUCTURE_REDIRECT_MASK)
+        x11.XResizeWindow(display, window, *HUGE)
+        x11.XFlush(display)
+        event, sent = ConfigureRequestEvent(), 0
+
+        def next_request(wait):
+            while x11.XPending(display):
+                x11.XNextEvent(display, ctypes.byref(event))
+                if event.type == CONFIGURE_REQUEST and event.window == window:
+                    return True
+            if wait:
+                select.select([x11.XConnectionNumber(display)], [], [], 0.05)
+            return False
+
+        deadline = time.monotonic() + timeout
+        while sent < times and time.monotonic() < deadline:
+            if next_request(wait=True):
+                x11.XGrabServer(display)
+                x11.XResizeWindow(display, window, event.width, event.height)
+                x11.XResizeWindow(display, window, *HUGE)
+                x11.XUngrabServer(display)
+                x11.XFlush(display)
+                sent += 1
+        # A request taken before the redirect ended is still the manager's to carry out.
+        x11.XSelectInput(display, root, 0)
+        x11.XSync(display, 0)
+        while next_request(wait=False):
+            x11.XResizeWindow(display, window, event.width, event.height)
+        x11.XFlush(display)
+    return sent
 
 
 def geometry(program):
@@ -210,6 +287,33 @@ def check_storm(binary, artifacts, name):
     return problems
 
 
+def check_sent_out_again(binary, artifacts, name):
+    """A window manager that sends the window out to the huge size again each time it brings it
+    back, before the program can draw: each time the window is asked back once more, and when
+    that stops it is back and answers a key."""
+    folder = os.path.join(artifacts, "%s_again" % name)
+    os.makedirs(folder, exist_ok=True)
+    answers, key, _ = ANSWERS[name]
+    problems = []
+    try:
+        with running(binary, folder, name) as (_, program):
+            times = 30
+            sent = send_out_whenever_asked_back(program, times)
+            if sent < times:
+                problems.append("sent out %d times, not %d: the window stayed huge" % (sent, times))
+            problems += wait_for_size(program, start_size(name))
+            if problems:
+                return problems
+            program.settle(quiet=0.3)
+            seen = answers(program)
+            program.key(key)
+            problems += wait_for(lambda: answers(program) > seen, program,
+                                 "the answer to key %s after the last return" % key)
+    except harness.HarnessError as e:
+        problems.append(str(e))
+    return problems
+
+
 def check_hinted_limit(binary, artifacts, name):
     """The window tells window managers its largest size, and that is the edge: a window exactly
     that wide is kept, one pixel wider is refused."""
@@ -256,6 +360,11 @@ class WindowSizeTest(harness.TestCase):
         for name, binary in self.programs():
             with self.subTest(name):
                 self.assertNoProblems(check_storm(binary, self.artifacts, name))
+
+    def test_sent_out_again_before_each_frame_it_is_asked_back_again(self):
+        for name, binary in self.programs():
+            with self.subTest(name):
+                self.assertNoProblems(check_sent_out_again(binary, self.artifacts, name))
 
     def test_the_hinted_maximum_is_the_edge(self):
         for name, binary in self.programs():
