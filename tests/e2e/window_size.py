@@ -248,12 +248,25 @@ def check_in(binary, folder, name, size, back):
     return problems
 
 
+def back_and_answering(program, name, key, when):
+    """Problems, empty once the window is back at its start size and answers the key."""
+    problems = wait_for_size(program, start_size(name))
+    if problems:
+        return problems
+    answers = ANSWERS[name][0]
+    program.settle(quiet=0.3)
+    seen = answers(program)
+    program.key(key)
+    return wait_for(lambda: answers(program) > seen, program,
+                    "the answer to key %s %s" % (key, when))
+
+
 def check_storm(binary, artifacts, name):
     """Keys streaming in while another client resizes the window to the huge size again and
     again: whichever comes first, no frame may start at that size."""
     folder = os.path.join(artifacts, "%s_storm" % name)
     os.makedirs(folder, exist_ok=True)
-    answers, storm_key, key = ANSWERS[name]
+    _, storm_key, key = ANSWERS[name]
     problems = []
     try:
         with running(binary, folder, name) as (xvfb, program):
@@ -274,14 +287,7 @@ def check_storm(binary, artifacts, name):
                 if keys.poll() is None:
                     keys.kill()
                     keys.wait(timeout=10)
-            problems += wait_for_size(program, start_size(name))
-            if problems:
-                return problems
-            program.settle(quiet=0.3)
-            seen = answers(program)
-            program.key(key)
-            problems += wait_for(lambda: answers(program) > seen, program,
-                                 "the answer to key %s after the storm" % key)
+            problems += back_and_answering(program, name, key, "after the storm")
     except harness.HarnessError as e:
         problems.append(str(e))
     return problems
@@ -293,7 +299,7 @@ def check_sent_out_again(binary, artifacts, name):
     that stops it is back and answers a key."""
     folder = os.path.join(artifacts, "%s_again" % name)
     os.makedirs(folder, exist_ok=True)
-    answers, key, _ = ANSWERS[name]
+    key = ANSWERS[name][1]
     problems = []
     try:
         with running(binary, folder, name) as (_, program):
@@ -301,14 +307,7 @@ def check_sent_out_again(binary, artifacts, name):
             sent = send_out_whenever_asked_back(program, times)
             if sent < times:
                 problems.append("sent out %d times, not %d: the window stayed huge" % (sent, times))
-            problems += wait_for_size(program, start_size(name))
-            if problems:
-                return problems
-            program.settle(quiet=0.3)
-            seen = answers(program)
-            program.key(key)
-            problems += wait_for(lambda: answers(program) > seen, program,
-                                 "the answer to key %s after the last return" % key)
+            problems += back_and_answering(program, name, key, "after the last return")
     except harness.HarnessError as e:
         problems.append(str(e))
     return problems
