@@ -51,6 +51,15 @@ bool setPending(const std::string& path) {
     return true;
 }
 
+// The temporary file removed and no longer the signal handler's to remove; errno is kept for the
+// message about what failed.
+void removePending(const std::string& path) {
+    const int error = errno;
+    unlink(path.c_str());
+    pendingSet = 0;
+    errno = error;
+}
+
 // The file a name leads to through any chain of symbolic links, as open(2) follows them; the
 // last name of a dangling link is the file to create, as a shell's redirection creates it.
 bool followLinks(const std::string& name, std::string& file) {
@@ -248,10 +257,7 @@ bool OutputFile::placeUnnamed() {
         }
         if (linkUnnamed(fd_, temporary_)) {
             if (rename(temporary_.c_str(), replaced_.c_str()) != 0) {
-                const int error = errno;
-                unlink(temporary_.c_str());
-                pendingSet = 0;
-                errno = error;
+                removePending(temporary_);
                 return false;
             }
             pendingSet = 0;
@@ -291,10 +297,7 @@ bool OutputFile::finish() {
     const int closed = close(fd_);
     fd_ = -1;
     if (closed != 0 || rename(temporary_.c_str(), replaced_.c_str()) != 0) {
-        const int error = errno;
-        unlink(temporary_.c_str());
-        pendingSet = 0;
-        errno = error;
+        removePending(temporary_);
         return false;
     }
     pendingSet = 0;
@@ -311,8 +314,7 @@ void OutputFile::discard() {
         fd_ = -1;
     }
     if (!direct_ && !temporary_.empty()) {
-        unlink(temporary_.c_str());
-        pendingSet = 0;
+        removePending(temporary_);
         temporary_.clear();
     }
 }
