@@ -1,7 +1,8 @@
 // The window shell: what a program's window is (title, place, size, display mode, perspective)
 // and the one call that opens it. It is the seam between the programs and their platform: this
-// header and window.cpp are the same everywhere; native_window.cpp (freeglut on X11) is one side
-// of the seam, and another platform links a file of its own in its place.
+// header and window.cpp are the same everywhere; native_window.cpp (freeglut on X11) and
+// web_window.cpp (the page's canvas, through the page's GLUT in shell/web/) are the two sides of
+// the seam; shell/CMakeLists.txt picks one, and another platform adds its own file beside them.
 #pragma once
 
 struct WindowDescription {

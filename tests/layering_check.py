@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """The include rules of the layers: each subsystem folder includes only from itself and the
 folders below it, and no program other than the viewer includes the viewer's own folder. The
-link lines enforce the same for symbols; this catches a header-only include that runs upward."""
+link lines enforce the same for symbols; this catches a header-only include that runs upward.
+And each folder's CMakeLists.txt gives sources and include folders only to the targets it makes
+itself: a folder that pushed files into another folder's target would be an arrow the link lines
+do not show."""
 
 import os
 import re
@@ -11,7 +14,10 @@ import unittest
 # Folder -> the folders its files may include from (itself included).
 BELOW = {
     "common": {"common"},
-    "shell": {"common", "shell"},
+    # The browser's GL (web/gl) is the web platform's GL, below everything as the system's GL is
+    # natively; the shell's web side stands on it. The pages in web/ hold no C++.
+    "web": {"web"},
+    "shell": {"common", "shell", "web"},
     "view": {"common", "view"},
     "hyper": {"common", "hyper"},
     "affine": {"common", "affine"},
@@ -33,7 +39,7 @@ def upward_includes(root):
         if top in FREE or not os.path.isdir(folder):
             continue
         # A companion program may use every subsystem but the viewer's application.
-        allowed = BELOW.get(top, set(BELOW) - {"app"} | {top})
+        allowed = BELOW.get(top, set(BELOW) - {"app", "web"} | {top})
         for base, _, files in os.walk(folder):
             for name in files:
                 if not name.endswith((".h", ".cpp")):
@@ -49,10 +55,36 @@ def upward_includes(root):
     return problems
 
 
+MADE = re.compile(r'\badd_(?:library|executable)\s*\(\s*([\w:.-]+)')
+GIVEN = re.compile(r'\btarget_(?:sources|include_directories)\s*\(\s*([\w:.-]+)')
+
+
+def foreign_targets(root):
+    problems = []
+    for base, folders, files in os.walk(root):
+        folders[:] = [f for f in folders
+                      if os.path.relpath(os.path.join(base, f), root) not in FREE]
+        if "CMakeLists.txt" not in files:
+            continue
+        path = os.path.join(base, "CMakeLists.txt")
+        with open(path) as f:
+            text = f.read()
+        made = set(MADE.findall(text))
+        for number, line in enumerate(text.splitlines(), 1):
+            match = GIVEN.search(line.split("#", 1)[0])
+            if match and match.group(1) not in made:
+                problems.append("%s:%d gives files to %s, a target made elsewhere"
+                                % (os.path.relpath(path, root), number, match.group(1)))
+    return problems
+
+
 class Layering(unittest.TestCase):
 
     def test_no_include_runs_upward(self):
         self.assertEqual(upward_includes(ROOT), [])
+
+    def test_no_folder_fills_another_folders_target(self):
+        self.assertEqual(foreign_targets(ROOT), [])
 
 
 if __name__ == "__main__":

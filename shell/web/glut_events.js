@@ -1,5 +1,5 @@
-// The page's side of the GLUT window (declared in web/glut_events.h): the canvas and its WebGL
-// context, and the page's events turned into what a GLUT program gets from freeglut on X:
+// The page's side of the GLUT window (declared in glut_events.h beside this file): the canvas and
+// its WebGL context, and the page's events turned into what a GLUT program gets from freeglut on X:
 // keys by the character typed (KeyboardEvent.key, so any layout), the keys freeglut reports as
 // special keys by its numbers, buttons 0 1 2 with the wheel as 3 to 6, and every drag position as
 // it is, also outside the canvas until the button is released (pointer capture). The page itself
@@ -229,12 +229,12 @@ mergeInto(LibraryManager.library, {
   },
 
   hmWebSetTimer__deps: ['$HmWeb', '$callUserCallback', 'hmWebTimer'],
-  hmWebSetTimer: function(milliseconds, callback, value) {
+  hmWebSetTimer: function(milliseconds, index) {
     if (HmWeb.ended) return;
     var id = setTimeout(function() {
       var i = HmWeb.timers.indexOf(id);
       if (i >= 0) HmWeb.timers.splice(i, 1);
-      HmWeb.call(function() { _hmWebTimer(callback, value); });
+      HmWeb.call(function() { _hmWebTimer(index); });
     }, milliseconds);
     HmWeb.timers.push(id);
   },

@@ -1,5 +1,6 @@
-// The page's side of the GLUT window, written in JavaScript (web/glut_events.js): the canvas and
-// its WebGL context, the listeners that turn the page's events into GLUT's, frames and timers.
+// The page's side of the GLUT window, written in JavaScript (glut_events.js beside this file): the
+// canvas and its WebGL context, the listeners that turn the page's events into GLUT's, frames and
+// timers.
 #pragma once
 
 extern "C" {
@@ -12,8 +13,8 @@ int hmWebOpenCanvas(const char* title, int width, int height, int depth, int alp
 void hmWebListen();
 // hmWebFrame at the browser's next frame.
 void hmWebRequestFrame();
-// hmWebTimer(callback, value) after the delay.
-void hmWebSetTimer(int milliseconds, int callback, int value);
+// hmWebTimer(index) after the delay: the index names the timer in the GLUT side's own table.
+void hmWebSetTimer(int milliseconds, int index);
 // A frame was swapped: the page shows the trace lines written since the previous one.
 void hmWebFrameShown();
 // The program left its loop: no more events or timers, and the page says that it has ended.

@@ -1,5 +1,5 @@
-// The web side of the window shell: the window is the page's canvas, opened through our GLUT for
-// the browser (web/glut_window.cpp). A canvas keeps the size it is given and a page has no
+// The web side of the window shell: the window is the page's canvas, opened through the page's
+// GLUT (shell/web/glut_window.cpp). A canvas keeps the size it is given and a page has no
 // window manager, so nothing here needs the native side's watches.
 #include <GL/glut.h>
 

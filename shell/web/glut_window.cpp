@@ -1,0 +1,220 @@
+// GLUT's window side for a page: the window is the page's canvas, the main loop is the browser's
+// event loop, and the page's events (glut_events.js beside this file turns them into GLUT's terms)
+// come back in through the hmWeb* entry points below, which call the program's own callbacks.
+// Drawing is the browser's GL (web/gl); this file only opens its context and tells it where
+// frames end.
+#include <GL/freeglut.h>
+#include <emscripten.h>
+#include <emscripten/eventloop.h>
+
+#include <cstddef>
+#include <vector>
+
+#include "shell/web/glut_events.h"
+#include "web/gl/web_gl.h"
+
+namespace {
+
+struct Callbacks {
+    void (*display)() = nullptr;
+    void (*keyboard)(unsigned char, int, int) = nullptr;
+    void (*special)(int, int, int) = nullptr;
+    void (*mouse)(int, int, int, int) = nullptr;
+    void (*motion)(int, int) = nullptr;
+    void (*close)() = nullptr;
+};
+
+// A glutTimerFunc waiting in the page; the page holds only its index into Window::timers.
+struct Timer {
+    void (*callback)(int) = nullptr;
+    int value = 0;
+};
+
+// Everything the page's GLUT knows of its one window: GLUT keeps it process-wide, as freeglut
+// does, because its calls take no window.
+struct Window {
+    Callbacks callbacks;
+    unsigned int displayMode = GLUT_RGB | GLUT_SINGLE;
+    // GLUT's own default size, until the program asks for one.
+    int width = 300;
+    int height = 300;
+    bool open = false;
+    bool loopRunning = false;
+    bool leaving = false;
+    bool redisplayPending = false;
+    // Slots of the timers still to fire; a fired timer's slot is free (no callback) for the next.
+    std::vector<Timer> timers;
+};
+
+Window window;
+
+int addTimer(void (*callback)(int), int value) {
+    for (std::size_t i = 0; i < window.timers.size(); ++i) {
+        if (window.timers[i].callback == nullptr) {
+            window.timers[i] = {callback, value};
+            return static_cast<int>(i);
+        }
+    }
+    window.timers.push_back({callback, value});
+    return static_cast<int>(window.timers.size() - 1);
+}
+
+// After each event: a glutLeaveMainLoop during it ends the program's life in the page.
+void afterEvent() {
+    if (window.leaving && window.loopRunning) {
+        window.loopRunning = false;
+        window.timers.clear();
+        hmWebEnd();
+    }
+}
+
+} // namespace
+
+extern "C" {
+
+void glutInit(int*, char**) {
+    // A page has no command line: nothing for GLUT to take.
+}
+
+void glutInitDisplayMode(unsigned int mode) {
+    window.displayMode = mode;
+}
+
+void glutInitWindowSize(int width, int height) {
+    window.width = width;
+    window.height = height;
+}
+
+void glutInitWindowPosition(int, int) {
+    // The page places its canvas; a screen position means nothing there.
+}
+
+int glutCreateWindow(const char* title) {
+    if (window.open) {
+        return 0; // one canvas, one window
+    }
+    const int depth = (window.displayMode & GLUT_DEPTH) != 0;
+    const int alpha = (window.displayMode & GLUT_ALPHA) != 0;
+    if (hmWebOpenCanvas(title, window.width, window.height, depth, alpha) == 0) {
+        // No WebGL: the page says so; the program goes no further, as a GLUT program that
+        // cannot open its window does not.
+        emscripten_unwind_to_js_event_loop();
+    }
+    window.open = true;
+    webGlAttach(window.width, window.height);
+    return 1;
+}
+
+void glutDisplayFunc(void (*callback)()) {
+    window.callbacks.display = callback;
+}
+
+void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
+    window.callbacks.keyboard = callback;
+}
+
+void glutSpecialFunc(void (*callback)(int, int, int)) {
+    window.callbacks.special = callback;
+}
+
+void glutMouseFunc(void (*callback)(int, int, int, int)) {
+    window.callbacks.mouse = callback;
+}
+
+void glutMotionFunc(void (*callback)(int, int)) {
+    window.callbacks.motion = callback;
+}
+
+void glutCloseFunc(void (*callback)()) {
+    window.callbacks.close = callback;
+}
+
+void glutSetOption(GLenum, int) {
+    // The one option our programs set (what a window close does) has no page counterpart: a
+    // closed tab ends everything.
+}
+
+void glutPostRedisplay() {
+    if (!window.redisplayPending && window.loopRunning) {
+        window.redisplayPending = true;
+        hmWebRequestFrame();
+    }
+}
+
+void glutSwapBuffers() {
+    webGlEndFrame();
+    hmWebFrameShown();
+}
+
+void glutTimerFunc(unsigned int milliseconds, void (*callback)(int), int value) {
+    if (window.loopRunning && callback != nullptr) {
+        hmWebSetTimer(static_cast<int>(milliseconds), addTimer(callback, value));
+    }
+}
+
+void glutMainLoop() {
+    window.loopRunning = true;
+    hmWebListen();
+    // The window's first exposure draws the first frame, as on a desktop.
+    if (window.callbacks.display != nullptr) {
+        window.redisplayPending = true;
+        hmWebRequestFrame();
+    }
+    emscripten_unwind_to_js_event_loop();
+}
+
+void glutLeaveMainLoop() {
+    window.leaving = true;
+}
+
+// The entry points the page's events come in by; each runs one GLUT callback.
+
+EMSCRIPTEN_KEEPALIVE void hmWebFrame() {
+    window.redisplayPending = false;
+    if (window.loopRunning && window.callbacks.display != nullptr) {
+        window.callbacks.display();
+    }
+    afterEvent();
+}
+
+EMSCRIPTEN_KEEPALIVE void hmWebKey(int key, int x, int y) {
+    if (window.loopRunning && window.callbacks.keyboard != nullptr) {
+        window.callbacks.keyboard(static_cast<unsigned char>(key), x, y);
+    }
+    afterEvent();
+}
+
+EMSCRIPTEN_KEEPALIVE void hmWebSpecial(int key, int x, int y) {
+    if (window.loopRunning && window.callbacks.special != nullptr) {
+        window.callbacks.special(key, x, y);
+    }
+    afterEvent();
+}
+
+EMSCRIPTEN_KEEPALIVE void hmWebMouse(int button, int state, int x, int y) {
+    if (window.loopRunning && window.callbacks.mouse != nullptr) {
+        window.callbacks.mouse(button, state, x, y);
+    }
+    afterEvent();
+}
+
+EMSCRIPTEN_KEEPALIVE void hmWebMotion(int x, int y) {
+    if (window.loopRunning && window.callbacks.motion != nullptr) {
+        window.callbacks.motion(x, y);
+    }
+    afterEvent();
+}
+
+EMSCRIPTEN_KEEPALIVE void hmWebTimer(int index) {
+    if (window.loopRunning && index >= 0 &&
+        static_cast<std::size_t>(index) < window.timers.size()) {
+        const Timer timer = window.timers[static_cast<std::size_t>(index)];
+        window.timers[static_cast<std::size_t>(index)] = Timer{};
+        if (timer.callback != nullptr) {
+            timer.callback(timer.value);
+        }
+    }
+    afterEvent();
+}
+
+} // extern "C"
