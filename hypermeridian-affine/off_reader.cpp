@@ -7,7 +7,6 @@
 #include <string>
 
 #include "common/decimal.h"
-#include "common/input_file.h"
 #include "hypermeridian-affine/text.h"
 
 namespace {
@@ -259,17 +258,5 @@ PointsResult readOff(std::FILE* file, PointSet& set) {
 }
 
 PointsResult readOffFile(const char* fileName, PointSet& set) {
-    set.clear();
-    PointsResult failed;
-    failed.outcome = PointsOutcome::NotOpened;
-    if (fileName[0] == '-' && fileName[1] == '\0') {
-        return readOff(stdin, set);
-    }
-    std::FILE* file = openForReading(fileName, failed.error, FifoReading::WaitingForWriter);
-    if (file == nullptr) {
-        return failed;
-    }
-    PointsResult result = readOff(file, set);
-    std::fclose(file);
-    return result;
+    return readNamedInput(fileName, set, [&](std::FILE* file) { return readOff(file, set); });
 }

@@ -5,7 +5,8 @@
 
 #include <cstdio>
 
-#include "hypermeridian-affine/points_reader.h"
+#include "hypermeridian-affine/figure_input.h"
+#include "hypermeridian-affine/point_set.h"
 
 // Fills the set with the vertices, as one group, and the faces. The file is free in form, as
 // OFF is: words separated by white space or line ends, '#' to the end of a line a comment. A
@@ -15,5 +16,5 @@
 // problem the set is left empty and the result names the line and the word.
 PointsResult readOff(std::FILE* file, PointSet& set);
 
-// The same from a named file; "-" is standard input; a FIFO's writer is waited for.
+// The same from a named file (readNamedInput).
 PointsResult readOffFile(const char* fileName, PointSet& set);

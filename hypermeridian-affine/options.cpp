@@ -145,6 +145,99 @@ float stepValue(float from, float to, int count, int i) {
     return static_cast<float>(f + (t - f) * i / (count - 1));
 }
 
+namespace {
+
+// The options' values as CLI11 hands them over, as text: converted and checked by settled().
+struct GivenValues {
+    bool step = false; // --step, even as an empty word: '' is not 0
+    std::string stepText;
+    std::vector<std::string> steps, project;
+    bool figure = false; // --points, --off or --hypermeridian
+    bool fromStep = false;
+    std::string fromStepText;
+    bool perspective = false;
+    std::string perspectiveText;
+    bool stereographic = false;
+    std::string format = "csv";
+};
+
+// The values converted into the record and checked against each other: "" when the options can
+// run, or the usage problem, the first found.
+std::string settled(const GivenValues& given, CliOptions& options) {
+    std::string problem;
+    if (given.step && !convert("--step", given.stepText, options.stepFrom, problem)) {
+        return problem;
+    }
+    options.stepTo = options.stepFrom;
+    if (!given.steps.empty()) {
+        if (!convert("--steps FROM", given.steps[0], options.stepFrom, problem) ||
+            !convert("--steps TO", given.steps[1], options.stepTo, problem)) {
+            return problem;
+        }
+        if (!parseCount(given.steps[2], options.stepCount)) {
+            return "--steps COUNT: '" + escaped(given.steps[2]) +
+                   "' is not a whole number from 1 to " + std::to_string(INT_MAX);
+        }
+    }
+    if (!given.figure) {
+        return "give the figure: --points FILE, --off FILE or --hypermeridian";
+    }
+    if (given.fromStep) {
+        if (!convert("--from-step", given.fromStepText, options.fromStep.value, problem)) {
+            return problem;
+        }
+        options.fromStep.given = true;
+    }
+    if (!given.project.empty()) {
+        float v[4];
+        const char* names[4] = {"--project X", "--project Y", "--project Z", "--project Q"};
+        for (int i = 0; i < 4; ++i) {
+            if (!convert(names[i], given.project[i], v[i], problem)) {
+                return problem;
+            }
+        }
+        if (v[3] == 0) {
+            // Sliding along a vector with no q component never reaches q = 0.
+            return "--project Q: must not be 0";
+        }
+        options.shape.projection = Projection::Along;
+        options.shape.vector.set(v[0], v[1], v[2], v[3]);
+    }
+    if (given.perspective) {
+        if (!convert("--perspective", given.perspectiveText, options.shape.eyeQ, problem)) {
+            return problem;
+        }
+        if (options.shape.eyeQ == 0) {
+            // An eye in the space q = 0 itself sends every point to the origin.
+            return "--perspective D: must not be 0 (the eye would lie in q = 0)";
+        }
+        options.shape.projection = Projection::Perspective;
+    }
+    if (given.stereographic) {
+        options.shape.projection = Projection::Stereographic;
+    }
+    const std::string& format = given.format;
+    if (format != "csv" && format != "obj" && format != "off") {
+        return "--format: '" + escaped(format) + "' is not csv, obj or off";
+    }
+    options.shape.format = format == "obj"   ? OutputFormat::Obj
+                           : format == "off" ? OutputFormat::Off
+                                             : OutputFormat::Csv;
+    if (options.shape.format == OutputFormat::Obj && !options.shape.projected()) {
+        return "--format obj needs a projection: --project X Y Z Q, --perspective D or "
+               "--stereographic (OBJ has no fourth coordinate)";
+    }
+    if (options.shape.format == OutputFormat::Off && options.stepCount > 1) {
+        return "--format off writes one step (an OFF file holds one object): give --step S";
+    }
+    if (options.shape.edges && (options.shape.format != OutputFormat::Obj || !options.off)) {
+        return "--edges needs --off FILE and --format obj (the edges are the faces')";
+    }
+    return "";
+}
+
+} // namespace
+
 ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options,
                           std::string& text) {
     CLI::App app{kDescription, kProgram};
@@ -154,19 +247,15 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
     app.formatter(formatter);
     app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::Throw);
 
-    std::string step;
-    std::vector<std::string> steps, project;
-    std::string format = "csv";
-    std::string perspective, fromStep;
-    bool stereographic = false;
+    GivenValues given;
     app.add_option("COLLECTION", options.collection, "the affine collection file")
         ->required()
         ->type_name("");
     CLI::Option* one =
-        app.add_option("--step", step, "map the figure at the step value S (default 0)")
+        app.add_option("--step", given.stepText, "map the figure at the step value S (default 0)")
             ->type_name("S");
     CLI::Option* many =
-        app.add_option("--steps", steps, "map it at COUNT evenly spaced step values")
+        app.add_option("--steps", given.steps, "map it at COUNT evenly spaced step values")
             ->expected(3)
             ->type_name("FROM TO COUNT");
     one->excludes(many);
@@ -180,22 +269,22 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
             ->type_name("FILE");
     points->excludes(samples);
     off->excludes(points)->excludes(samples);
-    CLI::Option* chosen =
-        app.add_option("--from-step", fromStep, "take step S of a many-step CSV points file")
-            ->type_name("S")
-            ->needs(points);
-    CLI::Option* along =
-        app.add_option("--project", project, "slide the points into 3-space along (X, Y, Z, Q)")
-            ->expected(4)
-            ->type_name("X Y Z Q");
-    CLI::Option* central = app.add_option("--perspective", perspective,
+    CLI::Option* chosen = app.add_option("--from-step", given.fromStepText,
+                                         "take step S of a many-step CSV points file")
+                              ->type_name("S")
+                              ->needs(points);
+    CLI::Option* along = app.add_option("--project", given.project,
+                                        "slide the points into 3-space along (X, Y, Z, Q)")
+                             ->expected(4)
+                             ->type_name("X Y Z Q");
+    CLI::Option* central = app.add_option("--perspective", given.perspectiveText,
                                           "project them from the eye (0, 0, 0, D) onto q = 0")
                                ->type_name("D");
-    CLI::Option* pole = app.add_flag("--stereographic", stereographic,
+    CLI::Option* pole = app.add_flag("--stereographic", given.stereographic,
                                      "project them from the pole (0, 0, 0, 1) onto q = 0");
     along->excludes(central)->excludes(pole);
     central->excludes(pole);
-    app.add_option("--format", format, "csv (default), obj (projected) or off")
+    app.add_option("--format", given.format, "csv (default), obj (projected) or off")
         ->type_name("FORMAT");
     app.add_flag("--edges", options.shape.edges, "OBJ: the faces' edges as lines, not faces");
     app.add_option("-o,--output", options.output, "write the data to FILE (whole or not at all)")
@@ -204,6 +293,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
     app.set_version_flag("--version", versionText(), "print the version and exit");
     app.set_help_flag("-h,--help", "print this help and exit");
 
+    std::string problem;
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp&) {
@@ -213,91 +303,18 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
         text = std::string(versionText()) + "\n";
         return ParseOutcome::Done;
     } catch (const CLI::ParseError& e) {
-        text = usage(escaped(e.what()));
-        return ParseOutcome::Usage;
+        problem = escaped(e.what());
     }
-
-    std::string problem;
-    // Given, even as an empty word, it must be a number: '' is not 0.
-    if (one->count() > 0 && !convert("--step", step, options.stepFrom, problem)) {
+    if (problem.empty()) {
+        given.step = one->count() > 0;
+        given.figure = points->count() > 0 || options.hypermeridian || off->count() > 0;
+        given.fromStep = chosen->count() > 0;
+        given.perspective = central->count() > 0;
+        options.off = off->count() > 0;
+        problem = settled(given, options);
+    }
+    if (!problem.empty()) {
         text = usage(problem);
-        return ParseOutcome::Usage;
-    }
-    options.stepTo = options.stepFrom;
-    if (!steps.empty()) {
-        if (!convert("--steps FROM", steps[0], options.stepFrom, problem) ||
-            !convert("--steps TO", steps[1], options.stepTo, problem)) {
-            text = usage(problem);
-            return ParseOutcome::Usage;
-        }
-        if (!parseCount(steps[2], options.stepCount)) {
-            text = usage("--steps COUNT: '" + escaped(steps[2]) +
-                         "' is not a whole number from 1 to " + std::to_string(INT_MAX));
-            return ParseOutcome::Usage;
-        }
-    }
-    options.off = off->count() > 0;
-    if (!points->count() && !options.hypermeridian && !off->count()) {
-        text = usage("give the figure: --points FILE, --off FILE or --hypermeridian");
-        return ParseOutcome::Usage;
-    }
-    if (chosen->count() > 0) {
-        if (!convert("--from-step", fromStep, options.fromStep.value, problem)) {
-            text = usage(problem);
-            return ParseOutcome::Usage;
-        }
-        options.fromStep.given = true;
-    }
-    if (!project.empty()) {
-        float v[4];
-        const char* names[4] = {"--project X", "--project Y", "--project Z", "--project Q"};
-        for (int i = 0; i < 4; ++i) {
-            if (!convert(names[i], project[i], v[i], problem)) {
-                text = usage(problem);
-                return ParseOutcome::Usage;
-            }
-        }
-        if (v[3] == 0) {
-            // Sliding along a vector with no q component never reaches q = 0.
-            text = usage("--project Q: must not be 0");
-            return ParseOutcome::Usage;
-        }
-        options.shape.projection = Projection::Along;
-        options.shape.vector.set(v[0], v[1], v[2], v[3]);
-    }
-    if (central->count()) {
-        if (!convert("--perspective", perspective, options.shape.eyeQ, problem)) {
-            text = usage(problem);
-            return ParseOutcome::Usage;
-        }
-        if (options.shape.eyeQ == 0) {
-            // An eye in the space q = 0 itself sends every point to the origin.
-            text = usage("--perspective D: must not be 0 (the eye would lie in q = 0)");
-            return ParseOutcome::Usage;
-        }
-        options.shape.projection = Projection::Perspective;
-    }
-    if (stereographic) {
-        options.shape.projection = Projection::Stereographic;
-    }
-    if (format != "csv" && format != "obj" && format != "off") {
-        text = usage("--format: '" + escaped(format) + "' is not csv, obj or off");
-        return ParseOutcome::Usage;
-    }
-    options.shape.format = format == "obj"   ? OutputFormat::Obj
-                           : format == "off" ? OutputFormat::Off
-                                             : OutputFormat::Csv;
-    if (options.shape.format == OutputFormat::Obj && !options.shape.projected()) {
-        text = usage("--format obj needs a projection: --project X Y Z Q, --perspective D or "
-                     "--stereographic (OBJ has no fourth coordinate)");
-        return ParseOutcome::Usage;
-    }
-    if (options.shape.format == OutputFormat::Off && options.stepCount > 1) {
-        text = usage("--format off writes one step (an OFF file holds one object): give --step S");
-        return ParseOutcome::Usage;
-    }
-    if (options.shape.edges && (options.shape.format != OutputFormat::Obj || !off->count())) {
-        text = usage("--edges needs --off FILE and --format obj (the edges are the faces')");
         return ParseOutcome::Usage;
     }
     return ParseOutcome::Run;

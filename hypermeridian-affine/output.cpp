@@ -58,10 +58,6 @@ bool OutputSink::flush() {
     return error_ == 0;
 }
 
-char* appendFloat(char* at, float value) {
-    return std::to_chars(at, at + 32, value).ptr;
-}
-
 char* appendInt(char* at, long long value) {
     return std::to_chars(at, at + 24, value).ptr;
 }

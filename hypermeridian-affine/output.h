@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "common/geometry.h"
+#include "common/number_text.h" // appendFloat
 #include "hypermeridian-affine/point_set.h"
 
 // Collects output in a large buffer and writes it to the descriptor whenever it fills. The first
@@ -49,8 +50,6 @@ class OutputSink {
     std::vector<char> buffer_;
 };
 
-// The shortest text that reads back as the same float (std::to_chars without a precision).
-char* appendFloat(char* at, float value);
 char* appendInt(char* at, long long value);
 
 enum class OutputFormat { Csv, Obj, Off };

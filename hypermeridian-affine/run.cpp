@@ -11,6 +11,7 @@
 #include <string>
 
 #include "affine/loader.h"
+#include "common/number_text.h"
 #include "common/trace.h"
 #include "hyper/projection.h"
 #include "hypermeridian-affine/off_reader.h"
@@ -49,16 +50,6 @@ std::string inputOverwritten(const CliOptions& options) {
                "; refused before anything was read or written";
     }
     return "";
-}
-
-std::string floatText(float value) {
-    char text[32];
-    return std::string(text, appendFloat(text, value));
-}
-
-std::string pointText(Point4 p) {
-    return "(" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + ", " +
-           floatText(p.q) + ")";
 }
 
 // A point that cannot be written, named as the CSV numbers it, with what went wrong.

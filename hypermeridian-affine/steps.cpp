@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "affine/point_map.h"
@@ -73,22 +72,23 @@ StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointS
     StepsResult result;
     StepWriter writer(sink, options.shape, set);
     const std::size_t n = set.points.size();
-    std::vector<Point4> buffer(std::min(n, kPiece));
-    // The hypermeridian's figure and its image at the step, on the heap: 130 KB each.
-    std::unique_ptr<Figure> figure, mapped;
+    // The hypermeridian's figure, on the heap (130 KB); its image at each step is mapped whole
+    // by transformFigure and copied into the buffer, so its piece is the whole figure.
+    std::unique_ptr<Figure> figure;
     if (options.hypermeridian) {
         figure.reset(new Figure);
         hypermeridianFigure(*figure);
-        mapped.reset(new Figure);
-        buffer.resize(n);
     }
+    const std::size_t piece = figure ? n : std::min(n, kPiece);
+    std::vector<Point4> buffer(piece);
     for (int s = 0; s < options.stepCount && !sink.failed(); ++s) {
         const float step = stepValue(options.stepFrom, options.stepTo, options.stepCount, s);
         PointMap map(Matrix5{});
         if (figure) {
-            // Constructed in place: the result lands on the heap, not in a temporary.
-            ::new (static_cast<void*>(mapped.get()))
-                Figure(transformFigure(*figure, collection, step));
+            // Initialised from the returned value, so the image is made on the heap and not in
+            // a temporary on the stack.
+            const std::unique_ptr<Figure> mapped(
+                new Figure(transformFigure(*figure, collection, step)));
             std::size_t at = 0;
             for (int g = 0; g < mapped->groupCount; ++g) {
                 const PointGroup& group = mapped->groups[g];
@@ -102,40 +102,39 @@ StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointS
             }
             map = PointMap(t.total);
         }
-        const auto mapPiece = [&](std::size_t first, std::size_t count) {
-            if (!figure) {
-                map.mapPoints(set.points.data() + first, buffer.data(), static_cast<int>(count));
+        // A figure of one piece stays in the buffer from the check to the writing; a larger one
+        // is mapped again, a piece at a time, as it is written.
+        const bool resident = n <= piece;
+        const auto eachPiece = [&](bool mapAgain, const auto& visit) {
+            for (std::size_t first = 0; first < n; first += piece) {
+                const std::size_t count = std::min(piece, n - first);
+                if (!figure && mapAgain) {
+                    map.mapPoints(set.points.data() + first, buffer.data(),
+                                  static_cast<int>(count));
+                }
+                if (!visit(first, count)) {
+                    return false;
+                }
             }
+            return true;
         };
-        // Checked first, all of it; a figure of one piece is mapped once.
-        const bool onePiece = n <= buffer.size();
-        for (std::size_t first = 0; first < n; first += kPiece) {
-            const std::size_t count = onePiece ? n : std::min(kPiece, n - first);
-            mapPiece(first, count);
-            if (findProblem(buffer.data(), count, first, options.shape, set, result)) {
-                result.step = s;
-                result.stepValue = step;
-                sink.flush();
-                return result;
-            }
-            if (onePiece) {
-                break;
-            }
+        const bool checked = eachPiece(true, [&](std::size_t first, std::size_t count) {
+            return !findProblem(buffer.data(), count, first, options.shape, set, result);
+        });
+        if (!checked) {
+            result.step = s;
+            result.stepValue = step;
+            sink.flush();
+            return result;
         }
         if (s == 0) {
             writer.header();
         }
         writer.beginStep(s, step);
-        for (std::size_t first = 0; first < n; first += kPiece) {
-            const std::size_t count = onePiece ? n : std::min(kPiece, n - first);
-            if (!onePiece) {
-                mapPiece(first, count);
-            }
+        eachPiece(!resident, [&](std::size_t, std::size_t count) {
             writer.points(buffer.data(), count);
-            if (onePiece) {
-                break;
-            }
-        }
+            return true;
+        });
         writer.endStep();
     }
     if (!sink.flush()) {

@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -24,6 +23,7 @@
 #include "affine/loader.h"
 #include "affine/point_map.h"
 #include "common/escape.h"
+#include "common/number_text.h"
 #include "common/trace.h"
 #include "figures/net_faces.h"
 #include "hyper/projection.h"
@@ -107,21 +107,13 @@ std::string indexText(py::ssize_t flat, py::ssize_t columns, bool rows) {
     return "[" + std::to_string(flat / columns) + ", " + std::to_string(flat % columns) + "]";
 }
 
-// Python's own spelling of a value the user gave (nan, inf, 1e+39).
+// Python's own spelling of a value the user gave (nan, inf, 1e+39). A float32 has the overload
+// of common/number_text.h: its shortest text (3e+38, not the 3.0000000054977558e+38 of its
+// double), as hypermeridian-affine writes floats.
 std::string floatText(double value) {
     return py::repr(py::float_(value)).cast<std::string>();
 }
-
-// A float32 as its shortest text (3e+38, not the 3.0000000054977558e+38 of its double), as
-// hypermeridian-affine writes floats.
-std::string floatText(float value) {
-    if (!std::isfinite(value)) {
-        return floatText(static_cast<double>(value));
-    }
-    char text[32];
-    const std::to_chars_result end = std::to_chars(text, text + sizeof text, value);
-    return std::string(text, end.ptr);
-}
+using ::floatText; // the float32 one, which this one's name would hide
 
 // The smallest magnitude that rounds to infinity as a float: FLT_MAX plus half its last step.
 // Below it a double converts to a finite float (a defined conversion); at or above it the value
@@ -253,11 +245,6 @@ py::array_t<float> matrixArray(const Matrix5& m) {
         }
     }
     return result;
-}
-
-std::string pointText(const Point4& p) {
-    return "(" + floatText(p.x) + ", " + floatText(p.y) + ", " + floatText(p.z) + ", " +
-           floatText(p.q) + ")";
 }
 
 // True when all four coordinates of every point are finite floats (no inf, no NaN).

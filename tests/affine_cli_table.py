@@ -2,7 +2,8 @@
 """hypermeridian-affine from the outside: a table of command lines over the fixture files in
 tests/fixtures/affine/, each with its exit code, its exact standard output (worked out by hand
 from the collection's operations), a piece of its standard error and whether -o FILE must
-exist afterwards; the OBJ files read back by assimp; and the README's copy of --help.
+exist afterwards; the OBJ files read back by assimp; the README's copy of --help, and the manual
+page's description of the formats, which is --help's.
 
 Usage: affine_cli_table.py PROGRAM FIXTURES README NO_TMPFILE
 (NO_TMPFILE: the library that, preloaded, refuses open(2) with O_TMPFILE)"""
@@ -1029,7 +1030,38 @@ class AnySize(unittest.TestCase):
             self.assertEqual(os.listdir(folder), ["old.csv"])
 
 
+# The paragraphs of --help that describe the formats, each the opening paragraph of a section of
+# the manual page.
+FORMAT_SECTIONS = {"Points file:": "POINTS FILE", "OFF file (--off):": "OFF FILE",
+                   "Output:": "OUTPUT"}
+
+
+def words(text):
+    return " ".join(text.split())
+
+
 class Readme(unittest.TestCase):
+    def test_formats_in_the_manual_page_are_those_of_help(self):
+        code, stdout, _ = run(["--help"], FIXTURES)
+        self.assertEqual(code, 0)
+        page = os.path.join(os.path.dirname(README), "hypermeridian-affine",
+                            "hypermeridian-affine.1")
+        # Rendered by groff as man shows it, on lines long enough and without hyphenation, so
+        # that only the layout differs from --help's.
+        rendered = subprocess.run(
+            ["groff", "-man", "-Tascii", "-P-cbou", "-rLL=1000n", "-rHY=0", page],
+            capture_output=True, text=True, check=True).stdout
+        sections = dict(re.findall(r"^([A-Z][A-Z ]+)\n(.*?)(?=^[A-Z]|\Z)", rendered,
+                                   re.MULTILINE | re.DOTALL))
+        paragraphs = stdout.split("\n\n")
+        for label, section in FORMAT_SECTIONS.items():
+            with self.subTest(section=section):
+                found = [p for p in paragraphs if p.startswith(label)]
+                self.assertEqual(len(found), 1, label)
+                described = words(found[0][len(label):])
+                opening = words(sections[section].split("\n\n")[0])
+                self.assertEqual(opening, described[0].upper() + described[1:])
+
     def test_help_is_in_the_readme(self):
         code, stdout, _ = run(["--help"], FIXTURES)
         self.assertEqual(code, 0)

@@ -2,11 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
 #include "common/decimal.h"
 #include "common/escape.h"
+#include "common/number_text.h"
 #include "common/numeric.h"
 #include "common/trace.h"
 #include "tests/support/trace_capture.h"
@@ -198,6 +201,47 @@ TEST(DecimalGrammar, ReadsWhatAPersonWritesAndNothingElse) {
     }
     EXPECT_STREQ(numberProblemText(NumberProblem::NotANumber), "is not a decimal number");
     EXPECT_STREQ(numberProblemText(NumberProblem::OutOfRange), "is beyond the range of a float");
+}
+
+// The shortest text that reads back as the same float, for the tool's data and messages and the
+// Python module's errors; NaN of either sign is "nan", as Python writes it.
+struct FloatTextRow {
+    const char* name;
+    float value;
+    const char* text;
+};
+
+class FloatText : public testing::TestWithParam<FloatTextRow> {};
+
+TEST_P(FloatText, ShortestRoundTrip) {
+    EXPECT_EQ(floatText(GetParam().value), GetParam().text);
+}
+
+float negativeNan() {
+    const std::uint32_t bits = 0xffc00000u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    return value;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FloatText,
+    testing::Values(
+        FloatTextRow{"tenth", 0.1f, "0.1"}, FloatTextRow{"whole", 2.0f, "2"},
+        FloatTextRow{"negative_zero", -0.0f, "-0"},
+        // The float nearest 0.3 is 0.300000011920928955078125; its shortest text is 0.3.
+        FloatTextRow{"three_tenths", 0.300000011920928955078125f, "0.3"},
+        FloatTextRow{"largest", 3.4028234663852886e38f, "3.4028235e+38"},
+        FloatTextRow{"smallest_subnormal", 1.401298464324817e-45f, "1e-45"},
+        FloatTextRow{"minus_infinity", -std::numeric_limits<float>::infinity(), "-inf"},
+        FloatTextRow{"nan", std::numeric_limits<float>::quiet_NaN(), "nan"},
+        FloatTextRow{"negative_nan", negativeNan(), "nan"}),
+    [](const testing::TestParamInfo<FloatTextRow>& info) { return std::string(info.param.name); });
+
+TEST(PointText, CoordinatesInOrder) {
+    Point4 p;
+    p.set(1.5f, -0.25f, 1e-3f, 100);
+    EXPECT_EQ(pointText(p), "(1.5, -0.25, 0.001, 100)");
 }
 
 } // namespace
