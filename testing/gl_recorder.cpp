@@ -61,6 +61,9 @@ void outsideBatchOnly(const char* call) {
     }
 }
 
+// The recorder keeps its own matrix arithmetic on purpose rather than using common/gl_matrix.h,
+// which the browser's GL and the net's face placement share: the tests check those against the
+// matrices recorded here, and a check that ran the same code would agree with any fault in it.
 Matrix product(const Matrix& a, const Matrix& b) {
     Matrix result{};
     for (int column = 0; column < 4; ++column) {

@@ -16,7 +16,7 @@ BELOW = {
     "common": {"common"},
     # The browser's GL (web/gl) is the web platform's GL, below everything as the system's GL is
     # natively; the shell's web side stands on it. The pages in web/ hold no C++.
-    "web": {"web"},
+    "web": {"common", "web"},
     "shell": {"common", "shell", "web"},
     "view": {"common", "view"},
     "hyper": {"common", "hyper"},

@@ -11,21 +11,21 @@
 #include <set>
 #include <string>
 
+#include "common/gl_matrix.h"
 #include "web/gl/bitmap_text.h"
-#include "web/gl/matrix4.h"
 #include "web/gl/shapes.h"
 #include "web/gl/surface.h"
 #include "web/gl/wide_lines.h"
 
 namespace {
 
-using webgl::Matrix4;
-using webgl::Vector4;
+using glmath::Matrix4;
+using glmath::Vector4;
 
 constexpr double kPi = 3.14159265358979323846;
 
 Vector4 point(const Matrix4& m, double x, double y, double z) {
-    return webgl::apply(m, {x, y, z, 1});
+    return glmath::apply(m, {x, y, z, 1});
 }
 
 void expectNear(const Vector4& actual, const Vector4& expected, double tolerance) {
@@ -40,47 +40,47 @@ TEST(WebGlMatrixTest, TranslateScaleRotateOrthoMoveKnownPoints) {
         Matrix4 m;
         Vector4 in, out;
     } cases[] = {
-        {"translate", webgl::translation(1, -2, 3), {1, 1, 1, 1}, {2, -1, 4, 1}},
-        {"scale", webgl::scaling(1, -1, 2), {3, 4, 5, 1}, {3, -4, 10, 1}},
+        {"translate", glmath::translation(1, -2, 3), {1, 1, 1, 1}, {2, -1, 4, 1}},
+        {"scale", glmath::scaling(1, -1, 2), {3, 4, 5, 1}, {3, -4, 10, 1}},
         // glRotate turns counter-clockwise looking down the axis towards the origin.
         {"rotate 90 about y: x goes to -z",
-         webgl::rotation(90, 0, 1, 0),
+         glmath::rotation(90, 0, 1, 0),
          {1, 0, 0, 1},
          {0, 0, -1, 1}},
         {"rotate -90 about x: y goes to -z",
-         webgl::rotation(-90, 1, 0, 0),
+         glmath::rotation(-90, 1, 0, 0),
          {0, 1, 0, 1},
          {0, 0, -1, 1}},
         {"rotate about an axis of length 2",
-         webgl::rotation(90, 0, 0, 2),
+         glmath::rotation(90, 0, 0, 2),
          {1, 0, 0, 1},
          {0, 1, 0, 1}},
         {"rotate about no axis is the identity",
-         webgl::rotation(90, 0, 0, 0),
+         glmath::rotation(90, 0, 0, 0),
          {1, 2, 3, 1},
          {1, 2, 3, 1}},
         // What GL and GLU refuse leaves the matrix as it was.
-        {"ortho of no width", webgl::ortho(5, 5, 0, 1, -1, 1), {1, 2, 3, 1}, {1, 2, 3, 1}},
-        {"perspective of no depth", webgl::perspective(50, 1, 2, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
-        {"perspective of no aspect", webgl::perspective(50, 0, 1, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
-        {"perspective of no angle", webgl::perspective(0, 1, 1, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
-        {"ortho centre", webgl::ortho(0, 800, 0, 600, -1, 1), {400, 300, 0, 1}, {0, 0, 0, 1}},
-        {"ortho corner", webgl::ortho(0, 800, 0, 600, -1, 1), {800, 0, 0.5, 1}, {1, -1, -0.5, 1}},
+        {"ortho of no width", glmath::ortho(5, 5, 0, 1, -1, 1), {1, 2, 3, 1}, {1, 2, 3, 1}},
+        {"perspective of no depth", glmath::perspective(50, 1, 2, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
+        {"perspective of no aspect", glmath::perspective(50, 0, 1, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
+        {"perspective of no angle", glmath::perspective(0, 1, 1, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
+        {"ortho centre", glmath::ortho(0, 800, 0, 600, -1, 1), {400, 300, 0, 1}, {0, 0, 0, 1}},
+        {"ortho corner", glmath::ortho(0, 800, 0, 600, -1, 1), {800, 0, 0.5, 1}, {1, -1, -0.5, 1}},
         // Translation first, then the scale: b acts first in a * b.
         {"product order",
-         webgl::product(webgl::scaling(2, 2, 2), webgl::translation(1, 0, 0)),
+         glmath::product(glmath::scaling(2, 2, 2), glmath::translation(1, 0, 0)),
          {0, 0, 0, 1},
          {2, 0, 0, 1}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        expectNear(webgl::apply(c.m, c.in), c.out, 1e-12);
+        expectNear(glmath::apply(c.m, c.in), c.out, 1e-12);
     }
 }
 
 TEST(WebGlMatrixTest, PerspectiveMapsTheNearAndFarPlanesToTheDepthRange) {
     // gluPerspective(50, 4/3, 0.3, 300): f = cot(25 degrees) = 2.1445069205095586.
-    const Matrix4 m = webgl::perspective(50, 800.0 / 600.0, 0.3, 300);
+    const Matrix4 m = glmath::perspective(50, 800.0 / 600.0, 0.3, 300);
     EXPECT_NEAR(m[5], 2.1445069205095586, 1e-12);
     EXPECT_NEAR(m[0], 2.1445069205095586 * 0.75, 1e-12);
     EXPECT_EQ(m[11], -1);
@@ -104,24 +104,24 @@ TEST(WebGlMatrixTest, LookAtPutsTheEyeAtTheOriginLookingDownMinusZ) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.eye[0] << "," << c.eye[1] << "," << c.eye[2]);
-        const Matrix4 m = webgl::lookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1],
-                                        c.center[2], c.up[0], c.up[1], c.up[2]);
+        const Matrix4 m = glmath::lookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1],
+                                         c.center[2], c.up[0], c.up[1], c.up[2]);
         expectNear(point(m, c.eye[0], c.eye[1], c.eye[2]), {0, 0, 0, 1}, 1e-12);
         const double dx = c.center[0] - c.eye[0], dy = c.center[1] - c.eye[1],
                      dz = c.center[2] - c.eye[2];
         const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
         expectNear(point(m, c.center[0], c.center[1], c.center[2]), {0, 0, -distance, 1}, 1e-12);
         // The up vector lands in the upper half of the y-z plane of the eye: no roll.
-        const Vector4 upward = webgl::apply(m, {c.up[0], c.up[1], c.up[2], 0});
+        const Vector4 upward = glmath::apply(m, {c.up[0], c.up[1], c.up[2], 0});
         EXPECT_NEAR(upward[0], 0, 1e-12);
         EXPECT_GT(upward[1], 0);
         // Rows of the rotation are unit vectors: lengths are kept.
-        const Vector4 unitX = webgl::apply(m, {1, 0, 0, 0});
+        const Vector4 unitX = glmath::apply(m, {1, 0, 0, 0});
         EXPECT_NEAR(unitX[0] * unitX[0] + unitX[1] * unitX[1] + unitX[2] * unitX[2], 1, 1e-12);
     }
     // By hand for eye (1,0,0), up z: side (0,1,0), up (0,0,1), back (1,0,0); (0,1,0) is at
     // (1, 0, -1) in the eye's frame.
-    expectNear(point(webgl::lookAt(1, 0, 0, 0, 0, 0, 0, 0, 1), 0, 1, 0), {1, 0, -1, 1}, 1e-12);
+    expectNear(point(glmath::lookAt(1, 0, 0, 0, 0, 0, 0, 0, 1), 0, 1, 0), {1, 0, -1, 1}, 1e-12);
 }
 
 TEST(WebGlShapeTest, CircleTableRunsClockwiseForNegativeCounts) {
@@ -379,7 +379,7 @@ class WebGlSurfaceTest : public testing::Test {
         surface.attach(800, 600);
         // The pixel projection of the net window's overlay.
         surface.matrixMode(GL_PROJECTION);
-        surface.multiply(webgl::ortho(0, 800, 0, 600, -1, 1));
+        surface.multiply(glmath::ortho(0, 800, 0, 600, -1, 1));
         surface.matrixMode(GL_MODELVIEW);
     }
     RecordingTarget target;
@@ -597,8 +597,8 @@ TEST_F(WebGlSurfaceTest, StateChangesReachTheTargetBetweenTheDrawsTheyAffect) {
 
 TEST_F(WebGlSurfaceTest, MatrixStacksComposeAndRestore) {
     surface.pushMatrix();
-    surface.multiply(webgl::translation(100, 50, 0));
-    surface.multiply(webgl::rotation(90, 0, 0, 1));
+    surface.multiply(glmath::translation(100, 50, 0));
+    surface.multiply(glmath::rotation(90, 0, 0, 1));
     EXPECT_EQ(surface.depth(GL_MODELVIEW), 1);
     surface.begin(GL_LINES);
     surface.vertex(10, 0, 0); // turned onto +y, then moved: (100, 60)
@@ -607,7 +607,7 @@ TEST_F(WebGlSurfaceTest, MatrixStacksComposeAndRestore) {
     surface.popMatrix();
     surface.popMatrix(); // below the bottom: refused, as GL refuses it
     EXPECT_EQ(surface.depth(GL_MODELVIEW), 0);
-    EXPECT_EQ(surface.matrix(GL_MODELVIEW), webgl::identity());
+    EXPECT_EQ(surface.matrix(GL_MODELVIEW), glmath::identity());
     surface.flush();
     const auto& v = target.draws[0].vertices;
     EXPECT_NEAR(windowOf(v[0]).first, 100, 1e-4);
@@ -618,8 +618,8 @@ TEST_F(WebGlSurfaceTest, MatrixStacksComposeAndRestore) {
 
 TEST_F(WebGlSurfaceTest, ShapesAreDrawnInTheCurrentMatrixAndColour) {
     surface.colour(0, 0, 1);
-    surface.multiply(webgl::translation(400, 300, 0));
-    surface.multiply(webgl::scaling(100, 100, 1));
+    surface.multiply(glmath::translation(400, 300, 0));
+    surface.multiply(glmath::scaling(100, 100, 1));
     surface.solidMesh(webgl::solidCone(1, 0.5, 12, 9));
     surface.flush();
     ASSERT_EQ(target.draws.size(), 1u);
@@ -637,8 +637,8 @@ TEST_F(WebGlSurfaceTest, ShapesAreDrawnInTheCurrentMatrixAndColour) {
 
 TEST_F(WebGlSurfaceTest, WireShapesAreLinesInTheCurrentWidth) {
     const webgl::Mesh sphere = webgl::wireSphere(1, 10, 10);
-    surface.multiply(webgl::translation(400, 300, 0));
-    surface.multiply(webgl::scaling(100, 100, 0.5)); // within the depth of the pixel projection
+    surface.multiply(glmath::translation(400, 300, 0));
+    surface.multiply(glmath::scaling(100, 100, 0.5)); // within the depth of the pixel projection
     surface.wireMesh(sphere);
     surface.lineWidth(3);
     surface.wireMesh(sphere);

@@ -31,6 +31,11 @@ void addLineStrip(Mesh& mesh, const std::vector<std::uint16_t>& strip, bool clos
     }
 }
 
+// The meshes index their vertices in 16 bits, as GLUT's vertex buffers do.
+std::uint16_t vertexIndex(int i) {
+    return static_cast<std::uint16_t>(i);
+}
+
 // Sphere vertices: the top pole, stacks - 1 rings from the top down, the bottom pole.
 std::vector<std::array<float, 3>> sphereVertices(float radius, int slices, int stacks) {
     const CircleTable around = circleTable(-slices, false);
@@ -47,6 +52,17 @@ std::vector<std::array<float, 3>> sphereVertices(float radius, int slices, int s
     }
     vertices.push_back({0, 0, -radius});
     return vertices;
+}
+
+// The opening both sphere tessellations share: the mesh gets the sphere's vertices and the bottom
+// pole's index comes back, or -1 with no vertices for a sphere GLUT draws nothing of (under one
+// slice or two stacks).
+int startSphere(Mesh& mesh, double radius, int slices, int stacks) {
+    if (slices < 1 || stacks < 2) {
+        return -1;
+    }
+    mesh.vertices = sphereVertices(static_cast<float>(radius), slices, stacks);
+    return static_cast<int>(mesh.vertices.size()) - 1;
 }
 
 } // namespace
@@ -102,11 +118,10 @@ Mesh solidCone(double baseRadius, double height, int slices, int stacks) {
         r -= rStep;
     }
 
-    const auto index = [](int i) { return static_cast<std::uint16_t>(i); };
     std::vector<std::uint16_t> strip;
     for (int j = 0; j < slices; ++j) {
         strip.push_back(0);
-        strip.push_back(index(j + 1));
+        strip.push_back(vertexIndex(j + 1));
     }
     strip.push_back(0);
     strip.push_back(1);
@@ -115,11 +130,11 @@ Mesh solidCone(double baseRadius, double height, int slices, int stacks) {
         const int offset = 1 + (i + 1) * slices;
         strip.clear();
         for (int j = 0; j < slices; ++j) {
-            strip.push_back(index(offset + j));
-            strip.push_back(index(offset + j + slices));
+            strip.push_back(vertexIndex(offset + j));
+            strip.push_back(vertexIndex(offset + j + slices));
         }
-        strip.push_back(index(offset));
-        strip.push_back(index(offset + slices));
+        strip.push_back(vertexIndex(offset));
+        strip.push_back(vertexIndex(offset + slices));
         addStrip(mesh, strip);
     }
     return mesh;
@@ -127,16 +142,14 @@ Mesh solidCone(double baseRadius, double height, int slices, int stacks) {
 
 Mesh solidSphere(double radius, int slices, int stacks) {
     Mesh mesh;
-    if (slices < 1 || stacks < 2) {
+    const int bottom = startSphere(mesh, radius, slices, stacks);
+    if (bottom < 0) {
         return mesh;
     }
-    mesh.vertices = sphereVertices(static_cast<float>(radius), slices, stacks);
-    const int bottom = static_cast<int>(mesh.vertices.size()) - 1;
-    const auto index = [](int i) { return static_cast<std::uint16_t>(i); };
 
     std::vector<std::uint16_t> strip;
     for (int j = 0; j < slices; ++j) {
-        strip.push_back(index(j + 1));
+        strip.push_back(vertexIndex(j + 1));
         strip.push_back(0);
     }
     strip.push_back(1);
@@ -146,48 +159,46 @@ Mesh solidSphere(double radius, int slices, int stacks) {
         const int offset = 1 + i * slices;
         strip.clear();
         for (int j = 0; j < slices; ++j) {
-            strip.push_back(index(offset + j + slices));
-            strip.push_back(index(offset + j));
+            strip.push_back(vertexIndex(offset + j + slices));
+            strip.push_back(vertexIndex(offset + j));
         }
-        strip.push_back(index(offset + slices));
-        strip.push_back(index(offset));
+        strip.push_back(vertexIndex(offset + slices));
+        strip.push_back(vertexIndex(offset));
         addStrip(mesh, strip);
     }
     const int offset = 1 + (stacks - 2) * slices;
     strip.clear();
     for (int j = 0; j < slices; ++j) {
-        strip.push_back(index(bottom));
-        strip.push_back(index(offset + j));
+        strip.push_back(vertexIndex(bottom));
+        strip.push_back(vertexIndex(offset + j));
     }
-    strip.push_back(index(bottom));
-    strip.push_back(index(offset));
+    strip.push_back(vertexIndex(bottom));
+    strip.push_back(vertexIndex(offset));
     addStrip(mesh, strip);
     return mesh;
 }
 
 Mesh wireSphere(double radius, int slices, int stacks) {
     Mesh mesh;
-    if (slices < 1 || stacks < 2) {
+    const int bottom = startSphere(mesh, radius, slices, stacks);
+    if (bottom < 0) {
         return mesh;
     }
-    mesh.vertices = sphereVertices(static_cast<float>(radius), slices, stacks);
-    const int bottom = static_cast<int>(mesh.vertices.size()) - 1;
-    const auto index = [](int i) { return static_cast<std::uint16_t>(i); };
 
     // Meridians from pole to pole, then the parallels as closed loops.
     std::vector<std::uint16_t> line;
     for (int j = 0; j < slices; ++j) {
         line.assign(1, 0);
         for (int i = 0; i < stacks - 1; ++i) {
-            line.push_back(index(1 + j + i * slices));
+            line.push_back(vertexIndex(1 + j + i * slices));
         }
-        line.push_back(index(bottom));
+        line.push_back(vertexIndex(bottom));
         addLineStrip(mesh, line, false);
     }
     for (int i = 0; i < stacks - 1; ++i) {
         line.clear();
         for (int j = 0; j < slices; ++j) {
-            line.push_back(index(1 + i * slices + j));
+            line.push_back(vertexIndex(1 + i * slices + j));
         }
         addLineStrip(mesh, line, true);
     }

@@ -45,8 +45,8 @@ int Surface::depth(unsigned mode) const {
 }
 
 ClipPoint Surface::toClip(double x, double y, double z) const {
-    const Vector4 eye = apply(modelView(), {x, y, z, 1});
-    const Vector4 clip = apply(projection_.back(), eye);
+    const Vector4 eye = glmath::apply(modelView(), {x, y, z, 1});
+    const Vector4 clip = glmath::apply(projection_.back(), eye);
     return {clip[0], clip[1], clip[2], clip[3]};
 }
 
@@ -191,7 +191,7 @@ void Surface::matrixMode(unsigned mode) {
 
 void Surface::loadIdentity() {
     if (!inBatch_) {
-        stack().back() = identity();
+        stack().back() = glmath::identity();
     }
 }
 
@@ -211,7 +211,7 @@ void Surface::popMatrix() {
 
 void Surface::multiply(const Matrix4& m) {
     if (!inBatch_) {
-        stack().back() = product(stack().back(), m);
+        stack().back() = glmath::product(stack().back(), m);
     }
 }
 
@@ -251,17 +251,22 @@ void Surface::viewport(int x, int y, int width, int height) {
     target_.viewport(viewport_);
 }
 
+std::vector<Surface::Vertex> Surface::placed(const Mesh& mesh) const {
+    std::vector<Vertex> vertices;
+    vertices.reserve(mesh.vertices.size());
+    for (const auto& v : mesh.vertices) {
+        vertices.push_back({toClip(v[0], v[1], v[2]), {colour_[0], colour_[1], colour_[2]}});
+    }
+    return vertices;
+}
+
 void Surface::solidMesh(const Mesh& mesh) {
     if (inBatch_) {
         return;
     }
-    std::vector<Vertex> placed;
-    placed.reserve(mesh.vertices.size());
-    for (const auto& v : mesh.vertices) {
-        placed.push_back({toClip(v[0], v[1], v[2]), {colour_[0], colour_[1], colour_[2]}});
-    }
+    const std::vector<Vertex> vertices = placed(mesh);
     for (const auto& t : mesh.triangles) {
-        triangle(placed[t[0]], placed[t[1]], placed[t[2]]);
+        triangle(vertices[t[0]], vertices[t[1]], vertices[t[2]]);
     }
 }
 
@@ -270,13 +275,9 @@ void Surface::wireMesh(const Mesh& mesh) {
         return;
     }
     batchWidth_ = rasterLineWidth(lineWidth_);
-    std::vector<Vertex> placed;
-    placed.reserve(mesh.vertices.size());
-    for (const auto& v : mesh.vertices) {
-        placed.push_back({toClip(v[0], v[1], v[2]), {colour_[0], colour_[1], colour_[2]}});
-    }
+    const std::vector<Vertex> vertices = placed(mesh);
     for (const auto& s : mesh.segments) {
-        segment(placed[s[0]], placed[s[1]]);
+        segment(vertices[s[0]], vertices[s[1]]);
     }
 }
 

@@ -7,11 +7,14 @@
 #include <cstdint>
 #include <vector>
 
-#include "web/gl/matrix4.h"
+#include "common/gl_matrix.h"
 #include "web/gl/shapes.h"
 #include "web/gl/wide_lines.h"
 
 namespace webgl {
+
+using glmath::Matrix4;
+using glmath::Vector4;
 
 struct DrawVertex {
     float position[4];      // clip coordinates
@@ -86,6 +89,8 @@ class Surface {
     std::vector<Matrix4>& stack();
     const Matrix4& modelView() const;
     ClipPoint toClip(double x, double y, double z) const;
+    // A shape's vertices in clip space, in the current colour.
+    std::vector<Vertex> placed(const Mesh& mesh) const;
     void segment(const Vertex& a, const Vertex& b);
     void triangle(const Vertex& a, const Vertex& b, const Vertex& c);
     void queue(Primitive primitive, const Vertex& v);
@@ -94,8 +99,8 @@ class Surface {
 
     DrawTarget& target_;
     Viewport viewport_{0, 0, 1, 1};
-    std::vector<Matrix4> modelView_{identity()};
-    std::vector<Matrix4> projection_{identity()};
+    std::vector<Matrix4> modelView_{glmath::identity()};
+    std::vector<Matrix4> projection_{glmath::identity()};
     unsigned matrixMode_;
     double colour_[3] = {1, 1, 1};
     double lineWidth_ = 1;

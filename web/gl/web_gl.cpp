@@ -11,7 +11,7 @@
 #include <cstddef>
 #include <cstdio>
 
-#include "web/gl/matrix4.h"
+#include "common/gl_matrix.h"
 #include "web/gl/shapes.h"
 #include "web/gl/surface.h"
 
@@ -190,24 +190,24 @@ void glPopMatrix() {
     surface().popMatrix();
 }
 void glTranslated(GLdouble x, GLdouble y, GLdouble z) {
-    surface().multiply(webgl::translation(x, y, z));
+    surface().multiply(glmath::translation(x, y, z));
 }
 void glRotated(GLdouble angle, GLdouble x, GLdouble y, GLdouble z) {
-    surface().multiply(webgl::rotation(angle, x, y, z));
+    surface().multiply(glmath::rotation(angle, x, y, z));
 }
 void glScaled(GLdouble x, GLdouble y, GLdouble z) {
-    surface().multiply(webgl::scaling(x, y, z));
+    surface().multiply(glmath::scaling(x, y, z));
 }
 void glOrtho(GLdouble left, GLdouble right, GLdouble bottom, GLdouble top, GLdouble zNear,
              GLdouble zFar) {
-    surface().multiply(webgl::ortho(left, right, bottom, top, zNear, zFar));
+    surface().multiply(glmath::ortho(left, right, bottom, top, zNear, zFar));
 }
 void gluPerspective(GLdouble fovy, GLdouble aspect, GLdouble zNear, GLdouble zFar) {
-    surface().multiply(webgl::perspective(fovy, aspect, zNear, zFar));
+    surface().multiply(glmath::perspective(fovy, aspect, zNear, zFar));
 }
 void gluLookAt(GLdouble eyeX, GLdouble eyeY, GLdouble eyeZ, GLdouble centerX, GLdouble centerY,
                GLdouble centerZ, GLdouble upX, GLdouble upY, GLdouble upZ) {
-    surface().multiply(webgl::lookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ));
+    surface().multiply(glmath::lookAt(eyeX, eyeY, eyeZ, centerX, centerY, centerZ, upX, upY, upZ));
 }
 
 void glClearColor(GLclampf red, GLclampf green, GLclampf blue, GLclampf alpha) {

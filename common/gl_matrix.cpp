@@ -1,9 +1,9 @@
 // GL's and GLU's matrices from their manual pages.
-#include "web/gl/matrix4.h"
+#include "common/gl_matrix.h"
 
 #include <cmath>
 
-namespace webgl {
+namespace glmath {
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -57,13 +57,13 @@ Matrix4 scaling(double x, double y, double z) {
 }
 
 Matrix4 rotation(double degrees, double x, double y, double z) {
-    const std::array<double, 3> axis = normalised({x, y, z});
-    if (axis[0] == 0 && axis[1] == 0 && axis[2] == 0) {
+    const double length = std::sqrt(x * x + y * y + z * z);
+    if (length == 0) {
         return identity();
     }
     const double radians = degrees * kPi / 180.0;
     const double c = std::cos(radians), s = std::sin(radians), t = 1 - c;
-    const double ux = axis[0], uy = axis[1], uz = axis[2];
+    const double ux = x / length, uy = y / length, uz = z / length;
     return {ux * ux * t + c,
             uy * ux * t + uz * s,
             ux * uz * t - uy * s,
@@ -123,4 +123,4 @@ Matrix4 lookAt(double eyeX, double eyeY, double eyeZ, double centerX, double cen
     return product(rotate, translation(-eyeX, -eyeY, -eyeZ));
 }
 
-} // namespace webgl
+} // namespace glmath

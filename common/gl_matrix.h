@@ -1,10 +1,12 @@
 // The 4x4 matrices of GL's fixed pipeline and of GLU, kept in double precision and column-major,
-// as GL keeps them, so that the browser places every vertex where the native pipeline does.
+// as GL keeps them: the browser's GL composes its matrix stacks with them, so that it places
+// every vertex where the native pipeline does, and the net's face placement composes the same
+// hinges with them, so that its numbers are the faces the net window draws.
 #pragma once
 
 #include <array>
 
-namespace webgl {
+namespace glmath {
 
 using Matrix4 = std::array<double, 16>; // column-major: element (row, column) at column * 4 + row
 using Vector4 = std::array<double, 4>;
@@ -28,4 +30,4 @@ Matrix4 perspective(double fovyDegrees, double aspect, double zNear, double zFar
 Matrix4 lookAt(double eyeX, double eyeY, double eyeZ, double centerX, double centerY,
                double centerZ, double upX, double upY, double upZ);
 
-} // namespace webgl
+} // namespace glmath
