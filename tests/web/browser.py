@@ -153,6 +153,7 @@ class Browser:
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})[
             "sessionId"]
         page = Page(self, session)
+        page.target = target
         self.send("Runtime.enable", session=session)
         self.send("Page.enable", session=session)
         # The headless window's viewport is smaller than its size: set the page's own.

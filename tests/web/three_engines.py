@@ -1,0 +1,196 @@
+#!/usr/bin/python3
+"""The same test body in each browser engine (engines.py: chromium, firefox, webkit), one browser
+for the whole file: the viewer page's trace for real keys and drags of every button, checked frame
+by frame against the independent model (each move waits for its frame, so no two positions share
+one); its first frame at pixels worked out apart, with the axes 3 pixels and the gizmo 1 pixel
+wide, and within 1.5 % of the native viewer's first frame; and the net page's status lines for
+its keys, with its picture half folded at the ray-cast pixels. An engine that is not installed is
+skipped with a message saying so (exit status 77, which CTest counts as skipped).
+
+usage: three_engines.py ENGINE PAGE_DIR NATIVE_VIEWER ARTIFACTS"""
+
+import os
+import sys
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
+import browser  # noqa: E402
+import engines  # noqa: E402
+import harness  # noqa: E402
+import model  # noqa: E402
+import net_page  # noqa: E402
+import net_window  # noqa: E402
+import viewer_picture  # noqa: E402
+
+SHIFT, CTRL = engines.SHIFT, engines.CTRL
+SKIPPED = 77
+
+# (KeyboardEvent.key, code, Windows key code, modifiers, the byte the viewer gets or None when
+# the native viewer gets no key either): what every engine can type, by character or key name.
+KEYS = [
+    ("q", "KeyQ", 81, 0, "q"), ("Q", "KeyQ", 81, SHIFT, "Q"), ("w", "KeyW", 87, 0, "w"),
+    ("e", "KeyE", 69, 0, "e"), ("r", "KeyR", 82, 0, "r"), ("a", "KeyA", 65, 0, "a"),
+    ("s", "KeyS", 83, 0, "s"), ("d", "KeyD", 68, 0, "d"), ("f", "KeyF", 70, 0, "f"),
+    (".", "Period", 190, 0, "."), (">", "Period", 190, SHIFT, ">"),
+    (",", "Comma", 188, 0, ","), ("<", "Comma", 188, SHIFT, "<"),
+    ("-", "Minus", 189, 0, "-"), ("c", "KeyC", 67, 0, "c"), ("c", "KeyC", 67, 0, "c"),
+    ("b", "KeyB", 66, 0, "b"), ("x", "KeyX", 88, 0, "x"), ("v", "KeyV", 86, 0, "v"),
+    ("o", "KeyO", 79, 0, "o"), ("o", "KeyO", 79, 0, "o"), ("l", "KeyL", 76, 0, "l"),
+    ("z", "KeyZ", 90, 0, "z"),
+    # Bytes that are no characters, special keys the viewer has no callback for, a modifier
+    # alone, and Control with a letter (its control byte, as X makes it).
+    ("Escape", "Escape", 27, 0, "\x1b"), ("Backspace", "Backspace", 8, 0, "\x08"),
+    ("ArrowUp", "ArrowUp", 38, 0, None), ("Shift", "ShiftLeft", 16, SHIFT, None),
+    ("x", "KeyX", 88, CTRL, "\x18"), ("v", "KeyV", 86, 0, "v"),
+]
+
+# GLUT buttons 0, 1, 2; the program's window pixels. The first four are the X test's; the last
+# three leave the canvas and go on until the release.
+DRAGS = [
+    (0, [(400, 300), (420, 310), (450, 290), (449, 289)]),
+    (1, [(400, 300), (375, 300), (350, 320), (351, 341), (391, 331)]),
+    (2, [(400, 300), (400, 290), (400, 310), (400, 250)]),
+    (0, [(300, 590), (300, 300), (300, 0)]),  # up past the elevation limit
+    (0, [(700, 300), (790, 300), (860, 310), (900, 330)]),
+    (1, [(700, 500), (790, 560), (860, 640), (870, 660)]),
+    (2, [(400, 500), (400, 590), (410, 640), (420, 660)]),
+]
+
+# The net page's keys: fold to 135 (a picture), on to 90, the cube, open again, the face, the
+# net and back to the start.
+K = net_page
+NET_KEYS = [K.MINUS] * 4 + [K.UNDERSCORE] * 5 + ["picture"] + [K.DOWN] * 5 + [K.LEFT] * 4 + \
+    [K.char("2")] + [K.PLUS] * 3 + [K.EQUALS] * 3 + [K.UP] * 2 + [K.RIGHT] * 2 + \
+    [K.char("1"), K.char("3"), K.MINUS, K.char("0")]
+
+
+class EngineTest(harness.TestCase):
+    engine_name = pages = binary = None
+
+    @classmethod
+    def setUpClass(cls):
+        cls.engine = engines.ENGINES[cls.engine_name](cls.artifacts)
+        cls.engine.start()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.engine.close()
+
+    def frames(self):
+        return browser.cut_frames(self.engine.console())
+
+    def wait_frames(self, count, what):
+        self.engine.wait_for(lambda lines: len(browser.cut_frames(lines)) >= count, 30, what)
+
+    def open_viewer(self):
+        page = os.path.join(self.pages, "hypermeridian.html")
+        browser.require_page(page)
+        self.engine.open(page)
+        self.wait_frames(1, "the first frame")
+        self.engine.settle()
+
+    def test_viewer_trace(self):
+        engine = self.engine
+        self.open_viewer()
+        expected = model.Viewer()
+        want = [expected.frame()] * len(self.frames())
+        with self.subTest("first frame"):
+            self.assertEqual(len(want), 1, "frames at start")
+        for key, code, key_code, modifiers, char in KEYS:
+            engine.key(key, code=code, key_code=key_code, modifiers=modifiers)
+            if char is not None:
+                want.append(expected.key(char))
+            self.wait_frames(len(want), "frame %d, after the key %r" % (len(want), key))
+        for button, points in DRAGS:
+            expected.press(button, *points[0])
+            base = len(want)
+            want += [expected.motion(x, y) for x, y in points[1:]]
+            engine.drag(button, points, each=lambda i: self.wait_frames(
+                base + i + 1, "frame %d, move %d of a drag with button %d" % (base + i + 1,
+                                                                              i + 1, button)))
+            expected.press(button, *points[-1])  # the release is a button event too
+        engine.settle()
+        frames = self.frames()
+        with self.subTest("a frame for each event"):
+            self.assertEqual(len(frames), len(want),
+                             "%d frames for %d events" % (len(frames), len(want)))
+        for i, (got, exp) in enumerate(zip(frames, want)):
+            with self.subTest(frame=i + 1):
+                self.assertNoProblems(harness.compare_lines(got, exp, "frame %d" % (i + 1)))
+        with self.subTest("no line outside a frame"):
+            self.assertEqual(sum(len(f) for f in frames), len(engine.console()))
+        with self.subTest("the panel shows the last frame"):
+            engine.wait_for(lambda lines: engine.run(
+                "return document.getElementById('trace').textContent;") == "\n".join(want[-1]),
+                10, "the panel")
+        with self.subTest("no script errors"):
+            self.assertNoProblems(engine.errors())
+        engine.screenshot(os.path.join(self.artifacts, "after_input.png"))
+
+    def test_viewer_first_frame(self):
+        self.open_viewer()
+        shot = self.engine.screenshot(os.path.join(self.artifacts, "page_first_frame.png"))
+        image = harness.Image(shot)
+        with self.subTest("picture at pixels worked out apart"):
+            self.assertNoProblems(harness.check_start_picture(image))
+        with self.subTest("line widths"):
+            self.assertNoProblems(viewer_picture.width_problems(image, self.engine_name))
+        with self.subTest("no script errors"):
+            self.assertNoProblems(self.engine.errors())
+        with harness.Xvfb(os.path.join(self.artifacts, "native")) as xvfb, \
+                harness.Viewer(self.binary, xvfb, self.artifacts) as viewer:
+            viewer.wait_for_frames(1, timeout=30)
+            viewer.settle(quiet=0.5)
+            native = viewer.screenshot(os.path.join(self.artifacts, "native_first_frame.png"))
+        with self.subTest("the native first frame"):
+            fraction = viewer_picture.differing_fraction(shot, native.picture)
+            self.assertLessEqual(fraction, viewer_picture.MOST_DIFFERENT,
+                                 "%.2f %% of the pixels differ from the native first frame"
+                                 % (100 * fraction))
+
+    def test_net_keys(self):
+        engine = self.engine
+        page = os.path.join(self.pages, "hypermeridian-net.html")
+        browser.require_page(page)
+        engine.open(page)
+        expected = net_page.NetModel()
+        want = [net_window.status("net", 180)]
+        engine.wait_for(lambda lines: len(lines) >= 1, 60, "the start line")
+        for key in NET_KEYS:
+            if key == "picture":
+                engine.settle(quiet=0.3)
+                image = harness.Image(engine.screenshot(os.path.join(self.artifacts,
+                                                                     "net_135.png")))
+                with self.subTest("the net at 135 degrees"):
+                    self.assertNoProblems(net_window.check_picture(image, "net", 135, "net 135"))
+                continue
+            engine.key(key[0], code=key[1], key_code=key[2], modifiers=key[3])
+            want += expected.key(key)
+            engine.wait_for(lambda lines: len(lines) >= len(want), 30, "line %d" % len(want))
+        engine.settle(quiet=0.3)
+        with self.subTest("console lines for the keys"):
+            self.assertEqual(engine.console(), want)
+        with self.subTest("no script errors"):
+            self.assertNoProblems(engine.errors())
+
+
+def main():
+    if len(sys.argv) != 5 or sys.argv[1] not in engines.ENGINES:
+        raise SystemExit(__doc__)
+    name, pages, binary, artifacts = sys.argv[1:]
+    missing = engines.ENGINES[name].missing()
+    if missing:
+        print("SKIPPED: %s is not installed here: %s" % (name, missing))
+        sys.exit(SKIPPED)
+    EngineTest.engine_name = name
+    EngineTest.pages = os.path.abspath(pages)
+    EngineTest.binary = os.path.abspath(binary)
+    EngineTest.artifacts = os.path.abspath(artifacts)
+    os.makedirs(EngineTest.artifacts, exist_ok=True)
+    unittest.main(argv=sys.argv[:1], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
