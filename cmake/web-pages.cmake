@@ -1,19 +1,38 @@
-# The two web pages in a native build, for the Debian package (scripts/package turns HM_WEB_PAGES
-# on): the web build (cmake/web-toolchain.cmake) runs as a build of its own in web/ of this build
-# tree, and its pages are installed under share/hypermeridian/web. Day to day, scripts/web
-# builds them in build/web instead.
-option(HM_WEB_PAGES "Build the web pages with emscripten and install them" OFF)
+# The two web pages in a native build. Day to day scripts/web builds them in build/web of the
+# source tree, and the browser tests, `cmake --install` and the Python module's show() take them
+# from there. HM_WEB_PAGES (scripts/package turns it on) builds them inside this build instead:
+# the web build (cmake/web-toolchain.cmake) runs as a build of its own in web/ of this build tree.
+# Either way they are installed under share/hypermeridian/web.
+option(HM_WEB_PAGES "Build the web pages with emscripten inside this build" OFF)
+set(HM_WEB_PAGE_NAMES hypermeridian.html hypermeridian-net.html)
 if(HM_WEB_PAGES)
     include(ExternalProject)
-    set(HM_WEB_BUILD ${PROJECT_BINARY_DIR}/web)
+    set(HM_WEB_PAGE_DIR ${PROJECT_BINARY_DIR}/web)
     ExternalProject_Add(web_pages
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
-        BINARY_DIR ${HM_WEB_BUILD}
+        BINARY_DIR ${HM_WEB_PAGE_DIR}
         CMAKE_ARGS -DCMAKE_TOOLCHAIN_FILE=${PROJECT_SOURCE_DIR}/cmake/web-toolchain.cmake
                    -DCMAKE_BUILD_TYPE=Release -DHM_BUILD_TESTS=OFF
         BUILD_ALWAYS ON
         INSTALL_COMMAND ""
-        BUILD_BYPRODUCTS ${HM_WEB_BUILD}/hypermeridian.html ${HM_WEB_BUILD}/hypermeridian-net.html)
-    install(FILES ${HM_WEB_BUILD}/hypermeridian.html ${HM_WEB_BUILD}/hypermeridian-net.html
-            DESTINATION ${CMAKE_INSTALL_DATADIR}/hypermeridian/web)
+        BUILD_BYPRODUCTS ${HM_WEB_PAGE_DIR}/hypermeridian.html
+                         ${HM_WEB_PAGE_DIR}/hypermeridian-net.html)
+else()
+    set(HM_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
+        "Where the web pages are found when this build does not make them (scripts/web's build/web)")
 endif()
+set(HM_WEB_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/hypermeridian/web)
+
+# Pages that were never built are said, not an install that fails: everything else installs, and
+# the message says how to add them.
+set(hm_pages "")
+foreach(name IN LISTS HM_WEB_PAGE_NAMES)
+    list(APPEND hm_pages ${HM_WEB_PAGE_DIR}/${name})
+endforeach()
+install(CODE "
+    foreach(page ${hm_pages})
+        if(NOT EXISTS \${page})
+            message(STATUS \"Not installed: \${page} (no web pages built: run scripts/web, then install again)\")
+        endif()
+    endforeach()")
+install(FILES ${hm_pages} DESTINATION ${HM_WEB_INSTALL_DIR} OPTIONAL)

@@ -428,33 +428,14 @@ py::array_t<double> netFaces(double angle, const std::string& figure, bool inset
 
 } // namespace
 
-PYBIND11_MODULE(hypermeridian, m) {
+PYBIND11_MODULE(_core, m) {
     // Each docstring opens with its own signature in Python's terms; pybind11's would show the
     // C++ types (a "handle" for any array-like).
     py::options options;
     options.disable_function_signatures();
 
-    m.doc() = R"(The hypermeridian toolkit from Python.
-
-The numbers are those of the hypermeridian programs, bit for bit: collection
-files are read by the viewer's loader and composed as hypermeridian-affine
-composes them, points are mapped by the same kernel, the hypermeridian's
-samples and its projections are the viewer's and hypermeridian-affine's, and
-the folding net's faces come from the hinges the net window draws.
-
-Points are arrays of shape (N, 4), columns x, y, z, q, in float32; arrays of
-other real dtypes and nested sequences of numbers are converted. Infinities,
-NaN and values beyond float32 raise ValueError, as the collection file loader
-refuses them. Results are new float32 arrays (the net's faces: float64).
-
-Example:
-
-    import hypermeridian as hm
-    c = hm.read_collection("hypermeridian-affine/examples/move.txt")
-    moved = c.map(hm.hypermeridian_points().reshape(-1, 4), step=0.5)
-    flat = hm.project(moved, c.vector)       # (861, 3), as the viewer draws
-    faces = hm.net_faces(135)                # (48, 4, 3), as the net window
-)";
+    m.doc() = "The compiled part of the hypermeridian package: see help(hypermeridian).";
+    m.attr("__version__") = HM_VERSION;
 
     collectionErrorType = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
         "hypermeridian.CollectionError",

@@ -643,7 +643,7 @@ class Errors(unittest.TestCase):
 
 class Documentation(unittest.TestCase):
     def test_every_name_has_a_docstring_and_a_hint(self):
-        with open(os.path.join(MODULE_DIR, "hypermeridian.pyi")) as f:
+        with open(os.path.join(MODULE_DIR, "hypermeridian", "__init__.pyi")) as f:
             stub = f.read()
         ast.parse(stub)  # the stub is Python a type checker can read
         names = [n for n in dir(hm) if not n.startswith("_")]

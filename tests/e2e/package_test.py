@@ -310,14 +310,16 @@ def check_dependencies(deb):
 
 
 def check_python_module(root):
-    """The module in Debian's dist-packages, imported by Debian's Python 3 from the unpacked
-    tree, with its stub beside it."""
+    """The package in Debian's dist-packages, imported by Debian's Python 3 from the unpacked
+    tree, with its type hints for type checkers (__init__.pyi and the py.typed marker)."""
     folder = os.path.join(root, "usr", "lib", "python3", "dist-packages")
+    package = os.path.join(folder, "hypermeridian")
     problems = []
-    if not glob.glob(os.path.join(folder, "hypermeridian.cpython-*.so")):
-        problems.append("no usr/lib/python3/dist-packages/hypermeridian.cpython-*.so")
-    if not os.path.isfile(os.path.join(folder, "hypermeridian.pyi")):
-        problems.append("no usr/lib/python3/dist-packages/hypermeridian.pyi")
+    if not glob.glob(os.path.join(package, "_core.cpython-*.so")):
+        problems.append("no usr/lib/python3/dist-packages/hypermeridian/_core.cpython-*.so")
+    for name in ("__init__.py", "__init__.pyi", "py.typed"):
+        if not os.path.isfile(os.path.join(package, name)):
+            problems.append("no usr/lib/python3/dist-packages/hypermeridian/" + name)
     code, out, errors = output_of(
         ["/usr/bin/python3", "-c", "import hypermeridian as hm; print(hm.__file__); "
          "print(*hm.project(hm.hypermeridian_points()[0], (2, 0, 0, 1))[1])"],

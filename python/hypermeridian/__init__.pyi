@@ -1,6 +1,7 @@
-# Type hints of the hypermeridian module (python/module.cpp), for editors and type checkers.
+# Type hints of the hypermeridian package (python/module.cpp, __init__.py), for editors and type
+# checkers; py.typed beside it says that the package carries them.
 import os
-from typing import Sequence, Union
+from typing import Literal, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -10,6 +11,8 @@ _Path = Union[str, bytes, "os.PathLike[str]", "os.PathLike[bytes]"]
 # sequences of numbers.
 _Points = npt.ArrayLike
 _Vector = Union[Sequence[float], npt.ArrayLike]
+
+__version__: str
 
 class CollectionError(Exception):
     """A collection file that hypermeridian-affine would refuse (exit status 1)."""
@@ -50,3 +53,16 @@ def project(points: _Points, vector: _Vector) -> npt.NDArray[np.float32]: ...
 def perspective(points: _Points, distance: float) -> npt.NDArray[np.float32]: ...
 def stereographic(points: _Points) -> npt.NDArray[np.float32]: ...
 def net_faces(angle: float, figure: str = "net", inset: bool = False) -> npt.NDArray[np.float64]: ...
+
+class Page:
+    """A program's web page as a notebook shows it, in an iframe's srcdoc."""
+
+    path: str
+    html: str
+    width: Union[int, str]
+    height: Union[int, str]
+    def __init__(self, path: str, width: Union[int, str] = "100%", height: Union[int, str] = 760) -> None: ...
+    def _repr_html_(self) -> str: ...
+
+def show(program: Literal["viewer", "net"] = "viewer", width: Union[int, str] = "100%",
+         height: Union[int, str] = 760) -> Page: ...

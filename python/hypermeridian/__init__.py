@@ -1,0 +1,115 @@
+"""The hypermeridian toolkit from Python.
+
+The numbers are those of the hypermeridian programs, bit for bit: collection
+files are read by the viewer's loader and composed as hypermeridian-affine
+composes them, points are mapped by the same kernel, the hypermeridian's
+samples and its projections are the viewer's and hypermeridian-affine's, and
+the folding net's faces come from the hinges the net window draws. show()
+puts the viewer or the net window itself in a notebook, as its web page.
+
+Points are arrays of shape (..., 4), columns x, y, z, q, in float32; arrays
+of other real dtypes and nested sequences of numbers are converted. Infinities,
+NaN and values beyond float32 raise ValueError, as the collection file loader
+refuses them. Results are new float32 arrays (the net's faces: float64).
+
+Example:
+
+    import hypermeridian as hm
+    c = hm.read_collection("hypermeridian-affine/examples/move.txt")
+    moved = c.map(hm.hypermeridian_points(), step=0.5)   # (41, 21, 4)
+    flat = hm.project(moved, c.vector)                   # (41, 21, 3), as the viewer draws
+    faces = hm.net_faces(135)                            # (48, 4, 3), as the net window
+"""
+
+import html as _html
+import os as _os
+
+from ._core import (
+    Collection,
+    CollectionError,
+    CollectionWarning,
+    Entry,
+    __version__,
+    hypermeridian_points,
+    net_faces,
+    perspective,
+    project,
+    read_collection,
+    stereographic,
+)
+
+__all__ = [
+    "Collection",
+    "CollectionError",
+    "CollectionWarning",
+    "Entry",
+    "Page",
+    "hypermeridian_points",
+    "net_faces",
+    "perspective",
+    "project",
+    "read_collection",
+    "show",
+    "stereographic",
+]
+
+# The page of each program, as scripts/web builds and the install puts them.
+_PAGES = {"viewer": "hypermeridian.html", "net": "hypermeridian-net.html"}
+
+
+def _page_folders():
+    """Where the pages may be: inside the package (a wheel built beside them), then the folder
+    the build wrote down (the build tree's, or the installed share/hypermeridian/web)."""
+    here = _os.path.dirname(_os.path.abspath(__file__))
+    folders = [_os.path.join(here, "web")]
+    try:
+        from ._pages import FOLDERS
+    except ImportError:
+        FOLDERS = []
+    folders += [_os.path.normpath(_os.path.join(here, folder)) for folder in FOLDERS]
+    return folders
+
+
+class Page:
+    """A program's web page as a notebook shows it: the page's own single file in an iframe's
+    srcdoc, so it runs with nothing served. html is the page, path the file it was read from."""
+
+    def __init__(self, path, width="100%", height=760):
+        self.path = path
+        with open(path, encoding="utf-8") as f:
+            self.html = f.read()
+        self.width = width
+        self.height = height
+
+    def _repr_html_(self):
+        return '<iframe srcdoc="%s" width="%s" height="%s" style="border: 0"></iframe>' % (
+            _html.escape(self.html, quote=True), _html.escape(str(self.width), quote=True),
+            _html.escape(str(self.height), quote=True))
+
+    def __repr__(self):
+        return "<hypermeridian.Page %r>" % self.path
+
+
+def show(program="viewer", width="100%", height=760):
+    """show(program='viewer', width='100%', height=760) -> Page
+
+The viewer ('viewer') or the net window ('net') as its web page, for a
+notebook: the returned Page displays as the running page, keys, mouse and
+trace as in a browser. The pages are the ones scripts/web builds (in
+build/web of the source tree) or `cmake --install` puts in
+share/hypermeridian/web.
+
+Raises ValueError for another program and FileNotFoundError where the page
+was never built, naming the folders looked in and scripts/web."""
+    if program not in _PAGES:
+        raise ValueError("program must be 'viewer' or 'net', not %r" % (program,))
+    name = _PAGES[program]
+    folders = _page_folders()
+    for folder in folders:
+        path = _os.path.join(folder, name)
+        if _os.path.isfile(path):
+            return Page(path, width, height)
+    raise FileNotFoundError(
+        2, "no web page %s in %s: build the pages with scripts/web in the source tree (then "
+        "`cmake --install` again where the package was installed)" % (name, ", ".join(folders)),
+        name)

@@ -1,0 +1,73 @@
+"""The build of the Python package for pip and `python3 -m build` (pyproject.toml names
+setuptools as the backend): the compiled hypermeridian._core comes from the project's own CMake
+build, configured for the Python that runs this file, so it gets the flags every other target
+gets (no contraction, no link-time optimisation); the rest of the package is python/hypermeridian/
+as it stands. The web pages go inside the package where scripts/web has built them, so that
+show() finds them in an installed wheel too."""
+
+import glob
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+from setuptools import Extension, setup
+from setuptools.command.build_ext import build_ext
+
+ROOT = os.path.dirname(os.path.abspath(__file__))
+# setuptools' own folders under build/, beside the CMake presets' and out of the source tree.
+WORK = os.path.join("build", "python-package")
+os.makedirs(os.path.join(ROOT, WORK), exist_ok=True)
+PAGES = ("hypermeridian.html", "hypermeridian-net.html")
+
+
+def project_version():
+    with open(os.path.join(ROOT, "CMakeLists.txt")) as f:
+        found = re.search(r"^project\(hypermeridian VERSION ([0-9.]+)", f.read(), re.M)
+    if not found:
+        raise RuntimeError("CMakeLists.txt names no 'project(hypermeridian VERSION X.Y.Z'")
+    return found.group(1)
+
+
+class CMakeBuild(build_ext):
+    """Builds the CMake target hypermeridian_python in a build folder of its own and puts the
+    module where setuptools packs it."""
+
+    def build_extension(self, ext):
+        target = os.path.abspath(self.get_ext_fullpath(ext.name))
+        folder = os.path.abspath(os.path.join(self.build_temp, "cmake"))
+        jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(min(8, os.cpu_count() or 1)))
+        pages = os.environ.get("HM_WEB_PAGE_DIR", os.path.join(ROOT, "build", "web"))
+        subprocess.run(["cmake", "-S", ROOT, "-B", folder, "-DCMAKE_BUILD_TYPE=Release",
+                        "-DHM_BUILD_TESTS=OFF", "-DHM_BUILD_BENCH=OFF",
+                        "-DHM_PYTHON=" + sys.executable, "-DHM_WEB_PAGE_DIR=" + pages],
+                       check=True, stdout=subprocess.DEVNULL)
+        subprocess.run(["cmake", "--build", folder, "--target", "hypermeridian_python", "-j",
+                        jobs], check=True)
+        built = glob.glob(os.path.join(folder, "python", "hypermeridian", "_core*.so"))
+        if len(built) != 1:
+            raise RuntimeError("the CMake build made %s, not one _core module" % built)
+        package = os.path.dirname(target)
+        os.makedirs(package, exist_ok=True)
+        shutil.copyfile(built[0], target)
+        found = [name for name in PAGES if os.path.isfile(os.path.join(pages, name))]
+        if found:
+            os.makedirs(os.path.join(package, "web"), exist_ok=True)
+            for name in found:
+                shutil.copyfile(os.path.join(pages, name), os.path.join(package, "web", name))
+        else:
+            sys.stderr.write("setup.py: no web pages in %s (scripts/web builds them): "
+                             "hypermeridian.show() will say so\n" % pages)
+
+
+setup(
+    version=project_version(),
+    packages=["hypermeridian"],
+    package_dir={"": "python"},
+    package_data={"hypermeridian": ["__init__.pyi", "py.typed"]},
+    ext_modules=[Extension("hypermeridian._core", sources=[])],
+    cmdclass={"build_ext": CMakeBuild},
+    zip_safe=False,
+    options={"build": {"build_base": WORK}, "egg_info": {"egg_base": WORK}},
+)
