@@ -29,6 +29,9 @@ const char kTemporaryPrefix[] = ".hypermeridian-affine.tmp-";
 char pendingPath[4096];
 volatile std::sig_atomic_t pendingSet = 0;
 
+// The signals that end a run and can be caught.
+const int kCaughtSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT};
+
 // A signal handler with C linkage, as the C library calls it, but no name outside this file.
 extern "C" {
 static void removePendingAndDie(int signal) {
@@ -39,6 +42,30 @@ static void removePendingAndDie(int signal) {
     std::raise(signal);
 }
 }
+
+// The caught signals held back while a temporary name and the handler's knowledge of it change
+// together: from before the name is made until the handler has it, and from before it is
+// removed or renamed away until the handler has forgotten it. A signal that comes meanwhile is
+// delivered once they are let through again, and the handler then finds the name registered
+// (and removes it) or already gone; there is no moment in which a named file exists that the
+// handler does not know, nor one in which it would remove a name that may be someone else's.
+class CaughtSignalsHeld {
+  public:
+    CaughtSignalsHeld() {
+        sigset_t caught;
+        sigemptyset(&caught);
+        for (int s : kCaughtSignals) {
+            sigaddset(&caught, s);
+        }
+        sigprocmask(SIG_BLOCK, &caught, &before_);
+    }
+    ~CaughtSignalsHeld() { sigprocmask(SIG_SETMASK, &before_, nullptr); }
+    CaughtSignalsHeld(const CaughtSignalsHeld&) = delete;
+    CaughtSignalsHeld& operator=(const CaughtSignalsHeld&) = delete;
+
+  private:
+    sigset_t before_;
+};
 
 bool setPending(const std::string& path) {
     if (path.size() >= sizeof pendingPath) {
@@ -55,6 +82,7 @@ bool setPending(const std::string& path) {
 // message about what failed.
 void removePending(const std::string& path) {
     const int error = errno;
+    CaughtSignalsHeld held;
     unlink(path.c_str());
     pendingSet = 0;
     errno = error;
@@ -133,7 +161,7 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 } // namespace
 
 void removeTemporaryFilesOnSignals() {
-    for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    for (int s : kCaughtSignals) {
         std::signal(s, removePendingAndDie);
     }
     std::signal(SIGXFSZ, SIG_IGN);
@@ -209,6 +237,7 @@ bool OutputFile::open(const std::string& output, bool standardOutputClosed) {
             errno = ENAMETOOLONG;
             return false;
         }
+        CaughtSignalsHeld held;
         fd_ = mkostemp(pattern.data(), O_CLOEXEC);
         if (fd_ < 0) {
             return false;
@@ -251,6 +280,9 @@ bool OutputFile::placeUnnamed() {
         return false;
     }
     for (int tries = 0; tries < 100; ++tries) {
+        // The name is the handler's before it exists; held, so that it is not removed after
+        // the rename has given it up.
+        CaughtSignalsHeld held;
         temporary_ = temporaryName(folder_);
         if (!setPending(temporary_)) {
             return false;
@@ -296,6 +328,7 @@ bool OutputFile::finish() {
     }
     const int closed = close(fd_);
     fd_ = -1;
+    CaughtSignalsHeld held;
     if (closed != 0 || rename(temporary_.c_str(), replaced_.c_str()) != 0) {
         removePending(temporary_);
         return false;

@@ -5,8 +5,9 @@ from the collection's operations), a piece of its standard error and whether -o 
 exist afterwards; the OBJ files read back by assimp; the README's copy of --help, and the manual
 page's description of the formats, which is --help's.
 
-Usage: affine_cli_table.py PROGRAM FIXTURES README NO_TMPFILE
-(NO_TMPFILE: the library that, preloaded, refuses open(2) with O_TMPFILE)"""
+Usage: affine_cli_table.py PROGRAM FIXTURES README NO_TMPFILE STOP_ON_OUTPUT
+(NO_TMPFILE: the library that, preloaded, refuses open(2) with O_TMPFILE; STOP_ON_OUTPUT: the
+one that stops the program at a moment of writing -o FILE named by HM_STOP_AT)"""
 
 import os
 import re
@@ -20,7 +21,8 @@ import threading
 import time
 import unittest
 
-PROGRAM, FIXTURES, README, NO_TMPFILE = (os.path.abspath(a) for a in sys.argv[1:5])
+PROGRAM, FIXTURES, README, NO_TMPFILE, STOP_ON_OUTPUT = (os.path.abspath(a)
+                                                         for a in sys.argv[1:6])
 TIMEOUT = 60
 
 CSV = "step,group,point,x,y,z,q\n"
@@ -673,35 +675,35 @@ class Table(unittest.TestCase):
         with open(os.path.join(self.folder, "file.csv")) as f:
             self.assertEqual(f.read(), TRANSLATED)
 
-    def stop_while_writing(self, env=None):
-        """Starts a long run with -o big.csv and stops it (SIGSTOP) as soon as it has its output
-        open; returns the process and what its output descriptor names."""
+    def stopped_at(self, moment, preload=()):
+        """Starts a long run with -o big.csv that stops itself (SIGSTOP, from STOP_ON_OUTPUT) at
+        moment ("made", "written"); returns once it has stopped, with the process and what its
+        output descriptor names."""
+        env = preloaded(*preload, STOP_ON_OUTPUT)
+        env["HM_STOP_AT"] = moment
         process = subprocess.Popen([PROGRAM, "empty.txt", "--hypermeridian", "--steps", "0", "1",
                                     "3000", "--quiet", "-o", "big.csv"], cwd=self.folder,
                                    env=env)
+        _, status = os.waitpid(process.pid, os.WUNTRACED)
+        if not os.WIFSTOPPED(status):
+            self.fail("the run ended (status %d) before it stopped at %s" % (status, moment))
         fds = "/proc/%d/fd" % process.pid
-        deadline = time.time() + TIMEOUT
-        while process.poll() is None and time.time() < deadline:
-            for fd in os.listdir(fds) if os.path.isdir(fds) else []:
-                try:
-                    target = os.readlink(os.path.join(fds, fd))
-                except OSError:
-                    continue
-                # The output, whatever it is called: not one of the inputs.
-                if target.startswith(self.folder + "/") and not target.endswith(".txt"):
-                    os.kill(process.pid, signal.SIGSTOP)
-                    return process, target
+        for fd in os.listdir(fds):
+            target = os.readlink(os.path.join(fds, fd))
+            # The output, whatever it is called: not one of the inputs.
+            if target.startswith(self.folder + "/") and not target.endswith(".txt"):
+                return process, target
         process.kill()
         process.wait(TIMEOUT)
-        self.fail("the run ended before it was seen writing")
+        self.fail("stopped at %s with no output open" % moment)
 
     def named_leftovers(self):
         return [n for n in os.listdir(self.folder) if n.startswith(".") or n == "big.csv"]
 
     def test_no_named_temporary_file_while_writing(self):
-        # Stopped in the middle of writing -o FILE, the run has no file of any name in the
-        # folder (its data is in a file with no name yet); killed there, it leaves nothing.
-        process, writing = self.stop_while_writing()
+        # Stopped once its first data has gone into -o FILE, the run has no file of any name in
+        # the folder (its data is in a file with no name yet); killed there, it leaves nothing.
+        process, writing = self.stopped_at("written")
         try:
             self.assertEqual(self.named_leftovers(), [], "a named file while writing")
             self.assertTrue(writing.endswith("(deleted)"), writing)
@@ -713,13 +715,11 @@ class Table(unittest.TestCase):
     def test_without_o_tmpfile_a_named_temporary_file_is_removed(self):
         # Where the file system cannot make a file without a name, the data goes to a named
         # temporary file beside FILE: renamed into place when complete, removed on a signal
-        # that can be caught.
-        # A sanitizer build wants its runtime first among the preloaded libraries; this one
-        # only stands in front of open(2).
-        env = dict(os.environ, LD_PRELOAD=NO_TMPFILE,
-                   ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
-                                                       "verify_asan_link_order=0"])))
-        process, writing = self.stop_while_writing(env)
+        # that can be caught. Stopped the moment the name is made, and sent SIGTERM there, the
+        # run must still remove it: no signal can land between making the name and the
+        # handler's knowing it.
+        process, writing = self.stopped_at("made", [NO_TMPFILE])
+        env = preloaded(NO_TMPFILE)
         try:
             self.assertIn("/.hypermeridian-affine.tmp-", writing)
             self.assertEqual(len(self.named_leftovers()), 1)
@@ -793,6 +793,14 @@ class Table(unittest.TestCase):
                 with open(out) as f:
                     self.assertEqual(f.read(), TRANSLATED)
                 os.remove(out)
+
+
+def preloaded(*libraries):
+    """The environment with libraries preloaded. A sanitizer build wants its runtime first among
+    the preloaded libraries; these only stand in front of a few calls of the C library."""
+    return dict(os.environ, LD_PRELOAD=" ".join(libraries),
+                ASAN_OPTIONS=":".join(filter(None, [os.environ.get("ASAN_OPTIONS"),
+                                                    "verify_asan_link_order=0"])))
 
 
 def current_umask():

@@ -151,8 +151,9 @@ def make_animation(paths, target, kind, delay_ms, scale, work, progress):
     ImageMagick's temporary files too; the result is then copied whole to target."""
     require_tools("convert" if kind == "gif" else "ffmpeg")
     shutil.rmtree(work, ignore_errors=True)
-    os.makedirs(work)
     try:
+        # Made inside the try, so that a signal right after it still finds it removed.
+        os.makedirs(work)
         frames = []
         for i, path in enumerate(paths):
             frames.append(os.path.join(work, "%06d.png" % i))

@@ -2,6 +2,7 @@
 print, the tools it needs and the Debian packages that hold them, child processes that end with
 the tool however it ends, and files written whole or not at all."""
 
+import contextlib
 import ctypes
 import os
 import shutil
@@ -156,18 +157,38 @@ def _link_open_file(fd, path):
         raise OSError(number, os.strerror(number), path)
 
 
+# The signals the tool turns into exceptions: Ctrl-C's KeyboardInterrupt, and the Stopped of
+# SIGTERM and SIGHUP.
+CAUGHT_SIGNALS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
+
+
+@contextlib.contextmanager
+def caught_signals_held():
+    """Holds the caught signals back while a temporary name and the code that removes it change
+    together: from before the name is made until the clean-up knows it, and from before it is
+    renamed away or removed until the clean-up has forgotten it. A signal that comes meanwhile
+    raises its exception as they are let through, where the clean-up knows what to remove."""
+    before = signal.pthread_sigmask(signal.SIG_BLOCK, CAUGHT_SIGNALS)
+    try:
+        yield
+    finally:
+        signal.pthread_sigmask(signal.SIG_SETMASK, before)
+
+
 def write_whole(path, write):
     """Calls write(file object) on a new file beside path and puts the result in path's place
     once it is whole and on disk: a reader sees the old file or the whole new one, never a
     part, and a run that dies on the way leaves the old file and no other."""
     shown = printable(path)
+    linked = None
     try:
-        fd, named = _new_file_beside(path)
-    except OSError as e:
-        raise RenderError("cannot write %s: %s" % (shown, e.strerror))
-    linked = named
-    try:
-        with os.fdopen(fd, "wb") as f:
+        with caught_signals_held():
+            try:
+                fd, linked = _new_file_beside(path)
+            except OSError as e:
+                raise RenderError("cannot write %s: %s" % (shown, e.strerror))
+            f = os.fdopen(fd, "wb")
+        with f:
             write(f)
             f.flush()
             umask = os.umask(0)
@@ -175,24 +196,28 @@ def write_whole(path, write):
             os.fchmod(f.fileno(), 0o666 & ~umask)
             # On disk before it takes the name, so that a crash never leaves a part file there.
             os.fsync(f.fileno())
-            if named is None:
+            if linked is None:
                 # A name of its own first: a link cannot replace an existing file.
                 folder = os.path.dirname(os.path.abspath(path))
                 for _ in range(100):
                     candidate = os.path.join(folder, "." + os.path.basename(path)[:200] + "."
                                              + os.urandom(6).hex())
-                    try:
-                        _link_open_file(f.fileno(), candidate)
+                    with caught_signals_held():
+                        try:
+                            _link_open_file(f.fileno(), candidate)
+                        except FileExistsError:
+                            continue
                         linked = candidate
-                        break
-                    except FileExistsError:
-                        continue
+                    break
                 else:
                     raise RenderError("cannot write %s: no free temporary name" % shown)
-        os.replace(linked, path)
+        with caught_signals_held():
+            os.replace(linked, path)
+            linked = None
     except BaseException as e:
-        if linked and os.path.lexists(linked):
-            os.unlink(linked)
+        with caught_signals_held():
+            if linked and os.path.lexists(linked):
+                os.unlink(linked)
         if isinstance(e, OSError):
             raise RenderError("cannot write %s: %s" % (shown, e.strerror))
         raise

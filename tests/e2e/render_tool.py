@@ -557,6 +557,55 @@ class RenderToolTest(unittest.TestCase):
             self.assertIn(text, result.stdout)
 
 
+# A file written whole by the tool's own function, with SIGTERM raised at the worst moment: right
+# after the temporary name is made (a file system without O_TMPFILE), or right after the unnamed
+# file is linked under one. Run with the tool's folder as PYTHONPATH; exits 3 when stopped.
+SIGNAL_IN_WHOLE_FILE = """\
+import os, signal, sys, tempfile
+from hmrender import common
+
+class Stopped(BaseException):
+    pass
+
+def stop(number, frame):
+    raise Stopped()
+
+signal.signal(signal.SIGTERM, stop)
+folder, moment = sys.argv[1:3]
+if moment == "named":
+    del os.O_TMPFILE
+    make = tempfile.mkstemp
+    def made_then_signal(*args, **kwargs):
+        made = make(*args, **kwargs)
+        signal.raise_signal(signal.SIGTERM)
+        return made
+    tempfile.mkstemp = made_then_signal
+else:
+    link = common._link_open_file
+    def linked_then_signal(fd, path):
+        link(fd, path)
+        signal.raise_signal(signal.SIGTERM)
+    common._link_open_file = linked_then_signal
+try:
+    common.write_whole(os.path.join(folder, "picture.png"), lambda f: f.write(b"data"))
+except Stopped:
+    sys.exit(3)
+"""
+
+
+class WholeFileTest(unittest.TestCase):
+    def test_a_signal_once_a_temporary_name_exists_leaves_nothing(self):
+        env = dict(os.environ, PYTHONPATH=os.path.dirname(TOOL))
+        for moment in ("named", "linked"):
+            with self.subTest(moment):
+                folder = fresh("whole_file_" + moment)
+                result = subprocess.run([sys.executable, "-c", SIGNAL_IN_WHOLE_FILE, folder,
+                                         moment], env=env, capture_output=True, text=True,
+                                        timeout=60, stdin=subprocess.DEVNULL)
+                self.assertEqual(result.returncode, 3, result.stderr)
+                self.assertEqual(os.listdir(folder), [])
+
+
 if __name__ == "__main__":
     TOOL, VIEWER, ARTIFACTS = (os.path.abspath(a) for a in sys.argv[1:4])
     os.makedirs(ARTIFACTS, exist_ok=True)

@@ -1,0 +1,86 @@
+// Loaded with LD_PRELOAD by the tests of hypermeridian-affine's output file: the program stops
+// itself (SIGSTOP) at one known moment of writing -o FILE, so that a test acts there for certain
+// rather than wherever a poll of /proc happens to catch it. HM_STOP_AT names the moment:
+// "made", as soon as mkostemp has made the named temporary file (before the program has done
+// anything else with it), or "written", as soon as the first data has gone into the file an
+// O_TMPFILE open made.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <cstdarg>
+
+namespace {
+
+bool stopsAt(const char* moment) {
+    const char* at = getenv("HM_STOP_AT");
+    return at != nullptr && strcmp(at, moment) == 0;
+}
+
+void stop() {
+    kill(getpid(), SIGSTOP);
+}
+
+// The unnamed output file's descriptor, until its first write.
+int watched = -1;
+
+typedef int (*Open)(const char*, int, ...);
+typedef int (*Mkostemp)(char*, int);
+typedef ssize_t (*Write)(int, const void*, size_t);
+
+int openAndWatch(const char* symbol, const char* path, int flags, mode_t mode) {
+    const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
+    const int fd = real(path, flags, mode);
+    if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE && stopsAt("written")) {
+        watched = fd;
+    }
+    return fd;
+}
+
+int makeAndStop(const char* symbol, char* pattern, int flags) {
+    const Mkostemp real = reinterpret_cast<Mkostemp>(dlsym(RTLD_NEXT, symbol));
+    const int fd = real(pattern, flags);
+    if (fd >= 0 && stopsAt("made")) {
+        stop();
+    }
+    return fd;
+}
+
+} // namespace
+
+extern "C" int open(const char* path, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, int) : 0;
+    va_end(rest);
+    return openAndWatch("open", path, flags, mode);
+}
+
+extern "C" int open64(const char* path, int flags, ...) {
+    va_list rest;
+    va_start(rest, flags);
+    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, int) : 0;
+    va_end(rest);
+    return openAndWatch("open64", path, flags, mode);
+}
+
+extern "C" int mkostemp(char* pattern, int flags) {
+    return makeAndStop("mkostemp", pattern, flags);
+}
+
+extern "C" int mkostemp64(char* pattern, int flags) {
+    return makeAndStop("mkostemp64", pattern, flags);
+}
+
+extern "C" ssize_t write(int fd, const void* data, size_t size) {
+    const Write real = reinterpret_cast<Write>(dlsym(RTLD_NEXT, "write"));
+    const ssize_t n = real(fd, data, size);
+    if (fd == watched && watched >= 0 && n > 0) {
+        watched = -1;
+        stop();
+    }
+    return n;
+}
