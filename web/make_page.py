@@ -1,20 +1,35 @@
 #!/usr/bin/python3
 """Writes the page around one program's canvas (the shell file emscripten puts the program into):
-web/page.html filled with the program's texts, web/page.js, and the program's key table taken
-from the README, so the page shows the table the README gives and it is written once.
+web/page.html filled with the program's texts, web/page.js, the icon (web/favicon.svg, inside the
+page as a data URL, so the page fetches nothing) and the program's key table taken from the
+README, so the page shows the table the README gives and it is written once.
 
-usage: make_page.py PROGRAM README TEMPLATE SCRIPT OUTPUT"""
+usage: make_page.py PROGRAM README TEMPLATE SCRIPT ICON OUTPUT"""
 
 import html
 import json
 import os
 import re
 import sys
+import urllib.parse
+
+# Where emscripten puts the program. It replaces every copy of the mark, so the page must hold
+# exactly one, or the program goes in twice.
+SCRIPT_MARK = "{{{ SCRIPT }}}"
 
 PROGRAMS = {
     "hypermeridian": {
         "title": "hypermeridian: a hypermeridian of the 3-sphere",
         "heading": "hypermeridian",
+        "description": "A hypermeridian of the unit 3-sphere in 4-space, projected into 3-space "
+                       "along a vector you change from the keyboard or the key buttons, with an "
+                       "orbit camera: the hypermeridian viewer running in the browser.",
+        "canvas_label": "The viewer's window",
+        "canvas_description": "A black wireframe hypermeridian with red, green and blue axes "
+                              "for x, y and z and the magenta segment and sphere where the q "
+                              "axis lands. The trace beside it gives the view state of each "
+                              "frame in words and numbers; the keys in the table below are "
+                              "buttons that act as the keys.",
         "intro": "A hypermeridian of the unit 3-sphere in 4-space, sampled every 9 degrees and "
                  "slid into 3-space along the projection vector: the viewer itself, running in "
                  "the page. Every key and every drag step draws a frame and writes its trace; "
@@ -23,14 +38,23 @@ PROGRAMS = {
         "readme_section": "## Keys and mouse",
         "panel": "Trace of the last frame",
         "panel_mode": "frame",
-        "note": "Keys go by the character they type, on any keyboard layout; a drag goes on "
-                "outside the picture until the button is released. No key ends the viewer: "
-                "close the page.",
+        "note": "The keys in the table are buttons as well: a tap or a click on one acts as "
+                "the key. Keys go by the character they type, on any keyboard layout; a drag "
+                "goes on outside the picture until the button is released. No key ends the "
+                "viewer: close the page.",
         "end_keys": "",
     },
     "hypermeridian-net": {
         "title": "hypermeridian-net: a cube and the eight-cube net, folding",
         "heading": "hypermeridian-net",
+        "description": "A square face, a cube folding up from its cross of six faces and the "
+                       "hypercube's net of eight cubes folding into a cross in space: the "
+                       "hypermeridian-net window running in the browser.",
+        "canvas_label": "The net window",
+        "canvas_description": "The face, the cube or the eight-cube net, dark red faces outlined "
+                              "in white on grey, folded to the angle the status line gives; the "
+                              "console beside it shows the latest status lines, and the keys in "
+                              "the table below are buttons that act as the keys.",
         "intro": "A square face, a cube folding up from its cross of six faces, and the net of "
                  "the hypercube, eight cubes that fold at 90 degrees into a cross in space: the "
                  "net window itself, running in the page. The status line of the picture also "
@@ -38,9 +62,10 @@ PROGRAMS = {
         "readme_section": "## Folding the net",
         "panel": "Console",
         "panel_mode": "lines",
-        "note": "Keys go by the character they type, on any keyboard layout; the arrows fold and "
-                "open as + and - do; a drag goes on outside the picture until the button is "
-                "released. q or Esc ends the program as it closes the desktop window: the "
+        "note": "The keys in the table are buttons as well: a tap or a click on one acts as "
+                "the key. Keys go by the character they type, on any keyboard layout; the arrows "
+                "fold and open as + and - do; a drag goes on outside the picture until the button "
+                "is released. q or Esc ends the program as it closes the desktop window: the "
                 "picture stops, the page says that it has ended, and a button (or reloading "
                 "the page) starts it again.",
         "end_keys": "q or Esc",
@@ -48,8 +73,39 @@ PROGRAMS = {
 }
 
 
+# The keys the tables name in words, as KeyboardEvent.key gives them.
+NAMED_KEYS = {"Up": "ArrowUp", "Down": "ArrowDown", "Left": "ArrowLeft", "Right": "ArrowRight",
+              "space": " ", "Esc": "Escape"}
+NAMED_KEY = re.compile(r"\b(%s)\b" % "|".join(NAMED_KEYS))
+# The key each character is on with a US layout (KeyboardEvent.code), and whether it is shifted.
+US_KEYS = {".": ("Period", False), ">": ("Period", True), ",": ("Comma", False),
+           "<": ("Comma", True), "=": ("Equal", False), "+": ("Equal", True),
+           "-": ("Minus", False), "_": ("Minus", True), " ": ("Space", False)}
+
+
+def us_key(key):
+    """KeyboardEvent.code and shiftKey for a key the table names, as a US keyboard types it."""
+    if len(key) == 1 and key.isascii() and key.isalpha():
+        return "Key" + key.upper(), key.isupper()
+    if len(key) == 1 and key.isdigit():
+        return "Digit" + key, False
+    if key in US_KEYS:
+        return US_KEYS[key]
+    if key in NAMED_KEYS.values():
+        return key, False
+    raise SystemExit("make_page.py: the key table names %r, which no US key types" % key)
+
+
+def key_button(key, label):
+    code, shift = us_key(key)
+    return ('<button type="button" class="key" data-key="%s" data-code="%s"%s>%s</button>'
+            % (html.escape(key), code, ' data-shift=""' if shift else "", label))
+
+
 def key_table(readme, heading):
-    """The first Markdown table after the heading, as HTML; `code` becomes a key cap."""
+    """The first Markdown table after the heading, as HTML; `code` becomes a key cap. In the
+    first column, which names the keys, every key (a `code` or a key named in words) is a button
+    that acts as the key, so the page needs no keyboard."""
     lines = readme.splitlines()
     try:
         start = next(i for i, line in enumerate(lines) if line.startswith(heading))
@@ -66,22 +122,41 @@ def key_table(readme, heading):
     if len(rows) < 3 or not all(set(cell) <= set("-: ") for cell in rows[1]):
         raise SystemExit("make_page.py: no key table under %r in the README" % heading)
 
-    def cell(text):
-        parts = re.split(r"`([^`]*)`", text)
-        return "".join(html.escape(part) if i % 2 == 0 else "<kbd>%s</kbd>" % html.escape(part)
+    def words(text, keys):
+        if not keys:
+            return html.escape(text)
+        parts = NAMED_KEY.split(text)
+        return "".join(html.escape(part) if i % 2 == 0
+                       else key_button(NAMED_KEYS[part], html.escape(part))
                        for i, part in enumerate(parts))
+
+    def cell(text, keys=False):
+        parts = re.split(r"`([^`]*)`", text)
+        out = []
+        for i, part in enumerate(parts):
+            if i % 2 == 0:
+                out.append(words(part, keys))
+            elif keys:
+                out.append(key_button(part, "<kbd>%s</kbd>" % html.escape(part)))
+            else:
+                out.append("<kbd>%s</kbd>" % html.escape(part))
+        return "".join(out)
 
     out = ["<table>", "<tr>%s</tr>" % "".join("<th>%s</th>" % cell(c) for c in rows[0])]
     for row in rows[2:]:
-        out.append("<tr>%s</tr>" % "".join("<td>%s</td>" % cell(c) for c in row))
+        cells = [cell(c, keys=(i == 0)) for i, c in enumerate(row)]
+        # A cell of key buttons keeps them on one line.
+        out.append("<tr>%s</tr>" % "".join(
+            '<td class="keys">%s</td>' % c if "<button" in c else "<td>%s</td>" % c
+            for c in cells))
     out.append("</table>")
     return "\n".join(out)
 
 
 def main():
-    if len(sys.argv) != 6 or sys.argv[1] not in PROGRAMS:
+    if len(sys.argv) != 7 or sys.argv[1] not in PROGRAMS:
         raise SystemExit(__doc__)
-    name, readme_path, template_path, script_path, output = sys.argv[1:]
+    name, readme_path, template_path, script_path, icon_path, output = sys.argv[1:]
     program = PROGRAMS[name]
     with open(readme_path, encoding="utf-8") as f:
         readme = f.read()
@@ -89,6 +164,8 @@ def main():
         page = f.read()
     with open(script_path, encoding="utf-8") as f:
         script = f.read()
+    with open(icon_path, encoding="utf-8") as f:
+        icon = "data:image/svg+xml," + urllib.parse.quote(f.read().strip(), safe="=:/")
     settings = {"program": name, "panel": program["panel_mode"], "lines": 8,
                 "endKeys": program["end_keys"]}
     fills = {
@@ -97,6 +174,12 @@ def main():
         "@INTRO@": html.escape(program["intro"]),
         "@PANEL@": html.escape(program["panel"]),
         "@NOTE@": html.escape(program["note"]),
+        "@DESCRIPTION@": html.escape(program["description"]),
+        "@CANVAS_LABEL@": html.escape(program["canvas_label"]),
+        "@CANVAS_DESCRIPTION@": html.escape(program["canvas_description"]),
+        # The viewer's panel is replaced whole at every frame; the net's gains lines.
+        "@PANEL_ROLE@": "status" if program["panel_mode"] == "frame" else "log",
+        "@ICON@": html.escape(icon),
         "@KEYS@": key_table(readme, program["readme_section"]),
         # Inside a script element: no "</" may end it early.
         "@SETTINGS@": json.dumps(settings).replace("</", "<\\/"),
@@ -106,6 +189,9 @@ def main():
         if mark not in page:
             raise SystemExit("make_page.py: %s missing from %s" % (mark, template_path))
         page = page.replace(mark, text)
+    if page.count(SCRIPT_MARK) != 1:
+        raise SystemExit("make_page.py: the page holds %d copies of %s, not one"
+                         % (page.count(SCRIPT_MARK), SCRIPT_MARK))
     with open(output + ".tmp", "w", encoding="utf-8") as f:
         f.write(page)
     os.replace(output + ".tmp", output)

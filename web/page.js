@@ -5,6 +5,7 @@
 // of the last swapped frame, or "lines", the latest console lines.
 (function() {
   var canvas = document.getElementById('canvas');
+  var stage = document.getElementById('stage');
   var panel = document.getElementById('trace');
   var message = document.getElementById('message');
   var sinceSwap = [];
@@ -21,6 +22,30 @@
       panel.textContent = panelText;
     });
   }
+
+  // The program's window, in its own pixels (the canvas's size in the page until it opens).
+  var windowWidth = canvas.width;
+  var windowHeight = canvas.height;
+
+  // The stage shows the whole window at once: as large as the program's window in CSS pixels,
+  // or smaller to fit the page's width and the height of the viewport below the heading, so that
+  // on a phone or a short laptop screen nothing of it lies off screen on load and the page never
+  // scrolls sideways. What lies below or beside it scrolls as usual.
+  function fit() {
+    var across = stage.parentNode.clientWidth;
+    var top = stage.getBoundingClientRect().top + window.scrollY;
+    var bottom = parseFloat(getComputedStyle(document.body).marginBottom) || 0;
+    // A very short viewport still gets a usable picture, reached by scrolling.
+    var down = Math.max(document.documentElement.clientHeight - top - bottom, 160);
+    var scale = Math.min(1, across / windowWidth, down / windowHeight);
+    var width = Math.max(1, Math.floor(windowWidth * scale));
+    var height = Math.max(1, Math.floor(width * windowHeight / windowWidth));
+    stage.style.width = width + 'px';
+    stage.style.height = height + 'px';
+  }
+  fit();
+  window.addEventListener('resize', fit);
+  window.addEventListener('load', fit);
 
   function say(html) {
     message.innerHTML = html;
@@ -48,7 +73,14 @@
     print: line,
     printErr: function(text) { console.error(text); },
     hmPage: {
-      opened: function() { canvas.focus(); },
+      opened: function() {
+        windowWidth = canvas.width;
+        windowHeight = canvas.height;
+        fit();
+        // The keys go to the program from the start, with the page left where it is: the
+        // heading stays in view.
+        canvas.focus({preventScroll: true});
+      },
       frameShown: function() {
         if (HM_PAGE.panel === 'frame') {
           show(sinceSwap.join('\n'));
@@ -66,6 +98,9 @@
         say(noWebGL);
       },
       ended: function() {
+        Array.prototype.forEach.call(document.querySelectorAll('button.key'), function(button) {
+          button.disabled = true;
+        });
         say('<p><strong>' + HM_PAGE.program + ' has ended</strong> (' + HM_PAGE.endKeys +
             '), as the program does on a desktop.</p><p>' +
             '<button type="button" onclick="location.reload()">Start it again</button></p>');
@@ -79,5 +114,25 @@
         '<p>Open it in a current Firefox, Chrome, Edge or Safari.</p>');
   }
   // The keys reach the program wherever the page has the focus; a click gives it back.
-  canvas.addEventListener('pointerdown', function() { canvas.focus(); });
+  canvas.addEventListener('pointerdown', function() { canvas.focus({preventScroll: true}); });
+
+  // The key table's buttons (web/make_page.py gives each its key, its US key and its shift): one
+  // pressed sends its key down and up from the canvas, so it goes the way a typed key goes and
+  // reaches the program as the same GLUT keyboard event, at the same pointer position.
+  function sendKey(button) {
+    var init = {key: button.dataset.key, code: button.dataset.code,
+                shiftKey: button.hasAttribute('data-shift'), bubbles: true, cancelable: true};
+    canvas.dispatchEvent(new KeyboardEvent('keydown', init));
+    canvas.dispatchEvent(new KeyboardEvent('keyup', init));
+  }
+  Array.prototype.forEach.call(document.querySelectorAll('button.key'), function(button) {
+    button.addEventListener('click', function() { sendKey(button); });
+    // Enter or space on a focused key button presses that button only; the program must not
+    // get the Enter or the space as well.
+    function own(e) {
+      if (e.key === 'Enter' || e.key === ' ') e.stopPropagation();
+    }
+    button.addEventListener('keydown', own);
+    button.addEventListener('keyup', own);
+  });
 })();

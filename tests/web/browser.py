@@ -143,12 +143,13 @@ class Browser:
         while time.monotonic() < deadline:
             self._read(deadline - time.monotonic())
 
-    def open(self, path, width=1400, height=1000):
+    def open(self, path, width=1400, height=1000, **device):
         """A new tab showing the file, its console and exceptions recorded from the start."""
-        return self.open_url("file://" + os.path.abspath(path), width, height)
+        return self.open_url("file://" + os.path.abspath(path), width, height, **device)
 
-    def open_url(self, url, width=1400, height=1000):
-        """A new tab showing the page at the URL."""
+    def open_url(self, url, width=1400, height=1000, scale=1, mobile=False):
+        """A new tab showing the page at the URL, in a viewport of that many CSS pixels with
+        scale device pixels to one; a mobile one is a phone's, touch and all."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})[
             "sessionId"]
@@ -158,8 +159,11 @@ class Browser:
         self.send("Page.enable", session=session)
         # The headless window's viewport is smaller than its size: set the page's own.
         self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": 1, "mobile": False},
-                  session=session)
+                  {"width": width, "height": height, "deviceScaleFactor": scale,
+                   "mobile": mobile}, session=session)
+        if mobile:
+            self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5},
+                      session=session)
         self.send("Page.navigate", {"url": url}, session=session)
         deadline = time.monotonic() + 30
         while not any(s == session and m == "Page.loadEventFired" for s, m, _ in self.events):
@@ -268,6 +272,12 @@ class Page:
         up = {k: v for k, v in down.items() if k not in ("text", "unmodifiedText")}
         up["type"] = "keyUp"
         self.send("Input.dispatchKeyEvent", up)
+
+    def tap(self, x, y):
+        """A finger down and up at a point of the viewport (CSS pixels)."""
+        point = {"x": x, "y": y, "radiusX": 1, "radiusY": 1, "force": 1, "id": 0}
+        self.send("Input.dispatchTouchEvent", {"type": "touchStart", "touchPoints": [point]})
+        self.send("Input.dispatchTouchEvent", {"type": "touchEnd", "touchPoints": []})
 
     BUTTONS = {0: ("left", 1), 1: ("middle", 4), 2: ("right", 2)}
 

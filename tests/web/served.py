@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """Both pages over http as well as from file://: served by a plain web server (Python's), each
-gives its program's first console lines with no script error; nothing else is fetched."""
+gives its program's first console lines with no script error; nothing else is fetched, not
+even an icon."""
 
 import functools
 import http.server
@@ -50,7 +51,7 @@ class ServedTest(harness.TestCase):
             server.shutdown()
             server.server_close()
         with self.subTest("nothing else fetched"):
-            fetched = sorted(set(p for p in Quiet.requested if p != "/favicon.ico"))
+            fetched = sorted(set(Quiet.requested))
             self.assertEqual(fetched, ["/" + name for name in sorted(STARTS)])
 
 
