@@ -116,15 +116,22 @@ class Browser:
         return True
 
     def send(self, method, params=None, session=None, timeout=30):
+        return self.answer(self.post(method, params, session), method, timeout)
+
+    def post(self, method, params=None, session=None):
+        """Sends a command without waiting for its answer, as a device sends events whether or
+        not the page keeps up; answer() takes the answer by the number this returns."""
         self.next_id += 1
-        ident = self.next_id
-        message = {"id": ident, "method": method, "params": params or {}}
+        message = {"id": self.next_id, "method": method, "params": params or {}}
         if session:
             message["sessionId"] = session
         data = json.dumps(message).encode() + b"\0"
         while data:
             written = os.write(self.to_browser, data)
             data = data[written:]
+        return self.next_id
+
+    def answer(self, ident, method="a command", timeout=30):
         deadline = time.monotonic() + timeout
         while ident not in self.answers:
             if self.process.poll() is not None:
