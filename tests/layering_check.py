@@ -22,6 +22,7 @@ BELOW = {
     "hyper": {"common", "hyper"},
     "affine": {"common", "affine"},
     "figures": {"common", "figures"},
+    "polytope": {"common", "polytope"},
     "app": {"common", "shell", "view", "hyper", "affine", "figures", "app"},
 }
 # Folders that are not shipped code: tests, benchmarks and the recording GL see everything.

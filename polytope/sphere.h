@@ -1,0 +1,39 @@
+// Points put on the unit 3-sphere, and a polytope's edges drawn along its great circles, so that
+// a stereographic image shows each edge as the circular arc it is.
+#pragma once
+
+#include <cstddef>
+#include <vector>
+
+#include "common/geometry.h"
+#include "polytope/faces.h"
+
+// out[i] = in[i] / |in[i]|, the length taken in double precision and each coordinate divided in
+// double and rounded to float once. Returns the number of the first point at the origin (which
+// has no such image; out is then incomplete), or count when there is none. in and out may be
+// the same array.
+std::size_t scaleToUnitSphere(const Point4* in, Point4* out, std::size_t count);
+
+// How far from the unit sphere an arc's ends may lie.
+constexpr double kOnUnitSphere = 1e-6;
+
+enum class ArcProblem {
+    None,
+    OffSphere, // an end's length differs from 1 by more than kOnUnitSphere
+    Antipodal, // the ends are opposite: no one great circle runs through them
+};
+
+struct ArcsResult {
+    ArcProblem problem = ArcProblem::None;
+    std::size_t edge = 0;     // the edge (its number in `edges`) with the problem
+    std::uint32_t vertex = 0; // for OffSphere: the end that is off the sphere
+    double length = 0;        // and its length
+};
+
+// For each edge in order, the pieces + 1 points that cut the shorter arc of the great circle
+// through its ends into `pieces` parts of equal angle, the ends themselves first and last:
+// edges.size() * (pieces + 1) points in out, which must have room for them. The points between
+// are sin((1 - t) a) / sin(a) * u + sin(t a) / sin(a) * v for the angle a between the ends u
+// and v and t = k / pieces, in double precision, rounded to float once.
+ArcsResult greatCircleArcs(const Point4* vertices, const std::vector<Edge>& edges, int pieces,
+                           Point4* out);
