@@ -28,6 +28,7 @@ const char kSynopsis[] =
     "Usage: hypermeridian-affine COLLECTION [--step S | --steps FROM TO COUNT]\n"
     "         (--points FILE [--from-step S] | --off FILE | --hypermeridian)\n"
     "         [--project X Y Z Q | --perspective D | --stereographic]\n"
+    "         [--unit-sphere] [--arcs N | --slice A B C D E]\n"
     "         [--format csv|obj|off] [--edges] [-o FILE] [--quiet]\n";
 
 const char kDescription[] =
@@ -66,6 +67,19 @@ const char kFooter[] =
     "                     x / (1 - q), y / (1 - q), z / (1 - q).\n"
     "  A point with no image (in the eye's or the pole's plane) is a problem, as is any\n"
     "  mapped or projected number beyond the range of a float: never written as inf or nan.\n"
+    "\n"
+    "Polytopes: --unit-sphere scales every mapped point to length 1 (before any projection\n"
+    "  or section; a point at the origin is a problem). --arcs N (with --off) writes each\n"
+    "  edge once as N pieces of equal angle of the great circle through its ends, which\n"
+    "  must lie within 1e-6 of the unit sphere: N + 1 points, a polyline per edge (CSV\n"
+    "  group = edge); its stereographic image is a circular arc or a segment.\n"
+    "  --slice A B C D E writes the section by the hyperplane A x + B y + C z + D q = E\n"
+    "  (after the map, at each step) in its own x, y, z: origin its point nearest 0, axes\n"
+    "  x, y, z, q without the one the normal is largest along, made orthonormal to the\n"
+    "  normal in that order (for A = B = C = 0: x, y, z). Of an OFF polytope: vertices\n"
+    "  where edges cross, edges where faces cross, and, if it is convex, faces (OFF; OBJ\n"
+    "  faces, or with --edges its edges); of points or the hypermeridian: the crossings\n"
+    "  of each group's polyline as CSV. A section that is empty is said on standard error.\n"
     "\n"
     "Output: CSV step,group,point,x,y,z,q (groups and points numbered from 0); projected,\n"
     "  CSV step,group,point,x,y,z, or OBJ (one object per step, one polyline per group;\n"
@@ -159,6 +173,9 @@ struct GivenValues {
     std::string perspectiveText;
     bool stereographic = false;
     std::string format = "csv";
+    bool arcs = false;
+    std::string arcsText;
+    std::vector<std::string> slice;
 };
 
 // The values converted into the record and checked against each other: "" when the options can
@@ -223,7 +240,31 @@ std::string settled(const GivenValues& given, CliOptions& options) {
     options.shape.format = format == "obj"   ? OutputFormat::Obj
                            : format == "off" ? OutputFormat::Off
                                              : OutputFormat::Csv;
-    if (options.shape.format == OutputFormat::Obj && !options.shape.projected()) {
+    if (given.arcs && !parseCount(given.arcsText, options.arcs)) {
+        return "--arcs N: '" + escaped(given.arcsText) + "' is not a whole number from 1 to " +
+               std::to_string(INT_MAX);
+    }
+    if (!given.slice.empty()) {
+        const char* names[5] = {"--slice A", "--slice B", "--slice C", "--slice D", "--slice E"};
+        for (int i = 0; i < 5; ++i) {
+            if (!convert(names[i], given.slice[i],
+                         i < 4 ? options.sliceNormal[i] : options.sliceOffset, problem)) {
+                return problem;
+            }
+        }
+        const float* n = options.sliceNormal;
+        if (n[0] == 0 && n[1] == 0 && n[2] == 0 && n[3] == 0) {
+            return "--slice: A, B, C and D are all 0, which is no hyperplane";
+        }
+        options.slice = true;
+    }
+    if (options.arcs > 0 && options.shape.format == OutputFormat::Off) {
+        return "--arcs writes polylines, which OFF does not hold: --format csv or obj";
+    }
+    if (options.slice && !options.off && options.shape.format != OutputFormat::Csv) {
+        return "--slice of points or the hypermeridian writes its crossings as CSV";
+    }
+    if (options.shape.format == OutputFormat::Obj && !options.shape.projected() && !options.slice) {
         return "--format obj needs a projection: --project X Y Z Q, --perspective D or "
                "--stereographic (OBJ has no fourth coordinate)";
     }
@@ -284,9 +325,22 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
                                      "project them from the pole (0, 0, 0, 1) onto q = 0");
     along->excludes(central)->excludes(pole);
     central->excludes(pole);
+    app.add_flag("--unit-sphere", options.unitSphere,
+                 "scale every mapped point to length 1 before projecting");
+    CLI::Option* arcOption = app.add_option("--arcs", given.arcsText,
+                                            "with --off: each edge as N pieces of its great circle")
+                                 ->type_name("N")
+                                 ->needs(off);
+    CLI::Option* sliceOption = app.add_option("--slice", given.slice,
+                                              "the section by the hyperplane Ax + By + Cz + Dq = E")
+                                   ->expected(5)
+                                   ->type_name("A B C D E");
+    arcOption->excludes(sliceOption);
+    sliceOption->excludes(along)->excludes(central)->excludes(pole);
     app.add_option("--format", given.format, "csv (default), obj (projected) or off")
         ->type_name("FORMAT");
-    app.add_flag("--edges", options.shape.edges, "OBJ: the faces' edges as lines, not faces");
+    app.add_flag("--edges", options.shape.edges, "OBJ: the faces' edges as lines, not faces")
+        ->excludes(arcOption);
     app.add_option("-o,--output", options.output, "write the data to FILE (whole or not at all)")
         ->type_name("FILE");
     app.add_flag("--quiet", options.quiet, "no reports on standard error");
@@ -310,6 +364,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
         given.figure = points->count() > 0 || options.hypermeridian || off->count() > 0;
         given.fromStep = chosen->count() > 0;
         given.perspective = central->count() > 0;
+        given.arcs = arcOption->count() > 0;
         options.off = off->count() > 0;
         problem = settled(given, options);
     }

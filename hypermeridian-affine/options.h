@@ -19,6 +19,12 @@ struct CliOptions {
     bool off = false;    // --off was given (its FILE may be empty, and is then refused)
     StepChoice fromStep; // --from-step S: the step of a many-step CSV taken
 
+    bool unitSphere = false; // --unit-sphere: every mapped point scaled to length 1
+    int arcs = 0;            // --arcs N: each edge as N pieces of its great circle; 0 for none
+    bool slice = false;      // --slice A B C D E: the section by A x + B y + C z + D q = E
+    float sliceNormal[4] = {0, 0, 0, 0};
+    float sliceOffset = 0;
+
     OutputShape shape;
     std::string output = "-"; // "-": standard output
     bool quiet = false;

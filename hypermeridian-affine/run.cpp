@@ -4,6 +4,7 @@
 #include "hypermeridian-affine/run.h"
 
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -17,6 +18,7 @@
 #include "hypermeridian-affine/off_reader.h"
 #include "hypermeridian-affine/output_file.h"
 #include "hypermeridian-affine/points_reader.h"
+#include "hypermeridian-affine/polytope_steps.h"
 #include "hypermeridian-affine/steps.h"
 #include "hypermeridian-affine/text.h"
 
@@ -79,6 +81,57 @@ std::string noImageProblem(const CliOptions& options, const StepsResult& r) {
         break;
     }
     return where + "cannot be written";
+}
+
+// "x + 2y - q = 0.5", as --slice gave it.
+std::string hyperplaneText(const CliOptions& options) {
+    const char* names[4] = {"x", "y", "z", "q"};
+    std::string text;
+    for (int i = 0; i < 4; ++i) {
+        const float a = options.sliceNormal[i];
+        if (a == 0) {
+            continue;
+        }
+        text += text.empty() ? (a < 0 ? "-" : "") : (a < 0 ? " - " : " + ");
+        if (std::fabs(a) != 1) {
+            text += floatText(std::fabs(a));
+        }
+        text += names[i];
+    }
+    return text + " = " + floatText(options.sliceOffset);
+}
+
+// A step that cannot be written, as the outcome says.
+std::string stepProblem(const CliOptions& options, const StepsResult& r) {
+    const std::string step = "step " + std::to_string(r.step) + " (" + floatText(r.stepValue) + ")";
+    switch (r.outcome) {
+    case StepsOutcome::AtOrigin:
+        return step + ", group " + std::to_string(r.group) + ", point " + std::to_string(r.point) +
+               ": mapped to the origin, which --unit-sphere cannot scale to length 1";
+    case StepsOutcome::ArcEnds: {
+        const std::string edge = step + ", edge " + std::to_string(r.edge) + " (vertices " +
+                                 std::to_string(r.ends[0]) + " and " + std::to_string(r.ends[1]) +
+                                 "): ";
+        if (r.antipodal) {
+            return edge + "its ends are opposite points of the unit sphere, joined by no one "
+                          "great circle";
+        }
+        char length[32];
+        std::snprintf(length, sizeof length, "%.9g", r.length);
+        return edge + "vertex " + std::to_string(r.offSphere) + ", mapped to " +
+               pointText(r.mapped) + ", lies " + length +
+               " from the origin, not within 1e-06 of the unit sphere (--unit-sphere puts it "
+               "there)";
+    }
+    case StepsOutcome::NotConvex:
+        return (options.offFile == "-" ? std::string("standard input")
+                                       : shownName(options.offFile)) +
+               ": the polytope is not convex (a vertex lies inside "
+               "its hull), so its sections have edges only: write "
+               "them as OBJ with --edges (or as CSV)";
+    default:
+        return noImageProblem(options, r);
+    }
 }
 
 } // namespace
@@ -186,11 +239,19 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
         return 1;
     }
     OutputSink sink(destination.fd());
-    const StepsResult written = writeSteps(sink, options, set, collection);
+    const StepsResult written = options.arcs > 0 || options.slice
+                                    ? writeDerivedSteps(sink, options, set, collection)
+                                    : writeSteps(sink, options, set, collection);
+    // Said with --quiet too: an empty section is most likely a hyperplane put wrong.
+    for (const auto& empty : written.emptySections) {
+        complain("step " + std::to_string(empty.first) + " (" + floatText(empty.second) +
+                 "): the hyperplane " + hyperplaneText(options) +
+                 " misses the figure; its section is empty");
+    }
     if (written.outcome != StepsOutcome::Written) {
-        complain(written.outcome == StepsOutcome::NoImage
-                     ? noImageProblem(options, written)
-                     : destination.name() + ": cannot write: " + std::strerror(sink.error()));
+        complain(written.outcome == StepsOutcome::WriteFailed
+                     ? destination.name() + ": cannot write: " + std::strerror(sink.error())
+                     : stepProblem(options, written));
         destination.discard();
         return 1;
     }

@@ -11,6 +11,7 @@
 
 #include "affine/point_map.h"
 #include "hyper/projection.h"
+#include "polytope/sphere.h"
 
 namespace {
 
@@ -23,16 +24,20 @@ bool isFinite(Point4 p) {
 
 // The first point of the piece (numbered from `first` in the set) that cannot be written.
 bool findProblem(const Point4* mapped, std::size_t count, std::size_t first,
-                 const OutputShape& shape, const PointSet& set, StepsResult& result) {
+                 const OutputShape& shape, const PointSet& set, StepsResult& result,
+                 bool unitSphere) {
     for (std::size_t i = 0; i < count; ++i) {
         const bool finite = isFinite(mapped[i]);
+        const Point4 p = mapped[i];
+        // Scaled onto the sphere, only a point at the origin has length 0.
+        const bool atOrigin = unitSphere && p.x == 0 && p.y == 0 && p.z == 0 && p.q == 0;
         Point3 image;
-        if (finite && (!shape.projected() || projectPoint(shape, mapped[i], image))) {
+        if (finite && !atOrigin && (!shape.projected() || projectPoint(shape, p, image))) {
             continue;
         }
         const std::size_t index = first + i;
         const auto end = std::upper_bound(set.groupEnds.begin(), set.groupEnds.end(), index);
-        result.outcome = StepsOutcome::NoImage;
+        result.outcome = finite && atOrigin ? StepsOutcome::AtOrigin : StepsOutcome::NoImage;
         result.group = static_cast<std::size_t>(end - set.groupEnds.begin());
         result.point = index - set.groupBegin(result.group);
         result.mapped = mapped[i];
@@ -43,6 +48,11 @@ bool findProblem(const Point4* mapped, std::size_t count, std::size_t first,
 }
 
 } // namespace
+
+bool findStepProblem(const Point4* mapped, std::size_t count, const OutputShape& shape,
+                     const PointSet& set, bool unitSphere, StepsResult& result) {
+    return findProblem(mapped, count, 0, shape, set, result, unitSphere);
+}
 
 void hypermeridianFigure(Figure& figure) {
     const HypermeridianSampler sampler;
@@ -112,6 +122,9 @@ StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointS
                     map.mapPoints(set.points.data() + first, buffer.data(),
                                   static_cast<int>(count));
                 }
+                if (mapAgain && options.unitSphere) {
+                    scaleToUnitSphere(buffer.data(), buffer.data(), count);
+                }
                 if (!visit(first, count)) {
                     return false;
                 }
@@ -119,7 +132,8 @@ StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointS
             return true;
         };
         const bool checked = eachPiece(true, [&](std::size_t first, std::size_t count) {
-            return !findProblem(buffer.data(), count, first, options.shape, set, result);
+            return !findProblem(buffer.data(), count, first, options.shape, set, result,
+                                options.unitSphere);
         });
         if (!checked) {
             result.step = s;

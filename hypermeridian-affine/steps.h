@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "affine/figure.h"
 #include "common/affine_collection.h"
@@ -19,6 +22,9 @@ enum class StepsOutcome {
     Written,     // every step written (and flushed)
     WriteFailed, // the sink's error() says why
     NoImage,     // a mapped point is not finite, or has no image under the projection
+    AtOrigin,    // with --unit-sphere, a mapped point at the origin
+    ArcEnds,     // with --arcs, an edge whose ends are off the unit sphere or opposite
+    NotConvex,   // with --slice, faces asked of a polytope whose sections have none
 };
 
 struct StepsResult {
@@ -31,7 +37,20 @@ struct StepsResult {
     std::size_t point = 0;
     Point4 mapped;
     bool mappedFinite = true; // false: the mapping itself left the range of a float
+    // For ArcEnds: the edge (from 0, as CSV numbers the arcs) and its ends, and what is wrong.
+    std::size_t edge = 0;
+    std::uint32_t ends[2] = {0, 0};
+    bool antipodal = false;
+    std::uint32_t offSphere = 0; // the end off the sphere, at this length
+    double length = 0;
+    // With --slice: the steps (and their values) whose section is empty, said after the data.
+    std::vector<std::pair<int, float>> emptySections;
 };
+
+// The first point of `mapped` (numbered as in `set`) that cannot be written in the shape, or
+// with unitSphere lies at the origin; false when there is none.
+bool findStepProblem(const Point4* mapped, std::size_t count, const OutputShape& shape,
+                     const PointSet& set, bool unitSphere, StepsResult& result);
 
 // Writes every step of the options. A step is mapped and checked in full before any of its
 // bytes is written, and the header waits for the first step, so a run refused at its first step

@@ -23,12 +23,13 @@ double distanceTo(const SectionFrame& frame, const double p[4]) {
            frame.normal[3] * p[3] - frame.distance;
 }
 
+// The axes are orthogonal to the normal, so the frame's origin (a multiple of it) has
+// coordinates 0 in them: a point's coordinates are its products with the axes, with no
+// difference taken first that would leave rounding noise where a coordinate is 0.
 void inFrame(const SectionFrame& frame, const double p[4], double out[3]) {
-    const double r[4] = {p[0] - frame.origin[0], p[1] - frame.origin[1], p[2] - frame.origin[2],
-                         p[3] - frame.origin[3]};
     for (int a = 0; a < 3; ++a) {
-        out[a] = frame.axes[a][0] * r[0] + frame.axes[a][1] * r[1] + frame.axes[a][2] * r[2] +
-                 frame.axes[a][3] * r[3];
+        out[a] = frame.axes[a][0] * p[0] + frame.axes[a][1] * p[1] + frame.axes[a][2] * p[2] +
+                 frame.axes[a][3] * p[3];
     }
 }
 

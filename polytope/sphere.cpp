@@ -3,6 +3,7 @@
 // a float's rounding of a sum of four squares.
 #include "polytope/sphere.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -22,16 +23,19 @@ double length(const Vector4& v) {
 } // namespace
 
 std::size_t scaleToUnitSphere(const Point4* in, Point4* out, std::size_t count) {
+    std::size_t origin = count;
     for (std::size_t i = 0; i < count; ++i) {
         const Vector4 v = wide(in[i]);
         const double l = length(v);
         if (l == 0) {
-            return i;
+            origin = std::min(origin, i);
+            out[i] = in[i];
+            continue;
         }
         out[i].set(static_cast<float>(v.c[0] / l), static_cast<float>(v.c[1] / l),
                    static_cast<float>(v.c[2] / l), static_cast<float>(v.c[3] / l));
     }
-    return count;
+    return origin;
 }
 
 ArcsResult greatCircleArcs(const Point4* vertices, const std::vector<Edge>& edges, int pieces,

@@ -9,9 +9,9 @@
 #include "polytope/faces.h"
 
 // out[i] = in[i] / |in[i]|, the length taken in double precision and each coordinate divided in
-// double and rounded to float once. Returns the number of the first point at the origin (which
-// has no such image; out is then incomplete), or count when there is none. in and out may be
-// the same array.
+// double and rounded to float once. A point at the origin has no such image and is copied as it
+// is; the result is the number of the first, or count when there is none. in and out may be the
+// same array.
 std::size_t scaleToUnitSphere(const Point4* in, Point4* out, std::size_t count);
 
 // How far from the unit sphere an arc's ends may lie.

@@ -357,6 +357,8 @@ TEST(UnitSphere, ScalesByTheLengthAndNamesAPointAtTheOrigin) {
     EXPECT_EQ(out[0].y, 0.8f);
     EXPECT_EQ(out[1].z, -1.0f);
     EXPECT_EQ(scaleToUnitSphere(points.data(), out.data(), 4), 2u);
+    EXPECT_EQ(out[2].x, 0); // left as it is, and the points after it still scaled
+    EXPECT_EQ(out[3].q, 0.5f);
 }
 
 TEST(GreatCircleArcs, CutAQuarterCircleIntoEqualAngles) {

@@ -1,0 +1,338 @@
+// Arcs and sections, step by step. The figure is mapped whole at each step (the arcs and the
+// section of a polytope need every vertex at once); what is made of it is written by the
+// writers of output.h for the arcs, which are polylines like any other, and here for sections.
+#include "hypermeridian-affine/polytope_steps.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+#include "affine/figure.h"
+#include "affine/point_map.h"
+#include "polytope/section.h"
+#include "polytope/sphere.h"
+
+namespace {
+
+constexpr std::size_t kRowBytes = 256;
+
+// The figure mapped at one step into `mapped`, with the step's "Matrix of Affine" print; the
+// hypermeridian through transformFigure, as the plain step loop maps it.
+class StepMapper {
+  public:
+    StepMapper(const CliOptions& options, const PointSet& set, const AffineCollection& collection)
+        : options_(options), set_(set), collection_(collection), mapped_(set.points.size()) {
+        if (options.hypermeridian) {
+            figure_.reset(new Figure);
+            hypermeridianFigure(*figure_);
+            result_.reset(new Figure);
+        }
+    }
+
+    const std::vector<Point4>& map(float step) {
+        if (figure_) {
+            ::new (static_cast<void*>(result_.get()))
+                Figure(transformFigure(*figure_, collection_, step));
+            std::size_t at = 0;
+            for (int g = 0; g < result_->groupCount; ++g) {
+                const PointGroup& group = result_->groups[g];
+                std::copy(group.points, group.points + group.pointCount, mapped_.data() + at);
+                at += static_cast<std::size_t>(group.pointCount);
+            }
+        } else {
+            const AffineTransform t = composeCollection(collection_, step);
+            if (!options_.quiet) {
+                t.total.print("Matrix of Affine");
+            }
+            PointMap(t.total).mapPoints(set_.points.data(), mapped_.data(),
+                                        static_cast<int>(mapped_.size()));
+        }
+        if (options_.unitSphere) {
+            scaleToUnitSphere(mapped_.data(), mapped_.data(), mapped_.size());
+        }
+        return mapped_;
+    }
+
+  private:
+    const CliOptions& options_;
+    const PointSet& set_;
+    const AffineCollection& collection_;
+    std::vector<Point4> mapped_;
+    std::unique_ptr<Figure> figure_, result_;
+};
+
+// The mapped figure itself checked: finite, and with --unit-sphere off the origin. No
+// projection: what is projected is made from it.
+bool mappedProblem(const std::vector<Point4>& mapped, const CliOptions& options,
+                   const PointSet& set, StepsResult& result) {
+    OutputShape unprojected = options.shape;
+    unprojected.projection = Projection::None;
+    return findStepProblem(mapped.data(), mapped.size(), unprojected, set, options.unitSphere,
+                           result);
+}
+
+char* appendRow(char* at, const char* step, std::size_t stepLength, std::size_t group,
+                std::size_t point, Point3 p) {
+    std::memcpy(at, step, stepLength);
+    at += stepLength;
+    *at++ = ',';
+    at = appendInt(at, static_cast<long long>(group));
+    *at++ = ',';
+    at = appendInt(at, static_cast<long long>(point));
+    for (float v : {p.x, p.y, p.z}) {
+        *at++ = ',';
+        at = appendFloat(at, v);
+    }
+    *at++ = '\n';
+    return at;
+}
+
+void writeVertexLines(OutputSink& sink, const std::vector<Point3>& vertices, bool obj) {
+    for (const Point3& p : vertices) {
+        char* at = sink.room(kRowBytes);
+        if (obj) {
+            *at++ = 'v';
+            *at++ = ' ';
+        }
+        at = appendFloat(at, p.x);
+        *at++ = ' ';
+        at = appendFloat(at, p.y);
+        *at++ = ' ';
+        at = appendFloat(at, p.z);
+        *at++ = '\n';
+        sink.commit(at);
+    }
+}
+
+// One element line: its letter (or, for OFF, its vertex count) and vertex numbers from base.
+template <typename Numbers>
+void writeElement(OutputSink& sink, char letter, const Numbers& numbers, long long base) {
+    char* at = sink.room(kRowBytes);
+    if (letter != 0) {
+        *at++ = letter;
+    } else {
+        at = appendInt(at, static_cast<long long>(numbers.size()));
+    }
+    sink.commit(at);
+    for (const auto n : numbers) {
+        at = sink.room(kRowBytes);
+        *at++ = ' ';
+        at = appendInt(at, base + static_cast<long long>(n));
+        sink.commit(at);
+    }
+    at = sink.room(1);
+    *at++ = '\n';
+    sink.commit(at);
+}
+
+// The section of a polytope at one step in the shape's format.
+class SectionWriter {
+  public:
+    SectionWriter(OutputSink& sink, const OutputShape& shape) : sink_(sink), shape_(shape) {}
+
+    void header() {
+        if (shape_.format == OutputFormat::Csv) {
+            sink_.text("step,group,point,x,y,z\n");
+        } else if (shape_.format == OutputFormat::Obj) {
+            sink_.text(shape_.edges
+                           ? "# hypermeridian-affine: one object per step, the edges of its "
+                             "section\n"
+                           : "# hypermeridian-affine: one object per step, the faces of its "
+                             "section\n");
+        }
+    }
+
+    void step(int index, float value, const Section& s) {
+        char text[32];
+        const std::size_t length = static_cast<std::size_t>(appendFloat(text, value) - text);
+        if (shape_.format == OutputFormat::Csv) {
+            for (std::size_t i = 0; i < s.vertices.size(); ++i) {
+                sink_.commit(appendRow(sink_.room(kRowBytes), text, length, 0, i, s.vertices[i]));
+            }
+            return;
+        }
+        char* at = sink_.room(kRowBytes);
+        if (shape_.format == OutputFormat::Off) {
+            std::memcpy(at, "OFF\n", 4);
+            at += 4;
+            for (std::size_t n : {s.vertices.size(), s.faces.size(), s.edges.size()}) {
+                at = appendInt(at, static_cast<long long>(n));
+                *at++ = ' ';
+            }
+            at[-1] = '\n';
+            sink_.commit(at);
+            writeVertexLines(sink_, s.vertices, false);
+            for (const auto& face : s.faces) {
+                writeElement(sink_, 0, face, 0);
+            }
+            return;
+        }
+        std::memcpy(at, "o step_", 7);
+        at = appendInt(at + 7, index);
+        std::memcpy(at, "\n# step ", 8);
+        at = appendFloat(at + 8, value);
+        *at++ = '\n';
+        sink_.commit(at);
+        writeVertexLines(sink_, s.vertices, true);
+        const long long base = verticesBefore_ + 1;
+        if (!shape_.edges && !s.faces.empty()) {
+            for (const auto& face : s.faces) {
+                writeElement(sink_, 'f', face, base);
+            }
+        } else if (!s.edges.empty()) {
+            // With --edges, or a section with no faces (a segment): its edges as lines.
+            for (const Edge& e : s.edges) {
+                writeElement(sink_, 'l', std::vector<std::uint32_t>{e.first, e.second}, base);
+            }
+        } else if (!s.vertices.empty()) {
+            std::vector<std::uint32_t> all(s.vertices.size());
+            for (std::size_t i = 0; i < all.size(); ++i) {
+                all[i] = static_cast<std::uint32_t>(i);
+            }
+            writeElement(sink_, 'p', all, base);
+        }
+        verticesBefore_ += static_cast<long long>(s.vertices.size());
+    }
+
+  private:
+    OutputSink& sink_;
+    const OutputShape& shape_;
+    long long verticesBefore_ = 0;
+};
+
+SectionFrame frameOf(const CliOptions& options) {
+    const double normal[4] = {options.sliceNormal[0], options.sliceNormal[1],
+                              options.sliceNormal[2], options.sliceNormal[3]};
+    return sectionFrame(normal, options.sliceOffset);
+}
+
+FaceList facesOf(const PointSet& set) {
+    return {set.faceVertices.data(), set.faceEnds.data(), set.faceCount()};
+}
+
+StepsResult writeArcs(OutputSink& sink, const CliOptions& options, const PointSet& set,
+                      const AffineCollection& collection) {
+    StepsResult result;
+    StepMapper mapper(options, set, collection);
+    const std::vector<Edge> edges = polytopeEdges(facesOf(set));
+    const std::size_t perArc = static_cast<std::size_t>(options.arcs) + 1;
+    // The arcs are a figure of their own: a group per edge, written as any polyline is.
+    PointSet arcSet;
+    arcSet.points.resize(edges.size() * perArc);
+    for (std::size_t e = 0; e < edges.size(); ++e) {
+        arcSet.groupEnds.push_back((e + 1) * perArc);
+    }
+    StepWriter writer(sink, options.shape, arcSet);
+    for (int s = 0; s < options.stepCount && !sink.failed(); ++s) {
+        const float step = stepValue(options.stepFrom, options.stepTo, options.stepCount, s);
+        const std::vector<Point4>& mapped = mapper.map(step);
+        result.step = s;
+        result.stepValue = step;
+        if (mappedProblem(mapped, options, set, result)) {
+            sink.flush();
+            return result;
+        }
+        const ArcsResult arcs =
+            greatCircleArcs(mapped.data(), edges, options.arcs, arcSet.points.data());
+        if (arcs.problem != ArcProblem::None) {
+            result.outcome = StepsOutcome::ArcEnds;
+            result.edge = arcs.edge;
+            result.ends[0] = edges[arcs.edge].first;
+            result.ends[1] = edges[arcs.edge].second;
+            result.antipodal = arcs.problem == ArcProblem::Antipodal;
+            result.offSphere = arcs.vertex;
+            result.length = arcs.length;
+            result.mapped = mapped[arcs.vertex];
+            sink.flush();
+            return result;
+        }
+        if (findStepProblem(arcSet.points.data(), arcSet.points.size(), options.shape, arcSet,
+                            false, result)) {
+            sink.flush();
+            return result;
+        }
+        if (s == 0) {
+            writer.header();
+        }
+        writer.beginStep(s, step);
+        writer.points(arcSet.points.data(), arcSet.points.size());
+        writer.endStep();
+    }
+    result.outcome = sink.flush() ? StepsOutcome::Written : StepsOutcome::WriteFailed;
+    return result;
+}
+
+StepsResult writeSections(OutputSink& sink, const CliOptions& options, const PointSet& set,
+                          const AffineCollection& collection) {
+    StepsResult result;
+    const SectionFrame frame = frameOf(options);
+    std::unique_ptr<PolytopeSlicer> slicer;
+    if (set.polytope) {
+        slicer.reset(new PolytopeSlicer(set.points.data(), set.points.size(), facesOf(set)));
+        // Faces asked of a polytope whose sections have none: refused before any data.
+        if (!slicer->convex() &&
+            (options.shape.format == OutputFormat::Off ||
+             (options.shape.format == OutputFormat::Obj && !options.shape.edges))) {
+            result.outcome = StepsOutcome::NotConvex;
+            return result;
+        }
+    }
+    StepMapper mapper(options, set, collection);
+    SectionWriter sectionWriter(sink, options.shape);
+    Section section;
+    std::vector<Point3> crossings;
+    std::vector<std::size_t> crossingEnds;
+    for (int s = 0; s < options.stepCount && !sink.failed(); ++s) {
+        const float step = stepValue(options.stepFrom, options.stepTo, options.stepCount, s);
+        const std::vector<Point4>& mapped = mapper.map(step);
+        result.step = s;
+        result.stepValue = step;
+        if (mappedProblem(mapped, options, set, result)) {
+            sink.flush();
+            return result;
+        }
+        bool empty;
+        if (slicer) {
+            slicer->slice(mapped.data(), frame, section);
+            empty = section.vertices.empty();
+        } else {
+            slicePolylines(mapped.data(), set.groupEnds.data(), set.groupCount(), frame, crossings,
+                           crossingEnds);
+            empty = crossings.empty();
+        }
+        if (empty) {
+            result.emptySections.emplace_back(s, step);
+        }
+        if (s == 0) {
+            if (slicer) {
+                sectionWriter.header();
+            } else {
+                sink.text("step,group,point,x,y,z\n");
+            }
+        }
+        if (slicer) {
+            sectionWriter.step(s, step, section);
+            continue;
+        }
+        char text[32];
+        const std::size_t length = static_cast<std::size_t>(appendFloat(text, step) - text);
+        for (std::size_t g = 0; g < crossingEnds.size(); ++g) {
+            const std::size_t begin = g == 0 ? 0 : crossingEnds[g - 1];
+            for (std::size_t i = begin; i < crossingEnds[g]; ++i) {
+                sink.commit(
+                    appendRow(sink.room(kRowBytes), text, length, g, i - begin, crossings[i]));
+            }
+        }
+    }
+    result.outcome = sink.flush() ? StepsOutcome::Written : StepsOutcome::WriteFailed;
+    return result;
+}
+
+} // namespace
+
+StepsResult writeDerivedSteps(OutputSink& sink, const CliOptions& options, const PointSet& set,
+                              const AffineCollection& collection) {
+    return options.arcs > 0 ? writeArcs(sink, options, set, collection)
+                            : writeSections(sink, options, set, collection);
+}
