@@ -1010,14 +1010,15 @@ class AnySize(unittest.TestCase):
             self.assertEqual(int(rows[-1].split(b",")[1]), groups - 1)
 
     def test_in_little_memory(self):
-        # The figure lives on the heap: under a small address space the run still works. (A
+        # The figure lives on the heap: under a small address space the run still works (7.5 MB:
+        # the program, qhull linked in, and the C++ library take about 7). (A
         # sanitizer build reserves terabytes of shadow memory and cannot start so; the release
         # build runs this.)
         linked = subprocess.run(["ldd", PROGRAM], capture_output=True, text=True).stdout
         if "libasan" in linked:
-            self.skipTest("a sanitizer build cannot start in 6.5 MB of address space")
+            self.skipTest("a sanitizer build cannot start in 7.5 MB of address space")
         result = subprocess.run(
-            ["sh", "-c", 'ulimit -v 6500; exec "$0" translate.txt --points points.txt --quiet',
+            ["sh", "-c", 'ulimit -v 7500; exec "$0" translate.txt --points points.txt --quiet',
              PROGRAM], cwd=FIXTURES, capture_output=True, text=True, timeout=TIMEOUT)
         self.assertEqual((result.returncode, result.stdout), (0, TRANSLATED), result.stderr)
         # The hypermeridian's figures take more; if they do not fit, that is said, and -o FILE is
@@ -1027,7 +1028,7 @@ class AnySize(unittest.TestCase):
             with open(out, "w") as f:
                 f.write("old\n")
             result = subprocess.run(
-                ["sh", "-c", 'ulimit -v 6500; exec "$0" "$1" --hypermeridian --quiet -o old.csv',
+                ["sh", "-c", 'ulimit -v 7500; exec "$0" "$1" --hypermeridian --quiet -o old.csv',
                  PROGRAM, os.path.join(FIXTURES, "translate.txt")], cwd=folder,
                 capture_output=True, text=True, timeout=TIMEOUT)
             self.assertIn(result.returncode, (0, 1), result.stderr)
