@@ -26,6 +26,7 @@
 #include "hypermeridian-affine/run.h"
 #include "tests/support/gl_test.h"
 #include "tests/support/moving_collection.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -124,8 +125,8 @@ std::FILE* fileOf(const std::string& text) {
     return file;
 }
 
-TEST(PointsReaderTest, FilesReadOrRefusedWithTheirLine) {
-    const PointsCase cases[] = {
+std::vector<PointsCase> pointsFiles() {
+    return {
         {"spaces, tabs and commas",
          "1 2 3 4\n5,6,7,8\n-1.5e1\t+2 ,3 ,  .5\n",
          {{p4(1, 2, 3, 4), p4(5, 6, 7, 8), p4(-15, 2, 3, 0.5f)}}},
@@ -238,6 +239,11 @@ TEST(PointsReaderTest, FilesReadOrRefusedWithTheirLine) {
          {},
          2,
          "expected 7 fields (step,group,point,x,y,z,q), found 6"},
+        {"own CSV, eight fields",
+         "step,group,point,x,y,z,q\n0,0,0,1,2,3,4,5\n",
+         {},
+         2,
+         "more than 7 fields (step,group,point,x,y,z,q)"},
         {"own CSV, a bad coordinate",
          "step,group,point,x,y,z,q\n0,0,0,1,2,inf,4\n",
          {},
@@ -260,29 +266,34 @@ TEST(PointsReaderTest, FilesReadOrRefusedWithTheirLine) {
          "a projected CSV (x, y, z) has no q to map; only this program's step,group,point,x,y,z,q "
          "is read back"},
     };
-    for (const PointsCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::FILE* file = std::tmpfile();
-        ASSERT_NE(file, nullptr);
-        std::fwrite(c.text.data(), 1, c.text.size(), file);
-        std::rewind(file);
-        PointSet set;
-        set.points.resize(7); // left over from an earlier read
-        set.groupEnds.push_back(7);
-        const PointsResult result = readPoints(file, set);
-        std::fclose(file);
-        if (c.line == 0) {
-            EXPECT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
-            expectGroups(set, c.groups);
-        } else {
-            EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
-            EXPECT_EQ(result.line, c.line);
-            EXPECT_EQ(result.what, c.what);
-            EXPECT_TRUE(set.points.empty() && set.groupEnds.empty())
-                << "a refused file hands on no points";
-        }
+}
+
+class PointsFileTest : public testing::TestWithParam<PointsCase> {};
+
+TEST_P(PointsFileTest, ReadOrRefusedWithItsLine) {
+    const PointsCase& c = GetParam();
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(c.text.data(), 1, c.text.size(), file);
+    std::rewind(file);
+    PointSet set;
+    set.points.resize(7); // left over from an earlier read
+    set.groupEnds.push_back(7);
+    const PointsResult result = readPoints(file, set);
+    std::fclose(file);
+    if (c.line == 0) {
+        EXPECT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
+        expectGroups(set, c.groups);
+    } else {
+        EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
+        EXPECT_EQ(result.line, c.line);
+        EXPECT_EQ(result.what, c.what);
+        EXPECT_TRUE(set.points.empty() && set.groupEnds.empty())
+            << "a refused file hands on no points";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, PointsFileTest, testing::ValuesIn(pointsFiles()), RowName());
 
 TEST(PointsReaderTest, NamedFiles) {
     PointSet set;
@@ -300,69 +311,78 @@ TEST(PointsReaderTest, NamedFiles) {
 // The block reader hands back every line as it is, whatever falls on the edges of its 64 KB
 // blocks: lines of the longest length taken (4096 bytes) and of one more, next to a block's end
 // or across it, and a last line with no newline.
-TEST(LineReaderTest, LinesAcrossBlocksAndTheCapacity) {
-    struct Row {
-        const char* name;
-        std::size_t before; // bytes of short lines before the long one
-        std::size_t length; // the long line's length
-        bool newlineAtEnd;
-    } rows[] = {
-        {"the longest line first", 0, kPointsLineCapacity, true},
-        {"the longest line across the first block's end", 65536 - 100, kPointsLineCapacity, true},
-        {"the longest line ending on the block's end", 65536 - kPointsLineCapacity - 1,
-         kPointsLineCapacity, false},
-        {"one byte too many across the block's end", 65536 - 10, kPointsLineCapacity + 1, true},
-        {"one byte too many, last, no newline", 3 * 65536, kPointsLineCapacity + 1, false},
-        {"many blocks of short lines", 5 * 65536 + 17, 3, false},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        std::vector<std::string> want;
-        std::string text;
-        for (std::size_t n = 0; text.size() < r.before; ++n) {
-            want.push_back(std::to_string(n % 1000));
-            text += want.back() + "\n";
-        }
-        want.push_back(std::string(r.length, 'x'));
-        text += want.back() + (r.newlineAtEnd ? "\n" : "");
-        std::FILE* file = fileOf(text);
-        ASSERT_NE(file, nullptr);
-        LineReader lines(file);
-        std::vector<std::string> got;
-        const char* at = nullptr;
-        std::size_t length = 0;
-        LineReader::Got result;
-        while ((result = lines.next(at, length)) == LineReader::Got::Line) {
-            got.emplace_back(at, length);
-        }
-        std::fclose(file);
-        if (r.length <= static_cast<std::size_t>(kPointsLineCapacity)) {
-            EXPECT_EQ(result, LineReader::Got::End);
-            EXPECT_TRUE(got == want) << got.size() << " lines of " << want.size();
-        } else {
-            EXPECT_EQ(result, LineReader::Got::TooLong);
-            EXPECT_EQ(lines.line(), static_cast<long long>(want.size()));
-            want.pop_back();
-            EXPECT_TRUE(got == want) << got.size() << " lines of " << want.size();
-        }
+struct LineRow {
+    const char* name;
+    std::size_t before; // bytes of short lines before the long one
+    std::size_t length; // the long line's length
+    bool newlineAtEnd;
+};
+
+class LineReaderTest : public testing::TestWithParam<LineRow> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, LineReaderTest,
+    testing::Values(LineRow{"the longest line first", 0, kPointsLineCapacity, true},
+                    LineRow{"the longest line across the first block's end", 65536 - 100,
+                            kPointsLineCapacity, true},
+                    LineRow{"the longest line ending on the block's end",
+                            65536 - kPointsLineCapacity - 1, kPointsLineCapacity, false},
+                    LineRow{"one byte too many across the block's end", 65536 - 10,
+                            kPointsLineCapacity + 1, true},
+                    LineRow{"one byte too many, last, no newline", 3 * 65536,
+                            kPointsLineCapacity + 1, false},
+                    LineRow{"many blocks of short lines", 5 * 65536 + 17, 3, false}),
+    RowName());
+
+TEST_P(LineReaderTest, LinesAcrossBlocksAndTheCapacity) {
+    const LineRow& r = GetParam();
+    std::vector<std::string> want;
+    std::string text;
+    for (std::size_t n = 0; text.size() < r.before; ++n) {
+        want.push_back(std::to_string(n % 1000));
+        text += want.back() + "\n";
+    }
+    want.push_back(std::string(r.length, 'x'));
+    text += want.back() + (r.newlineAtEnd ? "\n" : "");
+    std::FILE* file = fileOf(text);
+    ASSERT_NE(file, nullptr);
+    LineReader lines(file);
+    std::vector<std::string> got;
+    const char* at = nullptr;
+    std::size_t length = 0;
+    LineReader::Got result;
+    while ((result = lines.next(at, length)) == LineReader::Got::Line) {
+        got.emplace_back(at, length);
+    }
+    std::fclose(file);
+    if (r.length <= static_cast<std::size_t>(kPointsLineCapacity)) {
+        EXPECT_EQ(result, LineReader::Got::End);
+        EXPECT_TRUE(got == want) << got.size() << " lines of " << want.size();
+    } else {
+        EXPECT_EQ(result, LineReader::Got::TooLong);
+        EXPECT_EQ(lines.line(), static_cast<long long>(want.size()));
+        want.pop_back();
+        EXPECT_TRUE(got == want) << got.size() << " lines of " << want.size();
     }
 }
 
 // --from-step S takes the first run of rows of step S, however written; the other runs must
 // still be well formed.
-TEST(PointsReaderTest, AStepOfAManyStepCsv) {
+struct StepRow {
+    const char* name;
+    std::string text;
+    float step;
+    Groups groups;
+    long long line;
+    const char* what;
+};
+
+std::vector<StepRow> stepRows() {
     const std::string csv = "step,group,point,x,y,z,q\n"
                             "0,0,0,1,1,1,1\n0,1,0,2,2,2,2\n"
                             "0.5,0,0,3,3,3,3\n0.5,0,1,4,4,4,4\n"
                             "0.5,0,0,5,5,5,5\n";
-    struct Row {
-        const char* name;
-        std::string text;
-        float step;
-        Groups groups;
-        long long line;
-        const char* what;
-    } rows[] = {
+    return {
         {"the first step", csv, 0, {{p4(1, 1, 1, 1)}, {p4(2, 2, 2, 2)}}, 0, ""},
         {"written another way", csv, 0.50f, {{p4(3, 3, 3, 3), p4(4, 4, 4, 4)}}, 0, ""},
         {"-0 is 0", csv, -0.0f, {{p4(1, 1, 1, 1)}, {p4(2, 2, 2, 2)}}, 0, ""},
@@ -381,40 +401,47 @@ TEST(PointsReaderTest, AStepOfAManyStepCsv) {
          "--from-step picks a step of this program's CSV, and this file does not start with its "
          "header step,group,point,x,y,z,q"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        std::FILE* file = fileOf(r.text);
-        ASSERT_NE(file, nullptr);
-        PointSet set;
-        StepChoice choice;
-        choice.given = true;
-        choice.value = r.step;
-        const PointsResult result = readPoints(file, set, choice);
-        std::fclose(file);
-        if (r.line == 0) {
-            EXPECT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
-            expectGroups(set, r.groups);
-        } else {
-            EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
-            EXPECT_EQ(result.line, r.line);
-            EXPECT_EQ(result.what, r.what);
-            EXPECT_TRUE(set.points.empty());
-        }
+}
+
+class CsvStepTest : public testing::TestWithParam<StepRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, CsvStepTest, testing::ValuesIn(stepRows()), RowName());
+
+TEST_P(CsvStepTest, AStepOfAManyStepCsv) {
+    const StepRow& r = GetParam();
+    std::FILE* file = fileOf(r.text);
+    ASSERT_NE(file, nullptr);
+    PointSet set;
+    StepChoice choice;
+    choice.given = true;
+    choice.value = r.step;
+    const PointsResult result = readPoints(file, set, choice);
+    std::fclose(file);
+    if (r.line == 0) {
+        EXPECT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
+        expectGroups(set, r.groups);
+    } else {
+        EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
+        EXPECT_EQ(result.line, r.line);
+        EXPECT_EQ(result.what, r.what);
+        EXPECT_TRUE(set.points.empty());
     }
 }
 
 using Faces = std::vector<std::vector<std::uint32_t>>;
 
-TEST(OffReaderTest, PolytopesReadOrRefusedWithLineAndWord) {
+struct OffRow {
+    const char* name;
+    std::string text;
+    std::vector<Point4> vertices;
+    Faces faces;
+    long long line;
+    const char* what;
+};
+
+std::vector<OffRow> offRows() {
     const std::string square = "4OFF\n4 1 4\n0 0 0 0\n1 0 0 0\n1 1 0 0\n0 1 0 1.5\n4 0 1 2 3\n";
-    struct Row {
-        const char* name;
-        std::string text;
-        std::vector<Point4> vertices;
-        Faces faces;
-        long long line;
-        const char* what;
-    } rows[] = {
+    return {
         {"a square",
          square,
          {p4(0, 0, 0, 0), p4(1, 0, 0, 0), p4(1, 1, 0, 0), p4(0, 1, 0, 1.5f)},
@@ -471,6 +498,20 @@ TEST(OffReaderTest, PolytopesReadOrRefusedWithLineAndWord) {
          {},
          4,
          "vertex 0 q '1e39' is beyond the range of a float"},
+        // The most vertices a face's numbers can name, and one more: the first is read (and
+        // ends where its first vertex should be), the second refused on its counts line.
+        {"4294967295 vertices",
+         "4OFF\n4294967295 0 0\n",
+         {},
+         {},
+         2,
+         "the file ended where vertex 0 x should be"},
+        {"4294967296 vertices",
+         "4OFF\n4294967296 0 0\n",
+         {},
+         {},
+         2,
+         "more than 4294967295 vertices"},
         {"too few vertices",
          "4OFF\n2 0 0\n1 2 3 4\n",
          {},
@@ -514,28 +555,33 @@ TEST(OffReaderTest, PolytopesReadOrRefusedWithLineAndWord) {
          3,
          "vertex 0 q '\\x1b[2J' is not a decimal number"},
     };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        std::FILE* file = fileOf(r.text);
-        ASSERT_NE(file, nullptr);
-        PointSet set;
-        const PointsResult result = readOff(file, set);
-        std::fclose(file);
-        if (r.line == 0) {
-            ASSERT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
-            expectGroups(set, r.vertices.empty() ? Groups{} : Groups{r.vertices});
-            ASSERT_EQ(set.faceCount(), r.faces.size());
-            for (std::size_t f = 0; f < r.faces.size(); ++f) {
-                EXPECT_EQ(std::vector<std::uint32_t>(set.faceVertices.begin() + set.faceBegin(f),
-                                                     set.faceVertices.begin() + set.faceEnds[f]),
-                          r.faces[f]);
-            }
-        } else {
-            EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
-            EXPECT_EQ(result.line, r.line);
-            EXPECT_EQ(result.what, r.what);
-            EXPECT_TRUE(set.points.empty() && set.faceVertices.empty() && set.faceEnds.empty());
+}
+
+class OffReaderTest : public testing::TestWithParam<OffRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OffReaderTest, testing::ValuesIn(offRows()), RowName());
+
+TEST_P(OffReaderTest, PolytopesReadOrRefusedWithLineAndWord) {
+    const OffRow& r = GetParam();
+    std::FILE* file = fileOf(r.text);
+    ASSERT_NE(file, nullptr);
+    PointSet set;
+    const PointsResult result = readOff(file, set);
+    std::fclose(file);
+    if (r.line == 0) {
+        ASSERT_EQ(result.outcome, PointsOutcome::Complete) << result.what;
+        expectGroups(set, r.vertices.empty() ? Groups{} : Groups{r.vertices});
+        ASSERT_EQ(set.faceCount(), r.faces.size());
+        for (std::size_t f = 0; f < r.faces.size(); ++f) {
+            EXPECT_EQ(std::vector<std::uint32_t>(set.faceVertices.begin() + set.faceBegin(f),
+                                                 set.faceVertices.begin() + set.faceEnds[f]),
+                      r.faces[f]);
         }
+    } else {
+        EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
+        EXPECT_EQ(result.line, r.line);
+        EXPECT_EQ(result.what, r.what);
+        EXPECT_TRUE(set.points.empty() && set.faceVertices.empty() && set.faceEnds.empty());
     }
 }
 
@@ -553,37 +599,45 @@ TEST(PointSetTest, FaceEdgesOnceEach) {
 // The points reader's numbers are the C library's: every decimal string of the grammar converts
 // to strtof's float to the bit, at the edges of the float range too (underflow kept as zero or
 // a subnormal, overflow refused), and in many random forms.
-TEST(NumberTest, DecimalNumbersConvertAsStrtofDoes) {
-    std::vector<std::string> texts = {
-        "0",
-        "-0",
-        "+0",
-        "1",
-        "+1.5",
-        "-2.",
-        ".25",
-        "00012",
-        "1e10",
-        "1E-10",
-        "+3.4028234e38",
-        "3.4028235e38",
-        "3.40282356e38",
-        "-3.40282356e38",
-        "1.17549435e-38",
-        "1e-45",
-        "1.4e-45",
-        "7e-46",
-        "1e-46",
-        "1e-50",
-        "-1e-50",
-        "0.1",
-        "0.30000001192092896",
-        "16777217",
-        "123456789012345678901234567890",
-        "0.000000000000000000000000000000000001",
-        "2.5e-1000",
-        "9.999999e37",
-    };
+void expectAsStrtof(const std::string& t) {
+    const float expected = std::strtof(t.c_str(), nullptr);
+    float got = 7;
+    const NumberProblem problem = parseDecimalFloat(t.data(), t.size(), got);
+    if (std::isinf(expected)) {
+        EXPECT_EQ(problem, NumberProblem::OutOfRange) << t;
+        EXPECT_EQ(got, 7) << t;
+    } else {
+        EXPECT_EQ(problem, NumberProblem::None) << t;
+        EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0)
+            << t << ": " << got << " " << expected;
+    }
+}
+
+class DecimalNumberTest : public testing::TestWithParam<const char*> {};
+
+TEST_P(DecimalNumberTest, ConvertsAsStrtofDoes) {
+    expectAsStrtof(GetParam());
+}
+
+// The number as a test name: its signs and point spelt out (-1e-50 is minus1eminus50).
+std::string numberTestName(const testing::TestParamInfo<const char*>& info) {
+    std::string name;
+    for (const char* c = info.param; *c != '\0'; ++c) {
+        name += *c == '-' ? "minus" : *c == '+' ? "plus" : *c == '.' ? "point" : std::string(1, *c);
+    }
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, DecimalNumberTest,
+    testing::Values("0", "-0", "+0", "1", "+1.5", "-2.", ".25", "00012", "1e10", "1E-10",
+                    "+3.4028234e38", "3.4028235e38", "3.40282356e38", "-3.40282356e38",
+                    "1.17549435e-38", "1e-45", "1.4e-45", "7e-46", "1e-46", "1e-50", "-1e-50",
+                    "0.1", "0.30000001192092896", "16777217", "123456789012345678901234567890",
+                    "0.000000000000000000000000000000000001", "2.5e-1000", "9.999999e37"),
+    numberTestName);
+
+TEST(NumberTest, RandomDecimalNumbersConvertAsStrtofDoes) {
     unsigned seed = 99;
     const auto next = [&seed](unsigned n) {
         seed = seed * 1103515245u + 12345u;
@@ -599,67 +653,80 @@ TEST(NumberTest, DecimalNumbersConvertAsStrtofDoes) {
             t += static_cast<char>('0' + next(10));
         }
         t += "e" + std::to_string(static_cast<int>(next(100)) - 55);
-        texts.push_back(t);
-    }
-    for (const std::string& t : texts) {
-        SCOPED_TRACE(t);
-        const float expected = std::strtof(t.c_str(), nullptr);
-        float got = 7;
-        const NumberProblem problem = parseDecimalFloat(t.data(), t.size(), got);
-        if (std::isinf(expected)) {
-            EXPECT_EQ(problem, NumberProblem::OutOfRange);
-            EXPECT_EQ(got, 7);
-        } else {
-            ASSERT_EQ(problem, NumberProblem::None);
-            EXPECT_EQ(std::memcmp(&got, &expected, sizeof got), 0) << got << " " << expected;
-        }
+        expectAsStrtof(t);
     }
 }
 
-TEST(StepValueTest, EvenlySpacedInDoubleThenRounded) {
-    struct Row {
-        float from, to;
-        int count, i;
-        float want;
-    };
-    const Row rows[] = {
-        {0, 1, 5, 0, 0},
-        {0, 1, 5, 1, 0.25f},
-        {0, 1, 5, 4, 1},
-        {-2, 2, 3, 1, 0},
-        {3, 3, 4, 2, 3},
-        {7.5f, -1, 1, 0, 7.5f},
+struct StepValueRow {
+    const char* name;
+    float from, to;
+    int count, i;
+    float want;
+};
+
+class StepValueTest : public testing::TestWithParam<StepValueRow> {};
+
+TEST_P(StepValueTest, EvenlySpacedInDoubleThenRounded) {
+    const StepValueRow& r = GetParam();
+    EXPECT_EQ(stepValue(r.from, r.to, r.count, r.i), r.want);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StepValueTest,
+    testing::Values(
+        StepValueRow{"first of five", 0, 1, 5, 0, 0},
+        StepValueRow{"second of five", 0, 1, 5, 1, 0.25f},
+        StepValueRow{"last of five", 0, 1, 5, 4, 1},
+        StepValueRow{"middle of three across zero", -2, 2, 3, 1, 0},
+        StepValueRow{"equal ends", 3, 3, 4, 2, 3},
+        StepValueRow{"one step is the first end", 7.5f, -1, 1, 0, 7.5f},
         // 0.1f + (0.3f - 0.1f) / 2 is 0.2000000067 in double; the nearest float is 0.2f, while
         // the same sum in float arithmetic would round up to the next float.
-        {0.1f, 0.3f, 3, 1, 0.2f},
+        StepValueRow{"summed in double", 0.1f, 0.3f, 3, 1, 0.2f},
         // Count 1001 over [0, 1]: i / 1000 exactly in double, so i = 1 gives 0.001f.
-        {0, 1, 1001, 1, 0.001f},
+        StepValueRow{"thousandths", 0, 1, 1001, 1, 0.001f},
         // 1e9 + (0.001 - 1e9) is 0.0010000467 in double: the ends are the given values.
-        {1e9f, 0.001f, 2, 1, 0.001f},
-        {30585.53125f, 7.784960386568712e-15f, 2, 1, 7.784960386568712e-15f},
-        {1e9f, 0.001f, 3, 0, 1e9f},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(testing::Message() << r.from << " " << r.to << " " << r.count << " " << r.i);
-        EXPECT_EQ(stepValue(r.from, r.to, r.count, r.i), r.want);
-    }
+        StepValueRow{"the last end as given", 1e9f, 0.001f, 2, 1, 0.001f},
+        StepValueRow{"the last end as given when tiny", 30585.53125f, 7.784960386568712e-15f, 2, 1,
+                     7.784960386568712e-15f},
+        StepValueRow{"the first end as given", 1e9f, 0.001f, 3, 0, 1e9f}),
+    RowName());
+
+TEST(StepValueSum, TheFloatSumIsNotTheDoubleOne) {
     EXPECT_NE(0.1f + (0.3f - 0.1f) / 2, 0.2f) << "the float sum that the double sum avoids";
 }
 
-TEST(OutputTest, FloatsReadBackToTheSameBits) {
-    const float values[] = {
-        0.0f,           -0.0f,           1.0f,        -1.6f,
-        0.1f,           1.0f / 3.0f,     16777217.0f, 3.4028235e38f,
-        -3.4028235e38f, 1.17549435e-38f, 1.4e-45f,    std::nextafter(1.0f, 2.0f),
-        -4.371139e-08f, 123456.789f};
-    for (const float v : values) {
-        char text[64];
-        char* end = appendFloat(text, v);
-        *end = '\0';
-        const float back = std::strtof(text, nullptr);
-        EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
-    }
-    // Shortest: no trailing digits beyond what identifies the float.
+struct FloatRow {
+    const char* name;
+    float value;
+};
+
+class FloatsReadBackTest : public testing::TestWithParam<FloatRow> {};
+
+TEST_P(FloatsReadBackTest, ToTheSameBits) {
+    const float v = GetParam().value;
+    char text[64];
+    char* end = appendFloat(text, v);
+    *end = '\0';
+    const float back = std::strtof(text, nullptr);
+    EXPECT_EQ(std::memcmp(&back, &v, sizeof v), 0) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, FloatsReadBackTest,
+    testing::Values(FloatRow{"zero", 0.0f}, FloatRow{"minus zero", -0.0f}, FloatRow{"one", 1.0f},
+                    FloatRow{"minus 1.6", -1.6f}, FloatRow{"a tenth", 0.1f},
+                    FloatRow{"a third", 1.0f / 3.0f}, FloatRow{"2 to the 24 plus 1", 16777217.0f},
+                    FloatRow{"largest", 3.4028235e38f}, FloatRow{"lowest", -3.4028235e38f},
+                    FloatRow{"smallest normal", 1.17549435e-38f},
+                    FloatRow{"smallest subnormal", 1.4e-45f},
+                    FloatRow{"next after one", std::nextafter(1.0f, 2.0f)},
+                    FloatRow{"minus 4.371139e-08", -4.371139e-08f},
+                    FloatRow{"123456.789", 123456.789f}),
+    RowName());
+
+TEST(OutputTest, FloatsAreShortest) {
+    // No trailing digits beyond what identifies the float.
     char text[64];
     *appendFloat(text, 0.1f) = '\0';
     EXPECT_STREQ(text, "0.1");
@@ -762,53 +829,69 @@ TEST(StepsTest, AnySizeMapsAsTransformFigureDoes) {
 
 // A point that cannot be written stops the run before any byte of its step; a problem at the
 // first step leaves the output empty, header and all.
-TEST(StepsTest, APointWithNoImageStopsBeforeItsStep) {
+PointSet noImageSet() {
     PointSet set;
     set.points = {p4(0, 0, 0, 0), p4(1, 0, 0, 0.5f), p4(0, 1, 0, 0)};
     set.groupEnds = {1, 3};
+    return set;
+}
+
+struct NoImageRow {
+    const char* name;
+    Projection projection;
+    float eyeQ;
+    float from, to;
+    int count;
+    int step;          // where it stops
+    std::size_t group; // and which point
+    std::size_t point;
+    std::size_t lines; // written before it
+};
+
+class NoImageTest : public testing::TestWithParam<NoImageRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NoImageTest,
+                         testing::Values(
+                             // At step 0.5 point (1, 0) is at q = 1, the pole's plane.
+                             NoImageRow{"stereographic at the second step",
+                                        Projection::Stereographic, 0, 0, 0.5f, 2, 1, 1, 0, 4},
+                             NoImageRow{"perspective at the first step", Projection::Perspective,
+                                        0.5f, 0, 1, 3, 0, 1, 0, 0},
+                             // q = 2 at step 2 for the first point: its eye is at 2.
+                             NoImageRow{"perspective at the third step", Projection::Perspective, 2,
+                                        0, 2, 3, 2, 0, 0, 7}),
+                         RowName());
+
+TEST_P(NoImageTest, APointWithNoImageStopsBeforeItsStep) {
+    const NoImageRow& r = GetParam();
+    const PointSet set = noImageSet();
     AffineCollection collection; // translates along q by the step
     collection.clear();
     collection.setEntry(0, 5, 1, 0, 0, 0, 1, 0, 0);
     collection.count = 1;
-    struct Row {
-        const char* name;
-        Projection projection;
-        float eyeQ;
-        float from, to;
-        int count;
-        int step;          // where it stops
-        std::size_t group; // and which point
-        std::size_t point;
-        std::size_t lines; // written before it
-    } rows[] = {
-        // At step 0.5 point (1, 0) is at q = 1, the pole's plane.
-        {"stereographic at the second step", Projection::Stereographic, 0, 0, 0.5f, 2, 1, 1, 0, 4},
-        {"perspective at the first step", Projection::Perspective, 0.5f, 0, 1, 3, 0, 1, 0, 0},
-        // q = 2 at step 2 for the first point: its eye is at 2.
-        {"perspective at the third step", Projection::Perspective, 2, 0, 2, 3, 2, 0, 0, 7},
-    };
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.name);
-        CliOptions options;
-        options.quiet = true;
-        options.shape.projection = r.projection;
-        options.shape.eyeQ = r.eyeQ;
-        options.stepFrom = r.from;
-        options.stepTo = r.to;
-        options.stepCount = r.count;
-        std::FILE* out = std::tmpfile();
-        ASSERT_NE(out, nullptr);
-        OutputSink sink(fileno(out));
-        const StepsResult result = writeSteps(sink, options, set, collection);
-        EXPECT_EQ(result.outcome, StepsOutcome::NoImage);
-        EXPECT_EQ(result.step, r.step);
-        EXPECT_EQ(result.group, r.group);
-        EXPECT_EQ(result.point, r.point);
-        EXPECT_TRUE(result.mappedFinite);
-        EXPECT_EQ(splitLines(contents(out)).size(), r.lines);
-        std::fclose(out);
-    }
-    // A mapping beyond the range of a float, with no projection.
+    CliOptions options;
+    options.quiet = true;
+    options.shape.projection = r.projection;
+    options.shape.eyeQ = r.eyeQ;
+    options.stepFrom = r.from;
+    options.stepTo = r.to;
+    options.stepCount = r.count;
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    OutputSink sink(fileno(out));
+    const StepsResult result = writeSteps(sink, options, set, collection);
+    EXPECT_EQ(result.outcome, StepsOutcome::NoImage);
+    EXPECT_EQ(result.step, r.step);
+    EXPECT_EQ(result.group, r.group);
+    EXPECT_EQ(result.point, r.point);
+    EXPECT_TRUE(result.mappedFinite);
+    EXPECT_EQ(splitLines(contents(out)).size(), r.lines);
+    std::fclose(out);
+}
+
+// A mapping beyond the range of a float, with no projection.
+TEST(StepsTest, AMappingBeyondAFloatStopsAtTheFirstStep) {
+    const PointSet set = noImageSet();
     AffineCollection huge;
     huge.clear();
     huge.setEntry(0, 1, 3e38f, 3e38f, 1, 1, 1, 0, 0);

@@ -9,34 +9,41 @@
 #include "hyper/projection.h"
 #include "tests/support/frame_lines.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
 
 using Args = std::vector<double>;
 
-TEST(HyperCoordinate, SamplesTheUnitThreeSphere) {
-    // Angles whose sines and cosines are known by hand: 0, pi/2 and pi (as floats).
-    const float halfPi = 1.5707964f, pi = 3.1415927f;
-    struct Case {
-        float a, b, c;
-        float x, y, z, q;
-    } cases[] = {
-        {0, 0, 0, 0, 0, 1, 0},           // the pole
-        {0, halfPi, halfPi, 1, 0, 0, 0}, // cos(halfPi) as a double is -4.37e-8
-        {halfPi, halfPi, halfPi, 0, 1, 0, 0},
-        {0, 0, halfPi, 0, 0, 0, 1},
-        {0, 0, pi, 0, 0, -1, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.a << " " << c.b << " " << c.c);
-        const Point4 p = hyperPoint(c.a, c.b, c.c);
-        EXPECT_NEAR(p.x, c.x, 1e-7);
-        EXPECT_NEAR(p.y, c.y, 1e-7);
-        EXPECT_NEAR(p.z, c.z, 1e-7);
-        EXPECT_NEAR(p.q, c.q, 1e-7);
-    }
+// Angles whose sines and cosines are known by hand: 0, pi/2 and pi (as floats).
+constexpr float kHalfPi = 1.5707964f, kPi = 3.1415927f;
+
+struct SampleRow {
+    const char* name;
+    float a, b, c;
+    float x, y, z, q;
+};
+
+class SphereSampleTest : public testing::TestWithParam<SampleRow> {};
+
+TEST_P(SphereSampleTest, SamplesTheUnitThreeSphere) {
+    const SampleRow& c = GetParam();
+    const Point4 p = hyperPoint(c.a, c.b, c.c);
+    EXPECT_NEAR(p.x, c.x, 1e-7);
+    EXPECT_NEAR(p.y, c.y, 1e-7);
+    EXPECT_NEAR(p.z, c.z, 1e-7);
+    EXPECT_NEAR(p.q, c.q, 1e-7);
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, SphereSampleTest,
+                         testing::Values(SampleRow{"the pole", 0, 0, 0, 0, 0, 1, 0},
+                                         // cos(kHalfPi) as a double is -4.37e-8
+                                         SampleRow{"x", 0, kHalfPi, kHalfPi, 1, 0, 0, 0},
+                                         SampleRow{"y", kHalfPi, kHalfPi, kHalfPi, 0, 1, 0, 0},
+                                         SampleRow{"q", 0, 0, kHalfPi, 0, 0, 0, 1},
+                                         SampleRow{"the other pole", 0, 0, kPi, 0, 0, -1, 0}),
+                         RowName());
 
 TEST(HyperCoordinate, RoundsTheDoubleProductOnce) {
     // 0.3, 0.7, 1.1 are arbitrary; the expected values are the long double products rounded.
@@ -48,25 +55,33 @@ TEST(HyperCoordinate, RoundsTheDoubleProductOnce) {
     EXPECT_EQ(hyperCoordinate(4, a, b, c), static_cast<float>(cosl(lb) * sinl(lc)));
 }
 
-TEST(ProjectAlong, SlidesAlongTheVectorToQZero) {
-    struct Case {
-        Point4 p, v;
-        Point3 expected;
-    } cases[] = {
-        {{0, 0, 0, 3}, {2, 0, 0, 1}, {-6, 0, 0}},
-        {{0, 0, 1, 0}, {2, 3, 4, 1}, {0, 0, 1}}, // the pole stays where it is
-        {{1, 2, 3, 2}, {1, 1, 1, 2}, {0, 1, 2}},
-        {{0, 0, 0, 1}, {0, 1, 0, -0.5f}, {0, 2, 0}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "(" << c.p.x << ", " << c.p.y << ", " << c.p.z << ", "
-                                        << c.p.q << ") along q " << c.v.q);
-        const Point3 r = projectAlong(c.p, c.v);
-        EXPECT_EQ(r.x, c.expected.x);
-        EXPECT_EQ(r.y, c.expected.y);
-        EXPECT_EQ(r.z, c.expected.z);
-    }
+struct AlongRow {
+    const char* name;
+    Point4 p, v;
+    Point3 expected;
+};
+
+class ProjectAlongTest : public testing::TestWithParam<AlongRow> {};
+
+TEST_P(ProjectAlongTest, SlidesAlongTheVectorToQZero) {
+    const AlongRow& c = GetParam();
+    const Point3 r = projectAlong(c.p, c.v);
+    EXPECT_EQ(r.x, c.expected.x);
+    EXPECT_EQ(r.y, c.expected.y);
+    EXPECT_EQ(r.z, c.expected.z);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ProjectAlongTest,
+    testing::Values(
+        AlongRow{"the viewer's vector", {0, 0, 0, 3}, {2, 0, 0, 1}, {-6, 0, 0}},
+        AlongRow{"the pole stays where it is", {0, 0, 1, 0}, {2, 3, 4, 1}, {0, 0, 1}},
+        AlongRow{"q of 2", {1, 2, 3, 2}, {1, 1, 1, 2}, {0, 1, 2}},
+        AlongRow{"a negative q", {0, 0, 0, 1}, {0, 1, 0, -0.5f}, {0, 2, 0}},
+        // 11 * 13 is 143 exactly and 143 / 11 is 13: the product first gives -13,
+        // where 13 / 11 first would round, and 11 times it to 12.999999.
+        AlongRow{"the product before the quotient", {0, 0, 0, 11}, {13, 0, 0, 11}, {-13, 0, 0}}),
+    RowName());
 
 TEST(ProjectAlong, ZeroQIsNotGuarded) {
     const Point3 r = projectAlong({0, 0, 0, 3}, {2, 0, 0, 0});
@@ -93,77 +108,87 @@ struct ImageCase {
     Point3 expected;
 };
 
-void checkImages(const char* projection, const ImageCase* rows, int count,
-                 bool (*project)(Point4, Point3&)) {
-    for (int i = 0; i < count; ++i) {
-        const ImageCase& c = rows[i];
-        SCOPED_TRACE(testing::Message() << projection << ": " << c.name);
-        Point3 image;
-        image.set(7, 7, 7);
-        EXPECT_EQ(project(c.p, image), c.has);
-        const Point3 expected = c.has ? c.expected : Point3{7, 7, 7};
-        EXPECT_EQ(image.x, expected.x);
-        EXPECT_EQ(image.y, expected.y);
-        EXPECT_EQ(image.z, expected.z);
-        EXPECT_EQ(std::signbit(image.x), std::signbit(expected.x));
-        EXPECT_EQ(std::signbit(image.y), std::signbit(expected.y));
-    }
+void checkImage(const ImageCase& c, bool (*project)(Point4, Point3&)) {
+    Point3 image;
+    image.set(7, 7, 7);
+    EXPECT_EQ(project(c.p, image), c.has);
+    const Point3 expected = c.has ? c.expected : Point3{7, 7, 7};
+    EXPECT_EQ(image.x, expected.x);
+    EXPECT_EQ(image.y, expected.y);
+    EXPECT_EQ(image.z, expected.z);
+    EXPECT_EQ(std::signbit(image.x), std::signbit(expected.x));
+    EXPECT_EQ(std::signbit(image.y), std::signbit(expected.y));
 }
 
-TEST(Projections, PerspectiveFromTheEyeOnTheQAxis) {
-    const float nan = std::nanf(""), inf = INFINITY;
-    // Eye at q = 2: the factor 2 / (2 - q).
-    const ImageCase rows[] = {
-        {"in q = 0 it stays", {1, 2, 3, 0}, true, {1, 2, 3}},
-        {"halfway to the eye, twice as far out", {1, -2, 3, 1}, true, {2, -4, 6}},
-        {"beyond q = 0, nearer the middle", {1, 1, 1, -2}, true, {0.5f, 0.5f, 0.5f}},
-        {"behind the eye, through it", {1, 1, 1, 4}, true, {-1, -1, -1}},
-        {"near the eye's plane", {1, 0, 0, 2 - 0x1p-22f}, true, {0x1p23f, 0, 0}},
-        {"2/3 rounded once", {1, 0, 0, -1}, true, {0x1.555556p-1f, 0, 0}},
+constexpr float kNan = __builtin_nanf(""), kInf = __builtin_inff();
+
+// Eye at q = 2: the factor 2 / (2 - q).
+class PerspectiveEye2Test : public testing::TestWithParam<ImageCase> {};
+
+TEST_P(PerspectiveEye2Test, FromTheEyeOnTheQAxis) {
+    checkImage(GetParam(), [](Point4 p, Point3& image) { return projectPerspective(p, 2, image); });
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PerspectiveEye2Test,
+    testing::Values(
+        ImageCase{"in q = 0 it stays", {1, 2, 3, 0}, true, {1, 2, 3}},
+        ImageCase{"halfway to the eye, twice as far out", {1, -2, 3, 1}, true, {2, -4, 6}},
+        ImageCase{"beyond q = 0, nearer the middle", {1, 1, 1, -2}, true, {0.5f, 0.5f, 0.5f}},
+        ImageCase{"behind the eye, through it", {1, 1, 1, 4}, true, {-1, -1, -1}},
+        ImageCase{"near the eye's plane", {1, 0, 0, 2 - 0x1p-22f}, true, {0x1p23f, 0, 0}},
+        ImageCase{"2/3 rounded once", {1, 0, 0, -1}, true, {0x1.555556p-1f, 0, 0}},
         // 0.3f * 2 / 3 is 0.20000000795, nearest float 0.2f; the float product of 0.3f and
         // 2f / 3f would round twice, to 0.20000002.
-        {"one rounding, not two", {0.3f, 0, 0, -1}, true, {0.2f, 0, 0}},
-        {"the signs of zeros kept", {0, -0.0f, 0, 1}, true, {0, -0.0f, 0}},
-        {"in the eye's plane", {3, 0, 0, 2}, false, {}},
-        {"the eye", {0, 0, 0, 2}, false, {}},
-        {"beyond the range of a float", {3e38f, 0, 0, 1}, false, {}},
-        {"not a number in", {nan, 0, 0, 0}, false, {}},
-        {"an infinite q", {1, 1, 1, inf}, false, {}},
-    };
-    checkImages("eye 2", rows, sizeof rows / sizeof rows[0],
-                [](Point4 p, Point3& image) { return projectPerspective(p, 2, image); });
-    // An eye below q = 0: the factor -1 / (-1 - q).
-    const ImageCase below[] = {
-        {"between eye and plane", {2, 4, 6, -0.5f}, true, {4, 8, 12}},
-        {"across the plane", {2, 0, 0, 1}, true, {1, 0, 0}},
-    };
-    checkImages("eye -1", below, 2,
-                [](Point4 p, Point3& image) { return projectPerspective(p, -1, image); });
+        ImageCase{"one rounding, not two", {0.3f, 0, 0, -1}, true, {0.2f, 0, 0}},
+        ImageCase{"the signs of zeros kept", {0, -0.0f, 0, 1}, true, {0, -0.0f, 0}},
+        ImageCase{"in the eye's plane", {3, 0, 0, 2}, false, {}},
+        ImageCase{"the eye", {0, 0, 0, 2}, false, {}},
+        ImageCase{"beyond the range of a float", {3e38f, 0, 0, 1}, false, {}},
+        ImageCase{"not a number in", {kNan, 0, 0, 0}, false, {}},
+        ImageCase{"an infinite q", {1, 1, 1, kInf}, false, {}}),
+    RowName());
+
+// An eye below q = 0: the factor -1 / (-1 - q).
+class PerspectiveEyeBelowTest : public testing::TestWithParam<ImageCase> {};
+
+TEST_P(PerspectiveEyeBelowTest, FromTheEyeOnTheQAxis) {
+    checkImage(GetParam(),
+               [](Point4 p, Point3& image) { return projectPerspective(p, -1, image); });
 }
 
-TEST(Projections, StereographicFromThePole) {
-    const ImageCase rows[] = {
-        {"the south pole to the origin", {0, 0, 0, -1}, true, {0, 0, 0}},
-        {"the equator stays", {0, 0.6f, 0.8f, 0}, true, {0, 0.6f, 0.8f}},
-        {"(1/2, 1/2, 1/2, 1/2)", {0.5f, 0.5f, 0.5f, 0.5f}, true, {1, 1, 1}},
-        // 0.6f / (1 - 0.8f) is 10066330 / 3355443 = 3.0000003..., nearest float 3 + 2^-22.
-        {"(0.6, 0, 0, 0.8)", {0.6f, 0, 0, 0.8f}, true, {3 + 0x1p-22f, 0, 0}},
-        {"next to the pole", {0x1p-12f, 0, 0, 1 - 0x1p-24f}, true, {0x1p12f, 0, 0}},
-        {"the pole", {0, 0, 0, 1}, false, {}},
-        {"off the sphere in the pole's plane", {5, 0, 0, 1}, false, {}},
-    };
-    checkImages("stereographic", rows, sizeof rows / sizeof rows[0], projectStereographic);
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PerspectiveEyeBelowTest,
+    testing::Values(ImageCase{"between eye and plane", {2, 4, 6, -0.5f}, true, {4, 8, 12}},
+                    ImageCase{"across the plane", {2, 0, 0, 1}, true, {1, 0, 0}}),
+    RowName());
+
+class StereographicTest : public testing::TestWithParam<ImageCase> {};
+
+TEST_P(StereographicTest, FromThePole) {
+    checkImage(GetParam(), projectStereographic);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, StereographicTest,
+    testing::Values(
+        ImageCase{"the south pole to the origin", {0, 0, 0, -1}, true, {0, 0, 0}},
+        ImageCase{"the equator stays", {0, 0.6f, 0.8f, 0}, true, {0, 0.6f, 0.8f}},
+        ImageCase{"(1/2, 1/2, 1/2, 1/2)", {0.5f, 0.5f, 0.5f, 0.5f}, true, {1, 1, 1}},
+        // 0.6f / (1 - 0.8f) is 10066330 / 3355443 = 3.0000003..., nearest float 3 + 2^-22.
+        ImageCase{"(0.6, 0, 0, 0.8)", {0.6f, 0, 0, 0.8f}, true, {3 + 0x1p-22f, 0, 0}},
+        ImageCase{"next to the pole", {0x1p-12f, 0, 0, 1 - 0x1p-24f}, true, {0x1p12f, 0, 0}},
+        ImageCase{"the pole", {0, 0, 0, 1}, false, {}},
+        ImageCase{"off the sphere in the pole's plane", {5, 0, 0, 1}, false, {}}),
+    RowName());
 
 TEST(Projections, AlongTheVectorCheckedForFiniteImages) {
-    const ImageCase rows[] = {
-        {"the viewer's vector", {1, 2, 3, 4}, true, {-7, 2, 3}},
-        {"a q of 1e-45 sends x beyond float", {1, 1, 1, 1}, false, {}},
-    };
-    checkImages("(2, 0, 0, 1)", rows, 1, [](Point4 p, Point3& image) {
-        return projectAlongChecked(p, {2, 0, 0, 1}, image);
-    });
-    checkImages("(1, 2, 3, 1e-45)", rows + 1, 1, [](Point4 p, Point3& image) {
+    checkImage({"the viewer's vector", {1, 2, 3, 4}, true, {-7, 2, 3}},
+               [](Point4 p, Point3& image) {
+                   return projectAlongChecked(p, {2, 0, 0, 1}, image);
+               });
+    // A q of 1e-45 sends x beyond float.
+    checkImage({"a q of 1e-45", {1, 1, 1, 1}, false, {}}, [](Point4 p, Point3& image) {
         return projectAlongChecked(p, {1, 2, 3, 1e-45f}, image);
     });
     Point3 image;
@@ -283,44 +308,53 @@ TEST_F(HyperDrawingTest, GuidesDropFromTheTipToEachAxis) {
     EXPECT_EQ(capture.lines()[1], "Q 3D Projection (x,y,z) (-6 , 3 , -1.5)");
 }
 
-TEST_F(HyperDrawingTest, ReportTruncatesAllButTheStep) {
-    struct Case {
-        Point4 vector;
-        Point3 eye;
-        float step;
-        std::vector<std::string> lines;
-    } cases[] = {
-        // 2 + 0.1 in float is 2.0999999; truncation shows 2.09.
-        {{2.0999999f, 0.1f, 0, 1},
-         {-1.6f, 5, 2},
-         0,
-         {"Projection Vector (x,y,z,q) (2.09 , 0.1 , 0 , 1)",
-          "Q 3D Projection (x,y,z) (-6.29 , -0.3 , 0)", "Eye (x,y,z)  -1.6    5     2",
-          "GLOBAL STEP 0"}},
-        {{1.9f, 0, 0, 1},
-         {1.23456f, -0.009f, 100.019f},
-         -2.5f,
-         {"Projection Vector (x,y,z,q) (1.89 , 0 , 0 , 1)",
-          "Q 3D Projection (x,y,z) (-5.69 , 0 , 0)", "Eye (x,y,z)  1.23    0     100.01",
-          "GLOBAL STEP -2.5"}},
-        // q = 0: the tip goes to -inf and NaN and the report shows them as they are.
-        {{2, 0, 0, 0},
-         {0, 0, 1},
-         3,
-         {"Projection Vector (x,y,z,q) (2 , 0 , 0 , 0)",
-          "Q 3D Projection (x,y,z) (-inf , -nan , -nan)", "Eye (x,y,z)  0    0     1",
-          "GLOBAL STEP 3"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.lines[0]);
-        projectionVector = c.vector;
-        eye = c.eye;
-        globalStep = c.step;
-        TraceCapture capture;
-        drawProjectionGizmo(3.0f);
-        EXPECT_EQ(capture.lines(), c.lines);
-    }
+struct ReportRow {
+    const char* name;
+    Point4 vector;
+    Point3 eye;
+    float step;
+    std::vector<std::string> lines;
+};
+
+class GizmoReportTest : public HyperDrawingTest, public testing::WithParamInterface<ReportRow> {};
+
+TEST_P(GizmoReportTest, TruncatesAllButTheStep) {
+    const ReportRow& c = GetParam();
+    projectionVector = c.vector;
+    eye = c.eye;
+    globalStep = c.step;
+    TraceCapture capture;
+    drawProjectionGizmo(3.0f);
+    EXPECT_EQ(capture.lines(), c.lines);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GizmoReportTest,
+    testing::Values(
+        // 2 + 0.1 in float is 2.0999999; truncation shows 2.09.
+        ReportRow{"2.0999999 shows as 2.09",
+                  {2.0999999f, 0.1f, 0, 1},
+                  {-1.6f, 5, 2},
+                  0,
+                  {"Projection Vector (x,y,z,q) (2.09 , 0.1 , 0 , 1)",
+                   "Q 3D Projection (x,y,z) (-6.29 , -0.3 , 0)", "Eye (x,y,z)  -1.6    5     2",
+                   "GLOBAL STEP 0"}},
+        ReportRow{"a step below zero shown whole",
+                  {1.9f, 0, 0, 1},
+                  {1.23456f, -0.009f, 100.019f},
+                  -2.5f,
+                  {"Projection Vector (x,y,z,q) (1.89 , 0 , 0 , 1)",
+                   "Q 3D Projection (x,y,z) (-5.69 , 0 , 0)", "Eye (x,y,z)  1.23    0     100.01",
+                   "GLOBAL STEP -2.5"}},
+        // q = 0: the tip goes to -inf and NaN and the report shows them as they are.
+        ReportRow{"q of 0 shows inf and nan",
+                  {2, 0, 0, 0},
+                  {0, 0, 1},
+                  3,
+                  {"Projection Vector (x,y,z,q) (2 , 0 , 0 , 0)",
+                   "Q 3D Projection (x,y,z) (-inf , -nan , -nan)", "Eye (x,y,z)  0    0     1",
+                   "GLOBAL STEP 3"}}),
+    RowName());
 
 } // namespace
 
@@ -349,33 +383,40 @@ TEST(HyperCoordinate, TrigTableGivesTheSameFloatsAsTheDefinition) {
 
 namespace {
 
-TEST_F(HyperDrawingTest, WireframeIsBitIdenticalToTheDefinition) {
-    // The frame takes each sine and cosine once; every vertex must still be the float that the
-    // definition, angle by angle, gives, also where the vector makes it inf or NaN.
-    const Point4 vectors[] = {{2, 0, 0, 1}, {-0.3f, 1.7f, 0.1f, 0.9f}, {1, 1, 1, 0}};
-    for (const Point4& v : vectors) {
-        SCOPED_TRACE(testing::Message() << v.x << " " << v.y << " " << v.z << " " << v.q);
-        rec::reset();
-        projectionVector = v;
-        drawHypermeridian();
-        EXPECT_EQ(rec::batches().size(), 41u);
-        if (rec::batches().size() != 41u) {
-            continue;
-        }
-        const float b = degreesToRadians(54);
-        for (int i = 0; i < 41; ++i) {
-            for (int k = 0; k < 21; ++k) {
-                const float c = degreesToRadians(static_cast<float>(9 * k));
-                const float longitudes[3] = {degreesToRadians(static_cast<float>(9 * i)),
-                                             degreesToRadians(static_cast<float>(9 * (i + 1))),
-                                             degreesToRadians(static_cast<float>(9 * i))};
-                for (int n = 0; n < 3; ++n) {
-                    const Point3 p = projectAlong(hyperPoint(longitudes[n], b, c), v);
-                    const std::array<double, 3> want{p.x, p.y, p.z};
-                    const std::array<double, 3> got = rec::batches()[i].vertices[3 * k + n].given;
-                    EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof want), 0)
-                        << "strip " << i << " row " << k << " vertex " << n;
-                }
+struct VectorRow {
+    const char* name;
+    Point4 vector;
+};
+
+class WireframeDefinitionTest : public HyperDrawingTest,
+                                public testing::WithParamInterface<VectorRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, WireframeDefinitionTest,
+                         testing::Values(VectorRow{"the start vector", {2, 0, 0, 1}},
+                                         VectorRow{"a slanted vector", {-0.3f, 1.7f, 0.1f, 0.9f}},
+                                         VectorRow{"q of 0", {1, 1, 1, 0}}),
+                         RowName());
+
+// The frame takes each sine and cosine once; every vertex must still be the float that the
+// definition, angle by angle, gives, also where the vector makes it inf or NaN.
+TEST_P(WireframeDefinitionTest, WireframeIsBitIdenticalToTheDefinition) {
+    const Point4 v = GetParam().vector;
+    projectionVector = v;
+    drawHypermeridian();
+    ASSERT_EQ(rec::batches().size(), 41u);
+    const float b = degreesToRadians(54);
+    for (int i = 0; i < 41; ++i) {
+        for (int k = 0; k < 21; ++k) {
+            const float c = degreesToRadians(static_cast<float>(9 * k));
+            const float longitudes[3] = {degreesToRadians(static_cast<float>(9 * i)),
+                                         degreesToRadians(static_cast<float>(9 * (i + 1))),
+                                         degreesToRadians(static_cast<float>(9 * i))};
+            for (int n = 0; n < 3; ++n) {
+                const Point3 p = projectAlong(hyperPoint(longitudes[n], b, c), v);
+                const std::array<double, 3> want{p.x, p.y, p.z};
+                const std::array<double, 3> got = rec::batches()[i].vertices[3 * k + n].given;
+                EXPECT_EQ(std::memcmp(got.data(), want.data(), sizeof want), 0)
+                    << "strip " << i << " row " << k << " vertex " << n;
             }
         }
     }

@@ -8,6 +8,7 @@
 #include "shell/window.h"
 #include "shell/windows.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -19,11 +20,20 @@ struct Step {
     int askWidth, askHeight;
 };
 
-// One guard through a sequence of sizes, each row asking once after it.
-void run(WindowSize limit, WindowSize start, const std::vector<Step>& steps) {
+// One guard through a sequence of sizes from its start, each step asking once after it.
+struct SizeRun {
+    const char* name;
+    WindowSize limit, start;
+    std::vector<Step> steps;
+};
+
+class WindowSizeGuardTest : public testing::TestWithParam<SizeRun> {};
+
+TEST_P(WindowSizeGuardTest, DrawsOrAsksForASizeItCanHold) {
+    const SizeRun& r = GetParam();
     WindowSizeGuard guard;
-    guard.start(limit, start);
-    for (const Step& s : steps) {
+    guard.start(r.limit, r.start);
+    for (const Step& s : r.steps) {
         SCOPED_TRACE(s.what);
         if (s.width != 0) {
             guard.resized({s.width, s.height});
@@ -39,92 +49,118 @@ void run(WindowSize limit, WindowSize start, const std::vector<Step>& steps) {
     }
 }
 
-TEST(WindowSizeGuardTest, RefusesOnlySizesBeyondTheLimitAndAsksBackOnce) {
-    run({16384, 16384}, {800, 600},
-        {
-            {"the start size", 0, 0, true, false, 0, 0},
-            {"exactly the limit draws", 16384, 16384, true, false, 0, 0},
-            {"one column more is refused, back to the last fit", 16385, 16384, false, true, 16384,
-             16384},
-            {"asked once only", 0, 0, false, false, 0, 0},
-            {"the same size again is no resize", 16385, 16384, false, false, 0, 0},
-            {"the last fit again", 1000, 700, true, false, 0, 0},
-            {"the crash size", 32767, 32767, false, true, 1000, 700},
-            {"a second huge size asks again", 32767, 32000, false, true, 1000, 700},
-            {"one row more", 1000, 16385, false, true, 1000, 700},
-            {"back", 1000, 700, true, false, 0, 0},
-            {"small sizes draw", 1, 1, true, false, 0, 0},
-        });
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WindowSizeGuardTest,
+    testing::Values(
+        SizeRun{"refuses only sizes beyond the limit and asks back once",
+                {16384, 16384},
+                {800, 600},
+                {
+                    {"the start size", 0, 0, true, false, 0, 0},
+                    {"exactly the limit draws", 16384, 16384, true, false, 0, 0},
+                    {"one column more is refused, back to the last fit", 16385, 16384, false, true,
+                     16384, 16384},
+                    {"asked once only", 0, 0, false, false, 0, 0},
+                    {"the same size again is no resize", 16385, 16384, false, false, 0, 0},
+                    {"the last fit again", 1000, 700, true, false, 0, 0},
+                    {"the crash size", 32767, 32767, false, true, 1000, 700},
+                    {"a second huge size asks again", 32767, 32000, false, true, 1000, 700},
+                    {"one row more", 1000, 16385, false, true, 1000, 700},
+                    {"back", 1000, 700, true, false, 0, 0},
+                    {"small sizes draw", 1, 1, true, false, 0, 0},
+                }},
+        SizeRun{"started too wide it asks for the size brought into the limit",
+                {16384, 8192},
+                {40000, 600},
+                {
+                    {"too wide from the start", 0, 0, false, true, 16384, 600},
+                    {"too tall as well", 40000, 9000, false, true, 16384, 8192},
+                    {"in the limit", 16384, 600, true, false, 0, 0},
+                }},
+        // Each side is brought into the limit on its own: the width it has is kept.
+        SizeRun{"started too tall it keeps a width inside the limit",
+                {16384, 8192},
+                {800, 9000},
+                {
+                    {"too tall from the start", 0, 0, false, true, 800, 8192},
+                    {"in the limit", 800, 8192, true, false, 0, 0},
+                }},
+        SizeRun{"with no limit known every size draws",
+                {0, 0},
+                {800, 600},
+                {
+                    {"huge", 32767, 32767, true, false, 0, 0},
+                    {"start again", 800, 600, true, false, 0, 0},
+                }}),
+    RowName());
+
+struct OpenRow {
+    const char* name;
+    WindowDescription window;
+    std::vector<std::string> calls;
+};
+
+class OpenWindowTest : public RecordingTest, public testing::WithParamInterface<OpenRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, OpenWindowTest,
+                         testing::Values(OpenRow{"the close ends the process",
+                                                 {"one", 1, 2, 30, 40, 2, false, 50, 0.3, 300},
+                                                 {"glutInit", "glutInitDisplayMode",
+                                                  "glutInitWindowSize", "glutInitWindowPosition",
+                                                  "glutCreateWindow:one", "glXGetCurrentDisplay"}},
+                                         OpenRow{"the close returns from the loop",
+                                                 {"two", 5, 6, 70, 80, 18, true, 50, 0.3, 300},
+                                                 {"glutInit", "glutInitDisplayMode",
+                                                  "glutInitWindowSize", "glutInitWindowPosition",
+                                                  "glutSetOption", "glutCreateWindow:two",
+                                                  "glXGetCurrentDisplay"}}),
+                         RowName());
+
+TEST_P(OpenWindowTest, OpensTheDescribedWindowInGlutsOrder) {
+    const OpenRow& c = GetParam();
+    char name[] = "program";
+    char* argv[] = {name, nullptr};
+    int argc = 1;
+    openWindow(c.window, argc, argv);
+    EXPECT_EQ(rec::callNames(), c.calls);
+    EXPECT_EQ(rec::callsNamed("glutInitDisplayMode")[0].args,
+              std::vector<double>{static_cast<double>(c.window.displayMode)});
+    EXPECT_EQ(rec::callsNamed("glutInitWindowSize")[0].args,
+              (std::vector<double>{static_cast<double>(c.window.width),
+                                   static_cast<double>(c.window.height)}));
+    EXPECT_EQ(
+        rec::callsNamed("glutInitWindowPosition")[0].args,
+        (std::vector<double>{static_cast<double>(c.window.x), static_cast<double>(c.window.y)}));
+    // No window system here: every frame may be drawn.
+    EXPECT_TRUE(windowCanDraw());
 }
 
-TEST(WindowSizeGuardTest, StartedTooLargeItAsksForTheSizeBroughtIntoTheLimit) {
-    run({16384, 8192}, {40000, 600},
-        {
-            {"too wide from the start", 0, 0, false, true, 16384, 600},
-            {"too tall as well", 40000, 9000, false, true, 16384, 8192},
-            {"in the limit", 16384, 600, true, false, 0, 0},
-        });
+struct WindowRow {
+    const char* name;
+    WindowDescription window;
+};
+
+class BothWindowsTest : public testing::TestWithParam<WindowRow> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, BothWindowsTest,
+                         testing::Values(WindowRow{"viewer", kViewerWindow},
+                                         WindowRow{"net", kNetWindow}),
+                         RowName());
+
+TEST_P(BothWindowsTest, OpenAt100_150In800x600With50DegreesFrom03To300) {
+    const WindowDescription& w = GetParam().window;
+    EXPECT_EQ(w.x, 100);
+    EXPECT_EQ(w.y, 150);
+    EXPECT_EQ(w.width, 800);
+    EXPECT_EQ(w.height, 600);
+    EXPECT_EQ(w.displayMode, 18u); // GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH
+    EXPECT_EQ(w.fovy, 50);
+    EXPECT_EQ(w.zNear, 0.3);
+    EXPECT_EQ(w.zFar, 300);
+    EXPECT_EQ(w.aspect(), 4.0 / 3.0);
 }
 
-TEST(WindowSizeGuardTest, WithNoLimitKnownEverySizeDraws) {
-    run({0, 0}, {800, 600},
-        {
-            {"huge", 32767, 32767, true, false, 0, 0},
-            {"start again", 800, 600, true, false, 0, 0},
-        });
-}
-
-class OpenWindowTest : public RecordingTest {};
-
-TEST_F(OpenWindowTest, OpensTheDescribedWindowInGlutsOrder) {
-    const struct Case {
-        const char* name;
-        WindowDescription window;
-        std::vector<std::string> calls;
-    } cases[] = {
-        {"the close ends the process",
-         {"one", 1, 2, 30, 40, 2, false, 50, 0.3, 300},
-         {"glutInit", "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition",
-          "glutCreateWindow:one", "glXGetCurrentDisplay"}},
-        {"the close returns from the loop",
-         {"two", 5, 6, 70, 80, 18, true, 50, 0.3, 300},
-         {"glutInit", "glutInitDisplayMode", "glutInitWindowSize", "glutInitWindowPosition",
-          "glutSetOption", "glutCreateWindow:two", "glXGetCurrentDisplay"}},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        rec::reset();
-        char name[] = "program";
-        char* argv[] = {name, nullptr};
-        int argc = 1;
-        openWindow(c.window, argc, argv);
-        EXPECT_EQ(rec::callNames(), c.calls);
-        EXPECT_EQ(rec::callsNamed("glutInitDisplayMode")[0].args,
-                  std::vector<double>{static_cast<double>(c.window.displayMode)});
-        EXPECT_EQ(rec::callsNamed("glutInitWindowSize")[0].args,
-                  (std::vector<double>{static_cast<double>(c.window.width),
-                                       static_cast<double>(c.window.height)}));
-        EXPECT_EQ(rec::callsNamed("glutInitWindowPosition")[0].args,
-                  (std::vector<double>{static_cast<double>(c.window.x),
-                                       static_cast<double>(c.window.y)}));
-        // No window system here: every frame may be drawn.
-        EXPECT_TRUE(windowCanDraw());
-    }
-}
-
-TEST(WindowsTest, BothProgramsOpenAt100_150In800x600With50DegreesFrom03To300) {
-    for (const WindowDescription& w : {kViewerWindow, kNetWindow}) {
-        SCOPED_TRACE(w.title);
-        EXPECT_EQ(w.x, 100);
-        EXPECT_EQ(w.y, 150);
-        EXPECT_EQ(w.width, 800);
-        EXPECT_EQ(w.height, 600);
-        EXPECT_EQ(w.displayMode, 18u); // GLUT_RGB | GLUT_DOUBLE | GLUT_DEPTH
-        EXPECT_EQ(w.fovy, 50);
-        EXPECT_EQ(w.zNear, 0.3);
-        EXPECT_EQ(w.zFar, 300);
-        EXPECT_EQ(w.aspect(), 4.0 / 3.0);
-    }
+TEST(WindowsTest, OnlyTheNetWindowReturnsFromTheLoop) {
     EXPECT_FALSE(kViewerWindow.closeReturnsFromLoop);
     EXPECT_TRUE(kNetWindow.closeReturnsFromLoop);
     EXPECT_EQ(std::string(kNetWindow.title).rfind("hypermeridian-net", 0), 0u);
