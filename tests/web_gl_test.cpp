@@ -650,4 +650,97 @@ TEST_F(WebGlSurfaceTest, WireShapesAreLinesInTheCurrentWidth) {
     EXPECT_EQ(target.draws[1].vertices.size(), 190u * 6);
 }
 
+// The horizontal extent (x) or vertical extent (y) of a parallelogram's corners in window pixels.
+double across(const std::vector<webgl::DrawVertex>& v, bool vertical) {
+    double low = 1e9, high = -1e9;
+    for (const auto& corner : v) {
+        const auto [x, y] = windowOf(corner);
+        low = std::min(low, vertical ? y : x);
+        high = std::max(high, vertical ? y : x);
+    }
+    return high - low;
+}
+
+// On a drawing buffer of another resolution than the window's (a high-DPI screen, a canvas shown
+// smaller) the program's viewport, lines and text stay in window pixels and are drawn at the
+// buffer's resolution: widths are whole buffer pixels, and every pixel of a glyph is a square.
+struct ScaleCase {
+    const char* name;
+    double scale;
+    const char* viewport; // the target's viewport for the window's 800x600
+    double oneAcross;     // a 1-pixel line's width, in window pixels
+    double threeAcross;   // a 3-pixel line's
+};
+
+class WebGlScaleTest : public WebGlSurfaceTest, public testing::WithParamInterface<ScaleCase> {};
+
+TEST_P(WebGlScaleTest, LinesAndTextKeepTheirWindowSizes) {
+    const ScaleCase& c = GetParam();
+    target.log.clear();
+    surface.pixelScale(c.scale, c.scale);
+    ASSERT_FALSE(target.log.empty());
+    EXPECT_EQ(target.log.back(), c.viewport);
+
+    for (const int width : {1, 3}) {
+        target.draws.clear();
+        surface.lineWidth(static_cast<float>(width));
+        surface.begin(GL_LINES);
+        surface.vertex(100, 100, 0); // along x: the width runs up
+        surface.vertex(300, 140, 0);
+        surface.end();
+        surface.flush();
+        ASSERT_EQ(target.draws.size(), 1u);
+        EXPECT_EQ(target.draws[0].primitive, webgl::Primitive::Triangles) << width;
+        EXPECT_NEAR(across(target.draws[0].vertices, true) - 40,
+                    width == 1 ? c.oneAcross : c.threeAcross, 1e-4)
+            << width;
+    }
+
+    // The 8x13 '_' is a row of seven pixels one pixel high, each a square of window pixel.
+    target.draws.clear();
+    surface.rasterPos(10, 20, 0);
+    surface.bitmapCharacter('_');
+    surface.flush();
+    ASSERT_EQ(target.draws.size(), 1u);
+    EXPECT_EQ(target.draws[0].primitive, webgl::Primitive::Triangles);
+    ASSERT_EQ(target.draws[0].vertices.size(), 7u * 6);
+    EXPECT_NEAR(across(target.draws[0].vertices, false), 7, 1e-4);
+    EXPECT_NEAR(across(target.draws[0].vertices, true), 1, 1e-4);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Scales, WebGlScaleTest,
+    testing::Values(
+        // A devicePixelRatio of 2: a 1-pixel line is 2 buffer pixels, a 3-pixel one 6.
+        ScaleCase{"double", 2, "viewport 1600x1200", 1, 3},
+        // At 1.25 a 3-pixel line is 3.75 buffer pixels, which GL rounds to 4 (1.6 window pixels
+        // up); a 1-pixel line is 1 (0.8).
+        ScaleCase{"one_and_a_quarter", 1.25, "viewport 1000x750", 0.8, 3.2},
+        // Shown at less than half size, a line is still at least one buffer pixel: 2.5 pixels
+        // of the window at 0.4.
+        ScaleCase{"shown_smaller", 0.4, "viewport 320x240", 2.5, 2.5}),
+    [](const testing::TestParamInfo<ScaleCase>& info) { return std::string(info.param.name); });
+
+TEST_F(WebGlSurfaceTest, AViewportIsScaledIntoTheBufferAndScaleOneDrawsAsBefore) {
+    surface.pixelScale(2, 2);
+    target.log.clear();
+    surface.viewport(0, 0, 400, 300);
+    EXPECT_EQ(target.log, (std::vector<std::string>{"viewport 800x600"}));
+    surface.viewport(0, 0, 800, 600);
+    // Back at 1: GL's own lines and one-pixel points.
+    surface.pixelScale(1, 1);
+    target.draws.clear();
+    surface.begin(GL_LINES);
+    surface.vertex(0, 0, 0);
+    surface.vertex(10, 0, 0);
+    surface.end();
+    surface.rasterPos(10, 20, 0);
+    surface.bitmapCharacter('_');
+    surface.flush();
+    ASSERT_EQ(target.draws.size(), 2u);
+    EXPECT_EQ(target.draws[0].primitive, webgl::Primitive::Lines);
+    EXPECT_EQ(target.draws[1].primitive, webgl::Primitive::Points);
+    EXPECT_EQ(target.draws[1].vertices.size(), 7u);
+}
+
 } // namespace

@@ -73,9 +73,9 @@
     print: line,
     printErr: function(text) { console.error(text); },
     hmPage: {
-      opened: function() {
-        windowWidth = canvas.width;
-        windowHeight = canvas.height;
+      opened: function(canvas, width, height) {
+        windowWidth = width;
+        windowHeight = height;
         fit();
         // The keys go to the program from the start, with the page left where it is: the
         // heading stays in view.

@@ -5,9 +5,11 @@
 
 extern "C" {
 
-// Sizes the canvas, titles the page and makes a WebGL context current on the canvas (with a
-// depth buffer and an alpha channel when asked); 0 when the browser has no WebGL, after saying
-// so on the page.
+// Titles the page, makes a WebGL context current on the canvas (with a depth buffer and an
+// alpha channel when asked) and, once the page has laid the canvas out for a window of that
+// size, sizes its drawing buffer to the canvas's size on the screen in device pixels (again
+// whenever that changes, through hmWebDrawingBuffer); 0 when the browser has no WebGL, after
+// saying so on the page.
 int hmWebOpenCanvas(const char* title, int width, int height, int depth, int alpha);
 // Starts delivering keys, buttons and drags to hmWebKey, hmWebSpecial, hmWebMouse, hmWebMotion.
 void hmWebListen();

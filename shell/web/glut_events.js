@@ -5,6 +5,7 @@
 // it is, also outside the canvas until the button is released (pointer capture). The page itself
 // (web/page.js) hears of frames and of the end through Module.hmPage.
 mergeInto(LibraryManager.library, {
+  $HmWeb__deps: ['hmWebDrawingBuffer'],
   $HmWeb: {
     canvas: null,
     removers: [],
@@ -15,6 +16,8 @@ mergeInto(LibraryManager.library, {
     menuUntil: 0,  // a right release lets no context menu through until then
     lastX: 0,
     lastY: 0,
+    windowWidth: 1,  // the program's window, in its pixels, whatever the canvas's shown size
+    windowHeight: 1,
 
     page: function(name) {
       var page = Module['hmPage'];
@@ -30,13 +33,44 @@ mergeInto(LibraryManager.library, {
       if (!HmWeb.ended) callUserCallback(f);
     },
 
-    // Window pixels from the top-left corner, as X gives them; the canvas may be scaled by CSS.
+    // Window pixels from the top-left corner, as X gives them; the canvas may be shown at
+    // another size than the window's.
     position: function(e) {
       var canvas = HmWeb.canvas;
       var box = canvas.getBoundingClientRect();
-      var sx = box.width > 0 ? canvas.width / box.width : 1;
-      var sy = box.height > 0 ? canvas.height / box.height : 1;
+      var sx = box.width > 0 ? HmWeb.windowWidth / box.width : 1;
+      var sy = box.height > 0 ? HmWeb.windowHeight / box.height : 1;
       return [Math.floor((e.clientX - box.left) * sx), Math.floor((e.clientY - box.top) * sy)];
+    },
+
+    // The drawing buffer at the canvas's size on the screen in device pixels, so that WebGL draws
+    // at the screen's own resolution instead of the browser scaling a window-sized buffer up
+    // (soft lines and text at a devicePixelRatio of 2); the GL side scales the window onto it.
+    // Called when the canvas opens, and after the page has laid it out anew (a resize, a zoom,
+    // another screen's pixel density).
+    matchDrawingBuffer: function() {
+      var canvas = HmWeb.canvas;
+      var box = canvas.getBoundingClientRect();
+      var ratio = window.devicePixelRatio || 1;
+      var width = box.width > 0 ? Math.max(1, Math.round(box.width * ratio)) : canvas.width;
+      var height = box.height > 0 ? Math.max(1, Math.round(box.height * ratio)) : canvas.height;
+      if (width === canvas.width && height === canvas.height) return;
+      canvas.width = width;
+      canvas.height = height;
+      _hmWebDrawingBuffer(width, height);
+    },
+
+    // A change of the pixel density alone (the window moved to another screen) fires no resize.
+    watchPixelRatio: function() {
+      if (!window.matchMedia) return;
+      var query = window.matchMedia('(resolution: ' + (window.devicePixelRatio || 1) + 'dppx)');
+      var changed = function() {
+        query.removeEventListener('change', changed);
+        if (HmWeb.ended) return;
+        HmWeb.matchDrawingBuffer();
+        HmWeb.watchPixelRatio();
+      };
+      query.addEventListener('change', changed);
     },
 
     // The byte freeglut hands the keyboard callback for this key, or -1 when the key is not a
@@ -82,6 +116,8 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     HmWeb.canvas = canvas;
     document.title = UTF8ToString(title);
+    HmWeb.windowWidth = width;
+    HmWeb.windowHeight = height;
     canvas.width = width;
     canvas.height = height;
     // An alpha channel only for GLUT_ALPHA: our programs ask for GLUT_RGB and clear with alpha
@@ -112,7 +148,12 @@ mergeInto(LibraryManager.library, {
       e.preventDefault();
       HmWeb.page('contextLost');
     });
-    HmWeb.page('opened', canvas);
+    // The page lays the canvas out for the window's size; then the buffer follows it.
+    HmWeb.page('opened', canvas, width, height);
+    HmWeb.matchDrawingBuffer();
+    // After the page's own resize handler (web/page.js), which lays the canvas out again.
+    HmWeb.listen(window, 'resize', function() { HmWeb.matchDrawingBuffer(); });
+    HmWeb.watchPixelRatio();
     return 1;
   },
 

@@ -205,6 +205,15 @@ EMSCRIPTEN_KEEPALIVE void hmWebMotion(int x, int y) {
     afterEvent();
 }
 
+// The canvas's drawing buffer was sized anew, to the canvas's size on the screen in device
+// pixels: the GL side draws the window at the buffer's resolution, and the picture, which went
+// with the old buffer, is drawn again, as after an exposure.
+EMSCRIPTEN_KEEPALIVE void hmWebDrawingBuffer(int width, int height) {
+    webGlPixelScale(static_cast<double>(width) / window.width,
+                    static_cast<double>(height) / window.height);
+    glutPostRedisplay();
+}
+
 EMSCRIPTEN_KEEPALIVE void hmWebTimer(int index) {
     if (window.loopRunning && index >= 0 &&
         static_cast<std::size_t>(index) < window.timers.size()) {

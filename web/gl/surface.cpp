@@ -25,7 +25,29 @@ Surface::Surface(DrawTarget& target) : target_(target), matrixMode_(GL_MODELVIEW
 
 void Surface::attach(int width, int height) {
     viewport_ = {0, 0, width, height};
-    target_.viewport(viewport_);
+    target_.viewport(bufferViewport());
+}
+
+void Surface::pixelScale(double across, double up) {
+    if (inBatch_ || !(across > 0) || !(up > 0) || (across == scaleX_ && up == scaleY_)) {
+        return;
+    }
+    changeState();
+    scaleX_ = across;
+    scaleY_ = up;
+    target_.viewport(bufferViewport());
+}
+
+bool Surface::unitScale() const {
+    return scaleX_ == 1 && scaleY_ == 1;
+}
+
+Viewport Surface::bufferViewport() const {
+    const auto scaled = [](int v, double scale) {
+        return static_cast<int>(std::lround(v * scale));
+    };
+    return {scaled(viewport_.x, scaleX_), scaled(viewport_.y, scaleY_),
+            scaled(viewport_.width, scaleX_), scaled(viewport_.height, scaleY_)};
 }
 
 std::vector<Matrix4>& Surface::stack() {
@@ -100,7 +122,7 @@ void Surface::vertex(double x, double y, double z) {
 }
 
 void Surface::segment(const Vertex& a, const Vertex& b) {
-    if (batchWidth_ == 1) {
+    if (batchWidth_ == 1 && unitScale()) {
         queue(Primitive::Lines, a);
         queue(Primitive::Lines, b);
         return;
@@ -116,7 +138,9 @@ void Surface::segment(const Vertex& a, const Vertex& b) {
         colourFrom[i] = a.colour[i] + ta * (b.colour[i] - a.colour[i]);
         colourTo[i] = a.colour[i] + tb * (b.colour[i] - a.colour[i]);
     }
-    const std::array<ClipPoint, 4> c = wideLineCorners(from, to, batchWidth_, viewport_);
+    // The width in the drawing buffer's pixels: a whole number of them, as GL's lines are.
+    const int width = rasterLineWidth(batchWidth_ * (scaleX_ + scaleY_) / 2);
+    const std::array<ClipPoint, 4> c = wideLineCorners(from, to, width, bufferViewport());
     queue(Primitive::Triangles, c[0], colourFrom);
     queue(Primitive::Triangles, c[1], colourFrom);
     queue(Primitive::Triangles, c[3], colourTo);
@@ -248,7 +272,7 @@ void Surface::viewport(int x, int y, int width, int height) {
     }
     changeState();
     viewport_ = {x, y, width, height};
-    target_.viewport(viewport_);
+    target_.viewport(bufferViewport());
 }
 
 std::vector<Surface::Vertex> Surface::placed(const Mesh& mesh) const {
@@ -301,12 +325,22 @@ void Surface::bitmapCharacter(unsigned char code) {
         return;
     }
     const Glyph& glyph = glyph8x13(code);
-    // Each pixel is a one-pixel point at that pixel's centre, at the raster position's depth.
+    const auto at = [&](double x, double y) {
+        return ClipPoint{(x - viewport_.x) * 2 / viewport_.width - 1,
+                         (y - viewport_.y) * 2 / viewport_.height - 1, raster_.z * 2 - 1, 1};
+    };
     for (const Pixel& p : glyphPixels(glyph, raster_.x, raster_.y)) {
-        const ClipPoint at{(p.x + 0.5 - viewport_.x) * 2 / viewport_.width - 1,
-                           (p.y + 0.5 - viewport_.y) * 2 / viewport_.height - 1, raster_.z * 2 - 1,
-                           1};
-        queue(Primitive::Points, at, raster_.colour);
+        if (unitScale()) {
+            // A one-pixel point at the pixel's centre, at the raster position's depth.
+            queue(Primitive::Points, at(p.x + 0.5, p.y + 0.5), raster_.colour);
+            continue;
+        }
+        // The window pixel's square of the drawing buffer, as two triangles.
+        const ClipPoint corners[4] = {at(p.x, p.y), at(p.x + 1, p.y), at(p.x, p.y + 1),
+                                      at(p.x + 1, p.y + 1)};
+        for (int i : {0, 1, 3, 0, 3, 2}) {
+            queue(Primitive::Triangles, corners[i], raster_.colour);
+        }
     }
     raster_.x += glyph.advance;
 }

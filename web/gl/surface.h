@@ -42,6 +42,12 @@ class Surface {
 
     // The window's size; the viewport starts as the whole window.
     void attach(int width, int height);
+    // The drawing buffer's pixels to one window pixel, across and up: 1 while the canvas's
+    // backing store is the window's size; more on a high-DPI screen, less where the canvas is
+    // shown smaller than the window. The program's viewports, lines and text are in window
+    // pixels and are drawn at the buffer's resolution: a 3-pixel line at 2 is 6 buffer pixels
+    // across, and each pixel of a glyph a 2x2 square.
+    void pixelScale(double across, double up);
 
     void begin(unsigned mode);
     void vertex(double x, double y, double z);
@@ -96,9 +102,12 @@ class Surface {
     void queue(Primitive primitive, const Vertex& v);
     void queue(Primitive primitive, const ClipPoint& p, const double colour[3]);
     void changeState(); // a state change the queued draws must not see
+    bool unitScale() const;
+    Viewport bufferViewport() const; // the viewport in the drawing buffer's pixels
 
     DrawTarget& target_;
-    Viewport viewport_{0, 0, 1, 1};
+    Viewport viewport_{0, 0, 1, 1}; // in window pixels, as the program gave it
+    double scaleX_ = 1, scaleY_ = 1;
     std::vector<Matrix4> modelView_{glmath::identity()};
     std::vector<Matrix4> projection_{glmath::identity()};
     unsigned matrixMode_;

@@ -157,6 +157,10 @@ void webGlAttach(int width, int height) {
     surface().attach(width, height);
 }
 
+void webGlPixelScale(double across, double up) {
+    surface().pixelScale(across, up);
+}
+
 void webGlEndFrame() {
     surface().flush();
 }

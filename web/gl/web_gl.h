@@ -20,6 +20,11 @@ extern "C" {
 // (0, 0, width, height), as GL's does for a new window.
 void webGlAttach(int width, int height);
 
+// Whenever the canvas's drawing buffer is sized anew: its pixels to one of the window's, across
+// and up (the buffer's size over the window's). The program goes on in its window's pixels, and
+// its viewports, lines and text are drawn at the buffer's resolution.
+void webGlPixelScale(double across, double up);
+
 // At every glutSwapBuffers, before control goes back to the browser: draws what is still queued,
 // so the canvas holds the whole frame when the browser shows it.
 void webGlEndFrame();
