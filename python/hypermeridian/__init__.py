@@ -29,13 +29,17 @@ from ._core import (
     CollectionError,
     CollectionWarning,
     Entry,
+    Section,
     __version__,
+    arcs,
     hypermeridian_points,
     net_faces,
     perspective,
     project,
     read_collection,
+    slice,
     stereographic,
+    unit_sphere,
 )
 
 __all__ = [
@@ -44,13 +48,17 @@ __all__ = [
     "CollectionWarning",
     "Entry",
     "Page",
+    "Section",
+    "arcs",
     "hypermeridian_points",
     "net_faces",
     "perspective",
     "project",
     "read_collection",
     "show",
+    "slice",
     "stereographic",
+    "unit_sphere",
 ]
 
 # The page of each program, as scripts/web builds and the install puts them.

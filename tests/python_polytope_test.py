@@ -1,0 +1,168 @@
+#!/usr/bin/python3
+"""The Python module's polytope functions (slice, unit_sphere, arcs): the tesseract's sections
+worked out by hand, and every value bit for bit the one hypermeridian-affine writes for the same
+polytope (Debian geomview's 4-D OFF files) under --slice, --unit-sphere and --arcs.
+
+Usage: python_polytope_test.py MODULE_DIR PROGRAM"""
+
+import itertools
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import unittest
+
+import numpy as np
+
+MODULE_DIR, PROGRAM = sys.argv[1:3]
+sys.path.insert(0, MODULE_DIR)
+import hypermeridian as hm  # noqa: E402
+
+GEOM = "/usr/share/geomview/geom/spherical"
+
+
+def bits(array):
+    return np.ascontiguousarray(array, dtype=np.float32).view(np.uint32)
+
+
+def geomview_off(name):
+    """The vertices and faces of a geomview 4OFF file, by a reader of the test's own (it holds no
+    comments; each face's colour follows its vertices)."""
+    with open(os.path.join(GEOM, name)) as f:
+        lines = [line.split() for line in f if line.strip()]
+    assert lines[0] == ["4OFF"]
+    v, f = int(lines[1][0]), int(lines[1][1])
+    vertices = np.array([[float(w) for w in line[:4]] for line in lines[2:2 + v]], np.float32)
+    faces = [[int(w) for w in line[1:1 + int(line[0])]] for line in lines[2 + v:2 + v + f]]
+    return vertices, faces
+
+
+def tesseract():
+    """[-1, 1]^4: vertex v has coordinate i at +1 where bit i is set; its 24 squares."""
+    vertices = np.array([[1 if v >> i & 1 else -1 for i in range(4)] for v in range(16)],
+                        np.float32)
+    faces = []
+    for i, j in itertools.combinations(range(4), 2):
+        for fixed in range(16):
+            if fixed & (1 << i | 1 << j):
+                continue
+            faces.append([fixed, fixed | 1 << i, fixed | 1 << i | 1 << j, fixed | 1 << j])
+    return vertices, faces
+
+
+def run_cli(args, folder):
+    with open(os.path.join(folder, "identity.txt"), "w") as f:
+        f.write("2 0 0 1\n0\n")
+    result = subprocess.run([PROGRAM, "identity.txt", "--quiet"] + args, cwd=folder,
+                            capture_output=True, text=True, timeout=60)
+    if result.returncode != 0:
+        raise AssertionError(result.stderr)
+    return result.stdout
+
+
+def off_of(text):
+    words = text.split()
+    v, f = int(words[1]), int(words[2])
+    vertices = np.array(words[4:4 + 3 * v], np.float32).reshape(v, 3)
+    faces, at = [], 4 + 3 * v
+    for _ in range(f):
+        n = int(words[at])
+        faces.append([int(w) for w in words[at + 1:at + 1 + n]])
+        at += 1 + n
+    return vertices, faces, int(words[3])
+
+
+class Sections(unittest.TestCase):
+
+    def test_tesseract_by_hand(self):
+        vertices, faces = tesseract()
+        cube = sorted(itertools.product((-1.0, 1.0), repeat=3))
+        cases = [
+            ("q0_cube", (0, 0, 0, 1), 0, cube, 12, [4] * 6),
+            ("q1_facet_cube", (0, 0, 0, 1), 1, cube, 12, [4] * 6),
+            ("sum0_octahedron", (1, 1, 1, 1), 0, None, 12, [3] * 8),
+            ("q2_empty", (0, 0, 0, 1), 2, [], 0, []),
+        ]
+        for name, normal, offset, expected, edges, sizes in cases:
+            with self.subTest(name):
+                s = hm.slice(vertices, faces, normal, offset)
+                self.assertTrue(s.convex)
+                self.assertEqual(s.vertices.dtype, np.float32)
+                self.assertEqual(s.vertices.shape, (len(expected) if expected is not None
+                                                    else 6, 3))
+                self.assertEqual(s.edges.shape, (edges, 2))
+                self.assertEqual(sorted(len(f) for f in s.faces), sizes)
+                if expected is None:
+                    # Each vertex 2 from the origin, each edge the diagonal of a square.
+                    np.testing.assert_allclose(np.linalg.norm(s.vertices, axis=1), 2, rtol=1e-6)
+                    lengths = np.linalg.norm(s.vertices[s.edges[:, 0]] - s.vertices[s.edges[:, 1]],
+                                             axis=1)
+                    np.testing.assert_allclose(lengths, 2 * math.sqrt(2), rtol=1e-6)
+                else:
+                    self.assertEqual(sorted(map(tuple, s.vertices.tolist())), expected)
+
+    def test_bit_for_bit_the_programs(self):
+        cases = [("tesseract_q0", "hypercube.off", (0, 0, 0, 1), 0),
+                 ("tesseract_sum0", "hypercube.off", (1, 1, 1, 1), 0),
+                 ("tesseract_q1", "hypercube.off", (0, 0, 0, 1), 1),
+                 ("cell24_tilted", "octaplex.off", (0.3, -1, 0.2, 2), 0.7),
+                 ("cell120", "dodecaplex.off", (1, 2, 3, 4), 1.5)]
+        with tempfile.TemporaryDirectory() as folder:
+            for name, file, normal, offset in cases:
+                with self.subTest(name):
+                    vertices, faces = geomview_off(file)
+                    s = hm.slice(vertices, faces, normal, offset)
+                    text = run_cli(["--off", os.path.join(GEOM, file), "--slice"] +
+                                   [str(n) for n in normal] + [str(offset), "--format", "off"],
+                                   folder)
+                    cli_vertices, cli_faces, cli_edges = off_of(text)
+                    np.testing.assert_array_equal(bits(s.vertices), bits(cli_vertices))
+                    self.assertEqual([f.tolist() for f in s.faces], cli_faces)
+                    self.assertEqual(len(s.edges), cli_edges)
+
+    def test_problems(self):
+        vertices, faces = tesseract()
+        cases = [("zero_normal", lambda: hm.slice(vertices, faces, (0, 0, 0, 0), 1), "normal is 0"),
+                 ("face_number", lambda: hm.slice(vertices, [[0, 1, 16]], (0, 0, 0, 1), 0),
+                  "faces[0][2] is 16: not a vertex number below 16"),
+                 ("short_face", lambda: hm.slice(vertices, [[0, 1]], (0, 0, 0, 1), 0),
+                  "faces[0] has 2 vertices"),
+                 ("origin", lambda: hm.unit_sphere([[1, 0, 0, 0], [0, 0, 0, 0]]),
+                  "points[1] is the origin"),
+                 ("off_sphere", lambda: hm.arcs(vertices, faces, 4),
+                  "edge 0 (vertices 0 and 1): vertex 0"),
+                 ("no_pieces", lambda: hm.arcs(vertices / 2, faces, 0), "at least 1 piece")]
+        for name, call, message in cases:
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as caught:
+                    call()
+                self.assertIn(message, str(caught.exception))
+
+
+class SphereAndArcs(unittest.TestCase):
+
+    def test_unit_sphere_and_arcs_bit_for_bit_the_programs(self):
+        vertices, faces = geomview_off("hypercube.off")
+        with tempfile.TemporaryDirectory() as folder:
+            off = ["--off", os.path.join(GEOM, "hypercube.off")]
+            rows = run_cli(off + ["--unit-sphere"], folder).splitlines()[1:]
+            cli = np.array([r.split(",")[3:] for r in rows], np.float32)
+            on_sphere = hm.unit_sphere(vertices)
+            np.testing.assert_array_equal(bits(on_sphere), bits(cli))
+            # Hand value: (+-1, ..., +-1) / 2.
+            np.testing.assert_array_equal(on_sphere, vertices / 2)
+            rows = run_cli(off + ["--unit-sphere", "--arcs", "8"], folder).splitlines()[1:]
+            cli = np.array([r.split(",")[3:] for r in rows], np.float32).reshape(32, 9, 4)
+            arcs = hm.arcs(on_sphere, faces, 8)
+            self.assertEqual(arcs.shape, (32, 9, 4))
+            np.testing.assert_array_equal(bits(arcs), bits(cli))
+            # Every point on the unit sphere, the middle of each arc between its ends' directions.
+            np.testing.assert_allclose(np.linalg.norm(arcs, axis=2), 1, rtol=1e-6)
+            middle = arcs[:, 0] + arcs[:, 8]
+            middle /= np.linalg.norm(middle, axis=1, keepdims=True)
+            np.testing.assert_allclose(arcs[:, 4], middle, atol=1e-6)
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
