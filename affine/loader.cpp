@@ -168,6 +168,7 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
             return withUnknowns(
                 unreadable(fileName, LoadOutcome::BadEntry, reader, typeProblem, i + 1), result);
         }
+        const long long typeLine = reader.tokenLine();
         traceText("----- Affine#");
         traceInt(i + 1);
         traceText(" Type ");
@@ -180,7 +181,7 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
             UnknownEntry& unknown = result.unknown[result.unknownCount++];
             unknown.entry = i + 1;
             unknown.type = type;
-            unknown.line = reader.tokenLine();
+            unknown.line = typeLine;
             continue;
         }
         float p[7];
@@ -189,8 +190,11 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
             if (problem != TokenProblem::None) {
                 traceEnd();
                 collection.count = i;
-                return withUnknowns(
+                LoadResult failed = withUnknowns(
                     unreadable(fileName, LoadOutcome::BadEntry, reader, problem, i + 1), result);
+                failed.entryLine = typeLine;
+                failed.entryType = type;
+                return failed;
             }
         }
         traceParameters(p, wanted);
@@ -206,8 +210,11 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
 
 } // namespace
 
-LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
-                          Point4& projectionVector, FifoReading fifo) {
+namespace {
+
+// The load, and with `rest` the look past the last entry, after the console lines.
+LoadResult load(const char* fileName, AffineCollection& collection, Point4& projectionVector,
+                FifoReading fifo, bool rest) {
     traceLine("Start Read Special Files ");
     int error = 0;
     std::FILE* file = openForReading(fileName, error, fifo);
@@ -226,12 +233,31 @@ LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
     traceEnd();
 
     TokenReader reader(file);
-    const LoadResult result = readCollection(reader, fileName, collection, projectionVector);
+    LoadResult result = readCollection(reader, fileName, collection, projectionVector);
 
     traceLine("Finish Read Special Files ");
     traceLine("===========================");
+    const TokenProblem next =
+        rest && result.outcome == LoadOutcome::Complete ? reader.readWord() : TokenProblem::End;
+    if (next == TokenProblem::None || next == TokenProblem::TooLong) {
+        result.restLine = reader.tokenLine();
+        result.restLength = reader.tokenLength();
+        std::memcpy(result.rest, reader.token(), static_cast<std::size_t>(reader.tokenLength()));
+    }
     std::fclose(file);
     return result;
+}
+
+} // namespace
+
+LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
+                          Point4& projectionVector, FifoReading fifo) {
+    return load(fileName, collection, projectionVector, fifo, false);
+}
+
+LoadResult readAffineFileWithRest(const char* fileName, AffineCollection& collection,
+                                  Point4& projectionVector, FifoReading fifo) {
+    return load(fileName, collection, projectionVector, fifo, true);
 }
 
 namespace {
@@ -270,18 +296,41 @@ std::string loadProblemMessage(const std::string& shownName, const LoadResult& r
     }
     what += ")";
     // The end of the file and a failed read have no word to show, and no line of their own.
-    if (result.token == TokenProblem::End || result.token == TokenProblem::ReadError) {
-        return shownName + ": " + what;
+    const bool lineNamed =
+        result.token != TokenProblem::End && result.token != TokenProblem::ReadError;
+    // A number missing from one entry shifts the next ones: where the entry began says so.
+    const std::string began =
+        result.entryLine > 0 && (!lineNamed || result.entryLine != result.line)
+            ? "; entry " + std::to_string(result.entry) + " began on line " +
+                  std::to_string(result.entryLine) + " (type " + std::to_string(result.entryType) +
+                  ")"
+            : "";
+    if (!lineNamed) {
+        return shownName + ": " + what + began;
     }
     // The points files beside it allow comments; this format has none, and says so.
     const bool comment = result.wordLength > 0 && result.word[0] == '#';
     return shownName + ":" + std::to_string(result.line) + ": " + what + ": " +
            shownWord(result.word, result.wordLength) +
-           (comment ? " (a collection file has no comments: see hypermeridian-collection(5))" : "");
+           (comment ? " (a collection file has no comments: see hypermeridian-collection(5))"
+                    : "") +
+           began;
 }
 
 std::string unknownEntryMessage(const std::string& shownName, const UnknownEntry& unknown) {
     return shownName + ":" + std::to_string(unknown.line) + ": entry " +
            std::to_string(unknown.entry) + " has type " + std::to_string(unknown.type) +
            ", which is none of 1 to 6: the entry is left empty and takes no numbers of its own";
+}
+
+std::string restMessage(const std::string& shownName, const LoadResult& result, int count) {
+    if (result.restLength == 0) {
+        return "";
+    }
+    const std::string last = count > 0
+                                 ? "entry " + std::to_string(count) + ", the last its count gives"
+                                 : "its count " + std::to_string(count);
+    return shownName + ":" + std::to_string(result.restLine) + ": the file goes on after " + last +
+           ": " + shownWord(result.rest, result.restLength) +
+           " and what follows are not read, and the count may be too small";
 }

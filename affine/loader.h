@@ -46,6 +46,15 @@ struct LoadResult {
     int declaredCount = 0;                   // the count of the file, for TooManyEntries
     int unknownCount = 0;                    // the entries of unknown type, in file order
     UnknownEntry unknown[kCollectionCapacity];
+    // For BadEntry: the line where the entry began, its type's (0 when the type itself could not
+    // be read), and the type.
+    long long entryLine = 0;
+    int entryType = 0;
+    // readAffineFileWithRest: the first word after the last entry (restLength 0: none), which
+    // the loader does not read, and its line.
+    long long restLine = 0;
+    char rest[kTokenCapacity + 1] = {};
+    int restLength = 0;
 };
 
 // The collection is cleared first, whatever happens. The vector changes only when all four of
@@ -55,13 +64,28 @@ struct LoadResult {
 LoadResult readAffineFile(const char* fileName, AffineCollection& collection,
                           Point4& projectionVector, FifoReading fifo = FifoReading::WithoutWaiting);
 
+// The same, and then, where the load is complete, a look at whatever follows the last entry,
+// which the loader leaves unread and says nothing of: a file that goes on may hold more entries
+// than its count says. The console lines are readAffineFile's.
+LoadResult readAffineFileWithRest(const char* fileName, AffineCollection& collection,
+                                  Point4& projectionVector,
+                                  FifoReading fifo = FifoReading::WithoutWaiting);
+
 // The outcome as one message line for a program that names the file as `shownName`, without a
 // newline: "move.txt:3: could not read entry 2 (not a number): 'O'", "move.txt: could not read
 // the count (the file ended)", "move.txt: cannot open the collection: No such file or
 // directory". A word that starts with '#' is said to be a comment, which the format does not
-// have. Empty for Complete.
+// have. An entry that could not be read is named with the line where it began, and its type,
+// when the message names no line or another one: "move.txt: could not read entry 2 (the file
+// ended); entry 2 began on line 4 (type 1)". Empty for Complete.
 std::string loadProblemMessage(const std::string& shownName, const LoadResult& result);
 
 // The warning for an entry of unknown type, as one line without a newline: "move.txt:4: entry 2
 // has type 7, which is none of 1 to 6: the entry is left empty and takes no numbers of its own".
 std::string unknownEntryMessage(const std::string& shownName, const UnknownEntry& unknown);
+
+// The warning for a file that goes on after its last entry (readAffineFileWithRest), as one
+// line without a newline: "move.txt:5: the file goes on after entry 2, the last its count gives:
+// '2' and what follows are not read, and the count may be too small"; empty when nothing
+// follows. `count` is the collection's.
+std::string restMessage(const std::string& shownName, const LoadResult& result, int count);

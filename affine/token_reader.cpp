@@ -104,3 +104,7 @@ TokenProblem TokenReader::readInt(int& value) {
     value = static_cast<int>(parsed);
     return TokenProblem::None;
 }
+
+TokenProblem TokenReader::readWord() {
+    return next();
+}

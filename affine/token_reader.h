@@ -36,6 +36,9 @@ class TokenReader {
     TokenProblem readFloat(float& value);
     // Decimal, or 0x hexadecimal, or 0 octal.
     TokenProblem readInt(int& value);
+    // The next token whatever it holds: None (or TooLong, its first kTokenCapacity bytes kept),
+    // End or ReadError. For a look past what a file promised, which nothing converts.
+    TokenProblem readWord();
 
     // The last token read (up to the cap, NUL bytes included) and the line it starts on,
     // counted from 1; after End, the last line of the file.

@@ -54,10 +54,14 @@ const char kFooter[] =
     "  read back: one step's rows, or the step S of a many-step file with --from-step S.\n"
     "  FILE - is standard input.\n"
     "\n"
-    "OFF file (--off): a 4-D polytope: the header 4OFF (or nOFF, then 4), the counts of\n"
-    "  vertices, faces and edges, each vertex as x y z q, each face as its vertex count\n"
-    "  and vertex numbers (from 0), an optional colour after them; # starts a comment.\n"
-    "  The vertices are one group; the faces are kept for OBJ and OFF output.\n"
+    "OFF file (--off): a 4-D polytope in geomview's OFF: the header 4OFF, or nOFF or\n"
+    "  4nOFF then 4 (4nOFF: each vertex led by a homogeneous divisor), after C and N for a\n"
+    "  colour and a normal of each vertex (read and dropped); the counts of vertices, faces\n"
+    "  and edges (and of cells, ignored); each vertex as x y z q; each face as its vertex\n"
+    "  count and vertex numbers (from 0), an optional colour after them on its line; #\n"
+    "  starts a comment. Free in form, lines of any length. ST, binary OFF, 3-D OFF, LIST,\n"
+    "  { } and appearance blocks are refused by name. The vertices are one group; the\n"
+    "  faces are kept for OBJ and OFF output.\n"
     "\n"
     "Projections into 3-space (x, y, z written in place of x, y, z, q):\n"
     "  --project X Y Z Q  slide each point along (X, Y, Z, Q) to q = 0: the viewer's;\n"
@@ -84,9 +88,11 @@ const char kFooter[] =
     "Output: CSV step,group,point,x,y,z,q (groups and points numbered from 0); projected,\n"
     "  CSV step,group,point,x,y,z, or OBJ (one object per step, one polyline per group;\n"
     "  an OFF file's faces as f records, or with --edges its edges as l records). OFF\n"
-    "  (one step): 4OFF with the mapped points, or OFF with their projection, and the\n"
-    "  faces. Floats are written shortest round trip. Reports (the loader's lines and a\n"
-    "  \"Matrix of Affine\" print per step) go to standard error.\n"
+    "  (one step of an OFF file's polytope): 4OFF with the mapped points, or OFF with their\n"
+    "  projection, and the faces; OFF holds no polylines, so it is refused for --points\n"
+    "  and --hypermeridian (CSV and OBJ keep their groups' polylines). Floats are written\n"
+    "  shortest round trip. Reports (the loader's lines and a \"Matrix of Affine\" print\n"
+    "  per step) go to standard error.\n"
     "\n"
     "Exit status: 0 done; 1 a problem with the collection or the points (found before\n"
     "  any data is written), a point that cannot be written, or a failed write; 2 a usage\n"
@@ -267,6 +273,11 @@ std::string settled(const GivenValues& given, CliOptions& options) {
     if (options.shape.format == OutputFormat::Obj && !options.shape.projected() && !options.slice) {
         return "--format obj needs a projection: --project X Y Z Q, --perspective D or "
                "--stereographic (OBJ has no fourth coordinate)";
+    }
+    if (options.shape.format == OutputFormat::Off && !options.off) {
+        // Written as a bare point cloud, every group's polyline would be lost without a word.
+        return "--format off holds faces, not polylines, and the groups of --points and "
+               "--hypermeridian are polylines: write them as csv, or as obj with a projection";
     }
     if (options.shape.format == OutputFormat::Off && options.stepCount > 1) {
         return "--format off writes one step (an OFF file holds one object): give --step S";

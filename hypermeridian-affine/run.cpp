@@ -205,8 +205,8 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
 
     AffineCollection collection;
     Point4 fileVector; // the collection file's own projection vector; --project decides here
-    const LoadResult loaded = readAffineFile(options.collection.c_str(), collection, fileVector,
-                                             FifoReading::WaitingForWriter);
+    const LoadResult loaded = readAffineFileWithRest(options.collection.c_str(), collection,
+                                                     fileVector, FifoReading::WaitingForWriter);
     if (loaded.outcome != LoadOutcome::Complete) {
         complain(loadProblemMessage(shownName(options.collection), loaded));
         return 1;
@@ -216,6 +216,12 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
     for (int i = 0; i < loaded.unknownCount; ++i) {
         complain("warning: " +
                  unknownEntryMessage(shownName(options.collection), loaded.unknown[i]));
+    }
+    // So is a file that goes on after its last entry: the loader stops where the count says,
+    // and a count left too small drops the operations after it.
+    if (loaded.restLength > 0) {
+        complain("warning: " +
+                 restMessage(shownName(options.collection), loaded, collection.count));
     }
 
     PointSet set;

@@ -143,7 +143,8 @@ ROWS = [
         "Start Read Special Files \nPROBLEM WITH AFFINE FILE!!! absent.txt\n"
         "hypermeridian-affine: absent.txt: cannot open the collection"),
     row("collection ends early", ["truncated.txt", "--hypermeridian", "--quiet", "-o", "OUT"],
-        1, "", "hypermeridian-affine: truncated.txt: could not read entry 1 (the file ended)\n",
+        1, "", "hypermeridian-affine: truncated.txt: could not read entry 1 (the file ended); "
+        "entry 1 began on line 3 (type 1)\n",
         False),
     row("names are escaped", ["empty.txt", "--points", "bad\x1b[2Jname", "--quiet"], 1, "",
         "hypermeridian-affine: bad\\x1b[2Jname: cannot open the points file"),
@@ -246,8 +247,9 @@ ROWS = [
     row("a bad OFF word", ["empty.txt", "--off", "BAD_OFF", "--quiet"], 1, "",
         exact_stderr="hypermeridian-affine: bad.off:3: vertex 0 z 'O' is not a decimal number\n"),
     row("a 3-D OFF file", ["empty.txt", "--off", "-", "--quiet"], 1, "",
-        exact_stderr="hypermeridian-affine: standard input:1: a 3-dimensional OFF file: only "
-        "4-dimensional ones (4OFF, or nOFF and 4) are read\n", stdin=b"OFF\n3 1 3\n"),
+        exact_stderr="hypermeridian-affine: standard input:1: 'OFF' is a 3-dimensional OFF "
+        "header: only 4-dimensional ones are read (4OFF, or nOFF or 4nOFF then 4; C and N may "
+        "come before)\n", stdin=b"OFF\n3 1 3\n"),
     row("OFF file missing", ["empty.txt", "--off", "absent.off", "--quiet"], 1, "",
         exact_stderr="hypermeridian-affine: absent.off: cannot open the OFF file: No such file "
         "or directory\n"),
@@ -1010,16 +1012,26 @@ class AnySize(unittest.TestCase):
             self.assertEqual(int(rows[-1].split(b",")[1]), groups - 1)
 
     def test_in_little_memory(self):
-        # The figure lives on the heap: under a small address space the run still works (7.5 MB:
-        # the program, qhull linked in, and the C++ library take about 7). (A
-        # sanitizer build reserves terabytes of shadow memory and cannot start so; the release
-        # build runs this.)
+        # The figure lives on the heap: in little more address space than the program needs to
+        # start, the run still works. (A sanitizer build reserves terabytes of shadow memory and
+        # cannot start so; the release build runs this.)
         linked = subprocess.run(["ldd", PROGRAM], capture_output=True, text=True).stdout
         if "libasan" in linked:
-            self.skipTest("a sanitizer build cannot start in 7.5 MB of address space")
-        result = subprocess.run(
-            ["sh", "-c", 'ulimit -v 7500; exec "$0" translate.txt --points points.txt --quiet',
-             PROGRAM], cwd=FIXTURES, capture_output=True, text=True, timeout=TIMEOUT)
+            self.skipTest("a sanitizer build cannot start in a few MB of address space")
+        # The limit is the least address space in which --version runs (the program, its
+        # libraries and CLI11's parse), which grows with the program, and 512 KB for the run's
+        # buffers (the output's 256 KB, the reader's 64 KB).
+        def runs(kib, *args):
+            return subprocess.run(["sh", "-c", 'ulimit -v %d; exec "$0" "$@"' % kib, PROGRAM]
+                                  + list(args), cwd=FIXTURES, capture_output=True, text=True,
+                                  timeout=TIMEOUT)
+        low, high = 1024, 65536  # KiB: too little to start, and plenty
+        while high - low > 16:
+            middle = (low + high) // 2
+            low, high = (low, middle) if runs(middle, "--version").returncode == 0 else (middle,
+                                                                                         high)
+        limit = high + 512
+        result = runs(limit, "translate.txt", "--points", "points.txt", "--quiet")
         self.assertEqual((result.returncode, result.stdout), (0, TRANSLATED), result.stderr)
         # The hypermeridian's figures take more; if they do not fit, that is said, and -o FILE is
         # left as it was, with no temporary file beside it.
@@ -1028,7 +1040,8 @@ class AnySize(unittest.TestCase):
             with open(out, "w") as f:
                 f.write("old\n")
             result = subprocess.run(
-                ["sh", "-c", 'ulimit -v 7500; exec "$0" "$1" --hypermeridian --quiet -o old.csv',
+                ["sh", "-c", 'ulimit -v %d; exec "$0" "$1" --hypermeridian --quiet -o old.csv'
+                 % limit,
                  PROGRAM, os.path.join(FIXTURES, "translate.txt")], cwd=folder,
                 capture_output=True, text=True, timeout=TIMEOUT)
             self.assertIn(result.returncode, (0, 1), result.stderr)

@@ -464,7 +464,8 @@ TEST_F(LoaderTest, ProblemMessagesSayWhatAndWhere) {
     } cases[] = {
         {"complete", "2 0 0 1 0", ""},
         {"missing", "", "f.txt: cannot open the collection: No such file or directory"},
-        {"ended", "2 0 0 1\n1\n3 90", "f.txt: could not read entry 1 (the file ended)"},
+        {"ended", "2 0 0 1\n1\n3 90",
+         "f.txt: could not read entry 1 (the file ended); entry 1 began on line 3 (type 3)"},
         {"word", "2 0 0 1\n1\n3 90 1 0 0 0 0 O\n",
          "f.txt:3: could not read entry 1 (not a number): 'O'"},
         {"vector", "2 0 zero 1\n",

@@ -512,7 +512,8 @@ class Errors(unittest.TestCase):
         # of the token that could not be read (none where the file ended).
         rows = [
             ("missing file", None, ": cannot open the collection: No such file or directory"),
-            ("ends early", "2 0 0 1\n2\n1 1 1", ": could not read entry 1 (the file ended)"),
+            ("ends early", "2 0 0 1\n2\n1 1 1",
+             ": could not read entry 1 (the file ended); entry 1 began on line 3 (type 1)"),
             ("a letter in the vector", "2 0 x 1\n0\n",
              ":1: could not read the projection vector (not a number): 'x'"),
             ("no count", "2 0 0 1\n", ": could not read the count (the file ended)"),
