@@ -62,12 +62,14 @@ STEPS_Q = (CSV + "0,0,0,0,0,0,0\n0,0,1,1,2,3,4\n0,1,0,-1,-2,-3,-4\n"
 
 # Collection files of the rows below, written into each run's folder: a letter O for a zero, a
 # newcomer's comment line, a UTF-8 byte-order mark in front, an entry of unknown type between two
-# good ones; and a points file that starts with a byte-order mark.
+# good ones, a second entry after a count of 1; and a points file that starts with a byte-order
+# mark.
 COLLECTIONS = {
     "typo.txt": b"2 0 0 1\n1\n2 1 O 0 0 1\n",
     "comment.txt": b"# move along q\n2 0 0 1\n1\n2 1 0 0 0 1\n",
     "bom.txt": b"\xef\xbb\xbf2 0 0 1\n0\n",
     "unknown.txt": b"2 0 0 1\n3\n1 1 1 1 1 1\n7\n2 1 1 0 0 0\n",
+    "goes_on.txt": b"2 0 0 1\n1\n2 1 1 2 3 4\n2 1 1 1 1 1\n",
     "bom_points.txt": b"\xef\xbb\xbf1 2 3 4\n",
     "plane.off": b"4OFF\n4 1 4\n0 0 0 0\n1 0 0 0\n1 0 0 1\n0 0 0 1\n4 0 1 2 3\n",
 }
@@ -275,6 +277,13 @@ ROWS = [
         CSV + "0,0,0,1,0,0,0\n0,0,1,2,2,3,4\n0,1,0,0,-2,-3,-4\n",
         exact_stderr="hypermeridian-affine: warning: unknown.txt:4: entry 2 has type 7, which is "
         "none of 1 to 6: the entry is left empty and takes no numbers of its own\n"),
+    # A count left at 1 under a second entry: the loader reads one entry, as it must, and the
+    # program warns, quiet or not; the data is that of the first entry, translate.txt's.
+    row("a file going on after its count", ["goes_on.txt", "--points", "points.txt", "--quiet"],
+        0, TRANSLATED,
+        exact_stderr="hypermeridian-affine: warning: goes_on.txt:4: the file goes on after entry "
+        "1, the last its count gives: '2' and what follows are not read, and the count may be "
+        "too small\n"),
     row("an unknown type, reported", ["unknown.txt", "--points", "points.txt"], 0, None,
         "----- Affine#2 Type 7----- Affine#3 Type 2 Parameters: 1 1 0 0 0\n"
         "Finish Read Special Files \n"),
@@ -332,6 +341,15 @@ ROWS = [
                             "--stereographic"], 2, "", "excludes"),
     row("perspective and stereographic", ["empty.txt", "--hypermeridian", "--perspective", "2",
                                           "--stereographic"], 2, "", "excludes"),
+    # OFF holds faces: a figure of polylines is refused it rather than written as bare points.
+    row("polylines as OFF", ["translate.txt", "--points", "points.txt", "--format", "off", "-o",
+                             "OUT"], 2, "",
+        "hypermeridian-affine: --format off holds faces, not polylines, and the groups of --points "
+        "and --hypermeridian are polylines: write them as csv, or as obj with a projection\n"
+        + USAGE, False),
+    row("the hypermeridian as OFF", ["empty.txt", "--hypermeridian", "--project", "2", "0", "0",
+                                     "1", "--format", "off"], 2, "",
+        "--format off holds faces, not polylines"),
     row("OFF output of many steps", ["empty.txt", "--off", "square.off", "--format", "off",
                                      "--steps", "0", "1", "2", "-o", "OUT"], 2, "",
         "--format off writes one step (an OFF file holds one object): give --step S\n" + USAGE,
