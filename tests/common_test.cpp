@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <ostream>
 #include <string>
 
 #include "common/decimal.h"
@@ -210,6 +211,11 @@ struct FloatTextRow {
     float value;
     const char* text;
 };
+
+// A row shows as its name, not as its bytes.
+void PrintTo(const FloatTextRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class FloatText : public testing::TestWithParam<FloatTextRow> {};
 

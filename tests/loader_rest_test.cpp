@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <ostream>
 #include <string>
 
 #include "affine/loader.h"
@@ -21,6 +22,11 @@ struct RestRow {
     std::string text;
     std::string message; // what the tool says, for a file named f.txt; "" for nothing
 };
+
+// A row shows as its name, not as its bytes.
+void PrintTo(const RestRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class CollectionRest : public testing::TestWithParam<RestRow> {};
 

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ struct ReadRow {
     std::vector<Point4> vertices;
     Faces faces;
 };
+
+// A row shows as its name, not as its bytes.
+void PrintTo(const ReadRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OffReads : public testing::TestWithParam<ReadRow> {};
 
@@ -174,6 +180,11 @@ struct RefusedRow {
     std::string text;
     std::string message;
 };
+
+// A row shows as its name, not as its bytes.
+void PrintTo(const RefusedRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class OffRefused : public testing::TestWithParam<RefusedRow> {};
 
@@ -318,6 +329,11 @@ struct PolytopeRow {
     const char* path;
     std::size_t vertices, faces, edges, faceSize;
 };
+
+// A row shows as its name, not as its bytes.
+void PrintTo(const PolytopeRow& row, std::ostream* out) {
+    *out << row.name;
+}
 
 class GeomviewPolytopes : public testing::TestWithParam<PolytopeRow> {};
 
