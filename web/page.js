@@ -6,6 +6,7 @@
 (function() {
   var canvas = document.getElementById('canvas');
   var stage = document.getElementById('stage');
+  var fullScreen = document.getElementById('full-screen');
   var panel = document.getElementById('trace');
   var message = document.getElementById('message');
   var sinceSwap = [];
@@ -97,7 +98,11 @@
         canvas.style.display = 'none';
         say(noWebGL);
       },
+      resized: function(width, height, full) {
+        fullScreen.setAttribute('aria-pressed', full ? 'true' : 'false');
+      },
       ended: function() {
+        fullScreen.disabled = true;
         Array.prototype.forEach.call(document.querySelectorAll('button.key'), function(button) {
           button.disabled = true;
         });
@@ -115,6 +120,18 @@
   }
   // The keys reach the program wherever the page has the focus; a click gives it back.
   canvas.addEventListener('pointerdown', function() { canvas.focus({preventScroll: true}); });
+
+  // Full screen, where the browser has it (not on an iPhone): the window becomes the screen's
+  // size, as the program would see a maximised window; Esc or the browser's own control leaves.
+  var enter = stage.requestFullscreen || stage.webkitRequestFullscreen;
+  if (enter) {
+    fullScreen.hidden = false;
+    fullScreen.addEventListener('click', function() {
+      var asked = enter.call(stage);
+      if (asked && asked.catch) asked.catch(function() {}); // refused: the page stays as it is
+      canvas.focus({preventScroll: true});
+    });
+  }
 
   // The key table's buttons (web/make_page.py gives each its key, its US key and its shift): one
   // pressed sends its key down and up from the canvas, so it goes the way a typed key goes and

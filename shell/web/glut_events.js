@@ -5,7 +5,7 @@
 // it is, also outside the canvas until the button is released (pointer capture). The page itself
 // (web/page.js) hears of frames and of the end through Module.hmPage.
 mergeInto(LibraryManager.library, {
-  $HmWeb__deps: ['hmWebDrawingBuffer'],
+  $HmWeb__deps: ['hmWebDrawingBuffer', 'hmWebReshape'],
   $HmWeb: {
     canvas: null,
     removers: [],
@@ -18,6 +18,8 @@ mergeInto(LibraryManager.library, {
     lastY: 0,
     windowWidth: 1,  // the program's window, in its pixels, whatever the canvas's shown size
     windowHeight: 1,
+    openedWidth: 1,  // and the size it opened at, which it has again after full screen
+    openedHeight: 1,
 
     page: function(name) {
       var page = Module['hmPage'];
@@ -48,13 +50,13 @@ mergeInto(LibraryManager.library, {
     // (soft lines and text at a devicePixelRatio of 2); the GL side scales the window onto it.
     // Called when the canvas opens, and after the page has laid it out anew (a resize, a zoom,
     // another screen's pixel density).
-    matchDrawingBuffer: function() {
+    matchDrawingBuffer: function(windowResized) {
       var canvas = HmWeb.canvas;
       var box = canvas.getBoundingClientRect();
       var ratio = window.devicePixelRatio || 1;
       var width = box.width > 0 ? Math.max(1, Math.round(box.width * ratio)) : canvas.width;
       var height = box.height > 0 ? Math.max(1, Math.round(box.height * ratio)) : canvas.height;
-      if (width === canvas.width && height === canvas.height) return;
+      if (width === canvas.width && height === canvas.height && !windowResized) return;
       canvas.width = width;
       canvas.height = height;
       _hmWebDrawingBuffer(width, height);
@@ -71,6 +73,28 @@ mergeInto(LibraryManager.library, {
         HmWeb.watchPixelRatio();
       };
       query.addEventListener('change', changed);
+    },
+
+    // Full screen (the page's button) makes the window the screen's size, as a window manager's
+    // maximise would, and leaving it gives the window its own size back; either reaches the
+    // program as a resize, in CSS pixels as the window's pixels.
+    fullScreenChanged: function() {
+      var canvas = HmWeb.canvas;
+      var full = document.fullscreenElement || document.webkitFullscreenElement;
+      var width = HmWeb.openedWidth, height = HmWeb.openedHeight;
+      if (full && full.contains(canvas)) {
+        var box = canvas.getBoundingClientRect();
+        width = Math.max(1, Math.round(box.width));
+        height = Math.max(1, Math.round(box.height));
+      }
+      var resized = width !== HmWeb.windowWidth || height !== HmWeb.windowHeight;
+      if (resized) {
+        HmWeb.windowWidth = width;
+        HmWeb.windowHeight = height;
+        HmWeb.call(function() { _hmWebReshape(width, height); });
+      }
+      HmWeb.matchDrawingBuffer(resized);
+      HmWeb.page('resized', width, height, !!full);
     },
 
     // The byte freeglut hands the keyboard callback for this key, or -1 when the key is not a
@@ -116,8 +140,8 @@ mergeInto(LibraryManager.library, {
     var canvas = Module['canvas'] || document.getElementById('canvas');
     HmWeb.canvas = canvas;
     document.title = UTF8ToString(title);
-    HmWeb.windowWidth = width;
-    HmWeb.windowHeight = height;
+    HmWeb.windowWidth = HmWeb.openedWidth = width;
+    HmWeb.windowHeight = HmWeb.openedHeight = height;
     canvas.width = width;
     canvas.height = height;
     // An alpha channel only for GLUT_ALPHA: our programs ask for GLUT_RGB and clear with alpha
@@ -154,6 +178,8 @@ mergeInto(LibraryManager.library, {
     // After the page's own resize handler (web/page.js), which lays the canvas out again.
     HmWeb.listen(window, 'resize', function() { HmWeb.matchDrawingBuffer(); });
     HmWeb.watchPixelRatio();
+    HmWeb.listen(document, 'fullscreenchange', HmWeb.fullScreenChanged);
+    HmWeb.listen(document, 'webkitfullscreenchange', HmWeb.fullScreenChanged);
     return 1;
   },
 

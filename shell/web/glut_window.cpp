@@ -214,6 +214,18 @@ EMSCRIPTEN_KEEPALIVE void hmWebDrawingBuffer(int width, int height) {
     glutPostRedisplay();
 }
 
+// The window was resized (full screen and back): GLUT's reshape, which for a program that
+// registers none (ours do not) is the viewport over the whole window, as freeglut's default is;
+// the frame comes with the drawing buffer that follows.
+EMSCRIPTEN_KEEPALIVE void hmWebReshape(int width, int height) {
+    window.width = width;
+    window.height = height;
+    if (window.loopRunning) {
+        glViewport(0, 0, width, height);
+    }
+    afterEvent();
+}
+
 EMSCRIPTEN_KEEPALIVE void hmWebTimer(int index) {
     if (window.loopRunning && index >= 0 &&
         static_cast<std::size_t>(index) < window.timers.size()) {
