@@ -1,11 +1,13 @@
 """The web pages' benchmarks, as rows of scripts/bench's table. The pages and their baseline, a
-hello-world WebGL page (bench/web_hello/hello.cpp: a context, the canvas cleared at the first animation
-frame and one line written), are built together by the web-bench preset with the same options:
+hello-world WebGL page (bench/web_hello/hello.cpp: a context, the canvas cleared at the first
+animation frame and one line written), are built together by the web-bench preset with the same
+options:
   - each page's size against the hello page's, and what it holds beyond it, part by part: the
     runtime (emscripten's JavaScript), the program (the WebAssembly, as base64 in the file), of
     which the font (the 8x13 glyph table as the build generates it, found in the program glyph
-    by glyph; the viewer draws no text and links none), the page around the canvas (HTML, style, page script, key table), and any further
-    copy of the runtime and program the file holds;
+    by glyph; the viewer draws no text and links none), the page around the canvas (HTML,
+    style, page script, key table), and any further copy of the runtime and program the file
+    holds;
   - start to first frame in headless chromium: from opening the page in a new tab to its first
     frame's last console line (the net window: its first status line), against the same for the
     hello page's line, alternating, the median of five each;
