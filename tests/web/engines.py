@@ -126,7 +126,11 @@ class Engine:
         return PILImage.open(io.BytesIO(data)).convert("RGB")
 
     def __enter__(self):
-        self.start()
+        try:
+            self.start()
+        except BaseException:
+            self.close()  # whatever had started: its X server, its browser, its driver
+            raise
         return self
 
     def __exit__(self, *exc):
@@ -278,6 +282,7 @@ class Firefox(WebDriverEngine):
     def __init__(self, artifacts):
         self.artifacts = artifacts
         self.process = self.xvfb = self.sock = None
+        self.profile = None
         self.next_id = 0
         self.log_start = 0
 
@@ -338,7 +343,9 @@ class Firefox(WebDriverEngine):
         if self.xvfb is not None:
             self.xvfb.__exit__(None, None, None)
             self.xvfb = None
-        shutil.rmtree(getattr(self, "profile", ""), ignore_errors=True)
+        if self.profile:
+            shutil.rmtree(self.profile, ignore_errors=True)
+            self.profile = None
 
     # Marionette: "LENGTH:JSON", a command [0, id, name, params], an answer [1, id, error, result].
     def _receive(self):

@@ -71,12 +71,11 @@ class EngineTest(harness.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.engine = engines.ENGINES[cls.engine_name](cls.artifacts)
-        cls.engine.start()
+        cls.engine = engines.ENGINES[cls.engine_name](cls.artifacts).__enter__()
 
     @classmethod
     def tearDownClass(cls):
-        cls.engine.close()
+        cls.engine.__exit__(None, None, None)
 
     def frames(self):
         return browser.cut_frames(self.engine.console())
