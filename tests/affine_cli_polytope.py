@@ -305,6 +305,27 @@ class Sections(unittest.TestCase):
         self.assertEqual(stdout, "step,group,point,x,y,z\n0,0,0,0.5,0,0\n0,0,1,1,0,0\n"
                                  "0,0,2,2,0,0\n0,2,0,3,1,0\n")
 
+    def test_hypermeridian_crosses_z0_at_its_equator(self):
+        # Its point (cos a sin b sin c, sin a sin b sin c, cos c, cos b sin c) with b = 54 degrees
+        # lies on z = 0 at c = 90 degrees, row 10 of every longitude a = 9i, and nowhere else;
+        # the frame of z = 0 is x, y, q, so each group's one crossing is
+        # (cos a sin b, sin a sin b, cos b).
+        code, stdout, stderr = run(["identity.txt", "--hypermeridian", "--slice", "0", "0", "1",
+                                    "0", "0", "--quiet"], self.folder)
+        self.assertEqual(code, 0, stderr)
+        rows = stdout.splitlines()
+        self.assertEqual(rows[0], "step,group,point,x,y,z")
+        self.assertEqual(len(rows), 42)
+        b = math.radians(54)
+        for i, r in enumerate(rows[1:]):
+            words = r.split(",")
+            self.assertEqual(words[:3], ["0", str(i), "0"])
+            a = math.radians(9 * i)
+            for got, want in zip(map(float, words[3:]),
+                                 (math.cos(a) * math.sin(b), math.sin(a) * math.sin(b),
+                                  math.cos(b))):
+                self.assertAlmostEqual(got, want, places=6)
+
 
 def on_circle_or_line(test, points):
     """The points lie on one line, or on one circle (in one plane, at one distance from the
