@@ -13,7 +13,10 @@ extern "C" {
 int hmWebOpenCanvas(const char* title, int width, int height, int depth, int alpha);
 // Starts delivering keys, buttons and drags to hmWebKey, hmWebSpecial, hmWebMouse, hmWebMotion.
 void hmWebListen();
-// hmWebFrame at the browser's next frame.
+// Whether the program has a keyboard and a special key callback: keys it does not take keep
+// their meaning in the browser.
+void hmWebTakes(int keyboard, int special);
+// hmWebFrame at the browser's next frame, after the newest pointer position (hmWebMotion).
 void hmWebRequestFrame();
 // hmWebTimer(index) after the delay: the index names the timer in the GLUT side's own table.
 void hmWebSetTimer(int milliseconds, int index);

@@ -59,6 +59,12 @@ int addTimer(void (*callback)(int), int value) {
     return static_cast<int>(window.timers.size() - 1);
 }
 
+// The page keeps the browser's meaning of the keys a program takes no callback for (the arrows
+// and PageDown scroll the page where the program has no special keys).
+void tellPageTheKeys() {
+    hmWebTakes(window.callbacks.keyboard != nullptr, window.callbacks.special != nullptr);
+}
+
 // After each event: a glutLeaveMainLoop during it ends the program's life in the page.
 void afterEvent() {
     if (window.leaving && window.loopRunning) {
@@ -111,10 +117,12 @@ void glutDisplayFunc(void (*callback)()) {
 
 void glutKeyboardFunc(void (*callback)(unsigned char, int, int)) {
     window.callbacks.keyboard = callback;
+    tellPageTheKeys();
 }
 
 void glutSpecialFunc(void (*callback)(int, int, int)) {
     window.callbacks.special = callback;
+    tellPageTheKeys();
 }
 
 void glutMouseFunc(void (*callback)(int, int, int, int)) {

@@ -144,6 +144,35 @@ class Browser:
             raise BrowserError("%s: %s" % (method, answer["error"].get("message")))
         return answer.get("result", {})
 
+    def post(self, method, params=None, session=None):
+        """Sends a command without waiting for its answer; its id, for wait_answers."""
+        self.next_id += 1
+        message = {"id": self.next_id, "method": method, "params": params or {}}
+        if session:
+            message["sessionId"] = session
+        data = json.dumps(message).encode() + b"\0"
+        while data:
+            written = os.write(self.to_browser, data)
+            data = data[written:]
+        self._read(0)  # the answers must not fill the pipe
+        return self.next_id
+
+    def wait_answers(self, idents, timeout=30):
+        deadline = time.monotonic() + timeout
+        for ident in idents:
+            while ident not in self.answers:
+                if not self._read(deadline - time.monotonic()) and time.monotonic() > deadline:
+                    raise BrowserError("no answer to a command within %d s" % timeout)
+            answer = self.answers.pop(ident)
+            if "error" in answer:
+                raise BrowserError(answer["error"].get("message"))
+
+    def send_all(self, commands, session=None, timeout=30):
+        """Sends every (method, params) at once, without waiting for an answer in between, then
+        waits for all the answers: input events this way reach the page faster than its frames,
+        as from a 1000 Hz mouse."""
+        self.wait_answers([self.post(m, p, session) for m, p in commands], timeout)
+
     def pump(self, seconds):
         """Takes in whatever arrives for the given time."""
         deadline = time.monotonic() + seconds
@@ -288,23 +317,71 @@ class Page:
 
     BUTTONS = {0: ("left", 1), 1: ("middle", 4), 2: ("right", 2)}
 
-    def drag(self, button, points):
-        """Presses GLUT button 0, 1 or 2 at the first canvas point, moves through the others and
-        releases at the last; canvas pixels, which may lie outside the canvas."""
+    def drag(self, button, points, modifiers=0, each=None, burst=False):
+        """Presses mouse button 0, 1 or 2 (left, middle, right) at the first canvas point, moves
+        through the others and releases at the last; canvas pixels, which may lie outside the
+        canvas; modifiers (DevTools bits) held throughout. each(i), when given, is called after
+        the i-th move. A burst sends the moves all at once (send_all), faster than frames."""
         left, top = self.canvas_origin()[:2]
         name, bit = self.BUTTONS[button]
 
-        def at(point):
-            return {"x": left + point[0], "y": top + point[1]}
+        def mouse(kind, point, **more):
+            more.update(type=kind, modifiers=modifiers, x=left + point[0], y=top + point[1])
+            return ("Input.dispatchMouseEvent", more)
 
-        self.send("Input.dispatchMouseEvent", dict(type="mouseMoved", buttons=0, **at(points[0])))
-        self.send("Input.dispatchMouseEvent", dict(type="mousePressed", button=name, buttons=bit,
-                                                   clickCount=1, **at(points[0])))
-        for point in points[1:]:
-            self.send("Input.dispatchMouseEvent", dict(type="mouseMoved", button=name,
-                                                       buttons=bit, **at(point)))
-        self.send("Input.dispatchMouseEvent", dict(type="mouseReleased", button=name, buttons=0,
-                                                   clickCount=1, **at(points[-1])))
+        self.send(*mouse("mouseMoved", points[0], buttons=0))
+        self.send(*mouse("mousePressed", points[0], button=name, buttons=bit, clickCount=1))
+        moves = [mouse("mouseMoved", point, button=name, buttons=bit) for point in points[1:]]
+        if burst:
+            self.browser.send_all(moves, session=self.session)
+        for i, move in enumerate([] if burst else moves):
+            self.send(*move)
+            if each:
+                each(i)
+        self.send(*mouse("mouseReleased", points[-1], button=name, buttons=0, clickCount=1))
+
+    def wheel(self, point, delta_y, modifiers=0):
+        """One wheel event over the canvas point (a trackpad pinch is one with Ctrl, 2)."""
+        left, top = self.canvas_origin()[:2]
+        self.send("Input.dispatchMouseEvent", {"type": "mouseWheel", "x": left + point[0],
+                                               "y": top + point[1], "deltaX": 0,
+                                               "deltaY": delta_y, "modifiers": modifiers})
+
+    def touch(self, steps, each=None):
+        """Fingers on the canvas: each step maps a finger's number to its canvas point; a finger
+        new in a step comes down there, one missing from it is lifted (at its last point), the
+        others move. The steps end with every finger lifted. each(i), when given, is called after
+        the i-th step."""
+        if not getattr(self, "touch_on", False):
+            self.send("Emulation.setTouchEmulationEnabled", {"enabled": True,
+                                                              "maxTouchPoints": 5})
+            self.touch_on = True
+        left, top = self.canvas_origin()[:2]
+
+        def points(fingers):
+            return [{"x": left + p[0], "y": top + p[1], "id": n}
+                    for n, p in sorted(fingers.items())]
+
+        down = {}
+        for i, step in enumerate(list(steps) + [{}]):
+            moved = {n: p for n, p in step.items() if n in down and down[n] != p}
+            if moved:
+                down.update(moved)
+                self.send("Input.dispatchTouchEvent", {"type": "touchMove",
+                                                       "touchPoints": points(down)})
+            lifted = [n for n in down if n not in step]
+            if lifted:
+                for n in lifted:
+                    del down[n]
+                self.send("Input.dispatchTouchEvent", {"type": "touchEnd",
+                                                       "touchPoints": points(down)})
+            added = {n: p for n, p in step.items() if n not in down}
+            if added:
+                down.update(added)
+                self.send("Input.dispatchTouchEvent", {"type": "touchStart",
+                                                       "touchPoints": points(down)})
+            if each and i < len(steps):
+                each(i)
 
     # Pictures ---------------------------------------------------------------------------------
     def screenshot(self, path=None):

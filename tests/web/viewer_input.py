@@ -1,10 +1,13 @@
 #!/usr/bin/python3
 """In a real browser: the viewer's page opened from file:// in headless chromium, driven with real
-key and mouse events. Every event the native viewer draws a frame for must write exactly one frame
-to the console, each line one console.log, and each frame must match the independent model the X
-tests use; keys go by the character typed on any layout, drags that leave the canvas go on until
-the release, a right drag opens no context menu, and the panel beside the canvas shows the last
-frame's trace."""
+key and mouse events. Every GLUT event the program gets that the native viewer draws a frame for
+must write exactly one frame to the console, each line one console.log, and each frame must match
+the independent model the X tests use; keys go by the character typed on any layout, and by the
+key's place where a layout types what GLUT cannot carry (Cyrillic, Greek); a drag's positions
+reach the program in order, at most one an animation frame, never its last one lost; drags that
+leave the canvas go on until the release; a right drag opens no context menu; the panel beside the
+canvas shows the last frame's trace; and the keys the viewer takes no callback for (PageDown, the
+arrows, Home, End) scroll the page as on any other page."""
 
 import os
 import sys
@@ -13,6 +16,7 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
+import glut_record  # noqa: E402
 import harness  # noqa: E402
 import model  # noqa: E402
 
@@ -27,11 +31,15 @@ KEYS = [
     (".", "Period", 190, 0, "."), (">", "Period", 190, SHIFT, ">"),
     (",", "Comma", 188, 0, ","), ("<", "Comma", 188, SHIFT, "<"),
     # Other layouts: the German key beside the left shift, AZERTY's a where QWERTY has q, a
-    # minus with Firefox's key code, a French é (Latin-1, unbound: a frame), a Cyrillic letter
-    # (not Latin-1: freeglut on X passes nothing on, so no frame).
+    # minus with Firefox's key code, a French é (Latin-1, unbound: a frame). Letters beyond
+    # Latin-1, which GLUT cannot carry, are the US key at their place: Cyrillic й and Й on KeyQ
+    # raise the projection vector's x, Cyrillic ж on Semicolon is ';' (unbound: a frame), Greek
+    # ς on KeyW raises y; Greek's own ';' on KeyQ is a character GLUT carries, and stays ';'.
     ("<", "IntlBackslash", 226, 0, "<"), ("a", "KeyQ", 81, 0, "a"),
     ("-", "Minus", 173, 0, "-"), ("\u00e9", "Digit2", 50, 0, "\u00e9"),
-    ("\u0436", "Semicolon", 186, 0, None),
+    ("\u0439", "KeyQ", 81, 0, "q"), ("\u0419", "KeyQ", 81, SHIFT, "Q"),
+    ("\u0436", "Semicolon", 186, 0, ";"), ("\u03c2", "KeyW", 87, 0, "w"),
+    (";", "KeyQ", 81, 0, ";"), ("\u0447", "KeyX", 88, CTRL, "\x18"),
     ("c", "KeyC", 67, 0, "c"), ("c", "KeyC", 67, 0, "c"), ("b", "KeyB", 66, 0, "b"),
     ("x", "KeyX", 88, 0, "x"), ("v", "KeyV", 86, 0, "v"), ("o", "KeyO", 79, 0, "o"),
     ("o", "KeyO", 79, 0, "o"), ("l", "KeyL", 76, 0, "l"), ("z", "KeyZ", 90, 0, "z"),
@@ -58,6 +66,17 @@ DRAGS = [
 ]
 
 
+def drag_groups(events):
+    """The events of each drag: from a button going down to that button coming up."""
+    groups, current = [], []
+    for event in events:
+        current.append(event)
+        if event[0] == "mouse" and event[2] == glut_record.UP:
+            groups.append(current)
+            current = []
+    return groups, current
+
+
 class ViewerInputTest(harness.TestCase):
 
     def test_events_and_frames(self):
@@ -72,22 +91,34 @@ class ViewerInputTest(harness.TestCase):
                 self.assertEqual(len(want), 1, "frames at start")
             page.evaluate("window.hmMenus = []; window.addEventListener('contextmenu', "
                           "function(e) { hmMenus.push(e.defaultPrevented); });")
+            glut_record.start(page)
 
+            chars = []
             for key, code, key_code, modifiers, char in KEYS:
                 page.key(key, code=code, key_code=key_code, modifiers=modifiers)
                 if char is not None:
+                    chars.append(char)
                     want.append(expected.key(char))
                 page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
                               "frame %d" % len(want))
             for button, points in DRAGS:
                 page.drag(button, points)
-                expected.press(button, *points[0])
-                for x, y in points[1:]:
-                    want.append(expected.motion(x, y))
-                page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                              "frame %d" % len(want))
-                expected.press(button, *points[-1])  # the release is a button event too
             page.settle()
+            events = glut_record.take(page)
+            keys = [e for e in events if e[0] == "key"]
+            with self.subTest("the keys the program got"):
+                self.assertEqual([chr(e[1]) for e in keys], chars)
+            groups, rest = drag_groups([e for e in events if e[0] != "key"])
+            with self.subTest("the drags the program got"):
+                self.assertEqual((len(groups), rest), (len(DRAGS), []))
+                problems = []
+                for n, (group, (button, points)) in enumerate(zip(groups, DRAGS)):
+                    problems += glut_record.drag_problems(group, button, points[0],
+                                                          [tuple(p) for p in points[1:]],
+                                                          points[-1], "drag %d" % (n + 1))
+                self.assertNoProblems(problems)
+            for group in groups:
+                want += glut_record.replay(expected, group)
             frames = browser.cut_frames(page.console())
             with self.subTest("keys and drags"):
                 self.assertEqual(len(frames), len(want),
@@ -112,19 +143,26 @@ class ViewerInputTest(harness.TestCase):
                 self.assertTrue(menus, "no contextmenu event came: the check saw nothing")
                 self.assertTrue(all(menus), "context menus let through: %s" % menus)
 
-            # A burst of 200 motion events in one drag: not one may be lost or merged.
+            # A burst of 200 positions in one drag, all sent before the page's next frames, as
+            # a 1000 Hz mouse gives them: the program gets the newest at most once an animation
+            # frame, in order, and the last one always.
             before = len(frames)
+            page.evaluate("window.hmTicks = 0; (function tick() { hmTicks++; "
+                          "requestAnimationFrame(tick); })(); true")
             burst = [(200, 300)] + [(200 + i, 300 + (i % 7)) for i in range(1, 201)]
-            page.drag(0, burst)
-            expected.press(0, *burst[0])
-            burst_want = [expected.motion(x, y) for x, y in burst[1:]]
-            page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= before + 200, 60,
-                          "the burst's frames")
+            page.drag(0, burst, burst=True)
+            ticks = page.evaluate("hmTicks")
             page.settle()
-            after = browser.cut_frames(page.console())
+            events = glut_record.take(page)
+            motions = [e for e in events if e[0] == "motion"]
             with self.subTest("burst"):
-                self.assertEqual(len(after) - before, 200,
-                                 "%d frames for 200 motion events" % (len(after) - before))
+                self.assertNoProblems(glut_record.drag_problems(
+                    events, 0, burst[0], burst[1:], burst[-1], "burst"))
+                self.assertLessEqual(len(motions), ticks + 1,
+                                     "%d motions in %d animation frames" % (len(motions), ticks))
+                after = browser.cut_frames(page.console())
+                burst_want = glut_record.replay(expected, events)
+                self.assertEqual(len(after) - before, len(burst_want))
                 problems = []
                 for i, (got, exp) in enumerate(zip(after[before:], burst_want)):
                     problems += harness.compare_lines(got, exp, "burst frame %d" % (i + 1))
@@ -132,6 +170,35 @@ class ViewerInputTest(harness.TestCase):
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())
             page.screenshot(os.path.join(self.artifacts, "after_input.png"))
+
+    def test_keys_the_viewer_does_not_take_scroll_the_page(self):
+        browser.require_page(self.page)
+        # Without the scroll animations, each key's scroll has ended when the next key comes.
+        with browser.Browser(self.artifacts, ["--disable-smooth-scrolling"]) as chromium:
+            page = chromium.open(self.page, width=1000, height=400)
+            page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= 1, 60, "first frame")
+            page.evaluate("window.hmKept = []; window.addEventListener('keydown', function(e) "
+                          "{ hmKept.push([e.key, e.defaultPrevented]); }); true")
+            bottom = page.evaluate("document.documentElement.scrollHeight - innerHeight")
+            self.assertGreater(bottom, 100, "the page is too short to scroll at 1000x400")
+            steps = [("PageDown", "PageDown", 34, lambda y: y > 0),
+                     ("End", "End", 35, lambda y: y == bottom),
+                     ("ArrowUp", "ArrowUp", 38, lambda y: 0 < y < bottom),
+                     ("Home", "Home", 36, lambda y: y == 0),
+                     ("ArrowDown", "ArrowDown", 40, lambda y: y > 0)]
+            for key, code, key_code, where in steps:
+                page.key(key, code=code, key_code=key_code)
+                with self.subTest(key=key):
+                    try:
+                        page.wait_for(lambda lines: where(page.evaluate("scrollY")), 5,
+                                      "the page to scroll")
+                    except browser.BrowserError as error:
+                        self.fail("%s: scrollY %s of %d: %s" % (key, page.evaluate("scrollY"),
+                                                                bottom, error))
+            with self.subTest("none of them was cancelled"):
+                self.assertEqual(page.evaluate("hmKept"), [[k[0], False] for k in steps])
+            with self.subTest("and the viewer drew nothing for them"):
+                self.assertEqual(len(browser.cut_frames(page.console())), 1)
 
 
 if __name__ == "__main__":

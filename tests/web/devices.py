@@ -1,0 +1,213 @@
+#!/usr/bin/python3
+"""In a real browser: the pages under the devices their users have, in headless chromium with
+touch emulation and real DevTools input. On the viewer and on the net page, one finger orbits
+(its first move reaching the program: no slop), two fingers moving together pan with the middle
+button at their centroid, and a pinch zooms as a right drag (the fingers' distance growing by d
+moves it up by d); a one-button mouse pans with Shift or Alt and zooms with Ctrl or Meta; a
+trackpad pinch (a wheel with Ctrl) zooms as a right drag of its distance without zooming the
+page, and a plain wheel scrolls the page. Each time the GLUT events the program got are checked
+against the device's positions by those rules, and then the program's output against the
+independent model fed those events: the viewer's trace frame by frame, the net's picture at the
+pixels ray-cast from the camera the model gives."""
+
+import math
+import os
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
+import browser  # noqa: E402
+import glut_record  # noqa: E402
+import harness  # noqa: E402
+import model  # noqa: E402
+import net_window  # noqa: E402
+
+ALT, CTRL, META, SHIFT = 1, 2, 4, 8  # DevTools modifier bits
+DOWN, UP = glut_record.DOWN, glut_record.UP
+
+# Touch gestures on the canvas: the fingers' places, step by step (each step one animation frame
+# or less apart), every finger lifted at the end.
+ORBIT = [{0: (400, 300)}, {0: (402, 300)}] + [{0: (402 + 12 * k, 300 - 5 * k)} for k in range(1, 9)]
+PAN = [{0: (350, 300), 1: (450, 300)}] + [{0: (350 + 20 * k, 300 + 10 * k),
+                                           1: (450 + 20 * k, 300 + 10 * k)} for k in range(1, 7)]
+PINCH = [{0: (350, 300), 1: (450, 300)}] + [{0: (350 - 10 * k, 300), 1: (450 + 10 * k, 300)}
+                                            for k in range(1, 6)]
+
+
+def pair(step):
+    return step[0], step[1]
+
+
+def gesture_problems(events, gesture, label):
+    """The events of one gesture, by the rules of the page's touch: one finger is the left
+    button at the finger, two the middle button at their centroid or the right one moving up by
+    their distance's growth, pressed where the fingers came down. Fingers come down and go up
+    one at a time, each a change of gesture: two put down together begin with a left press and
+    release at the first, and lifting both ends with the button released and a left press and
+    release at the finger lifted last."""
+    if len(gesture[0]) == 1:
+        points = [s[0] for s in gesture]
+        return glut_record.drag_problems(events, 0, points[0], points[1:], points[-1], label)
+    two = [pair(s) for s in gesture]
+    spread = abs(math.dist(*two[-1]) - math.dist(*two[0]))
+    button = 2 if spread > 0 else 1
+    positions = (glut_record.pinch_positions if button == 2 else glut_record.pan_positions)(two)
+    def click(pair, places):
+        return (len(pair) == 2 and pair[0][:3] == ("mouse", 0, DOWN)
+                and pair[1][:3] == ("mouse", 0, UP) and pair[0][3:] == pair[1][3:]
+                and pair[0][3:] in places)
+
+    first = [tuple(math.floor(c) for c in gesture[0][0])]
+    last = [(math.floor(p[0]), math.floor(p[1])) for p in two[-1]]
+    problems = []
+    if not click(events[:2], first):
+        problems.append("%s: two fingers put down begin with %s, not a left press and release "
+                        "at %s" % (label, events[:2], first))
+    if not click(events[-2:], last):
+        problems.append("%s: lifting the fingers ends with %s, not a left press and release at "
+                        "one of %s" % (label, events[-2:], last))
+    return problems + glut_record.drag_problems(events[2:-2], button, positions[0], positions[1:],
+                                                positions[-1], label)
+
+
+class DevicesTest(harness.TestCase):
+
+    def open(self, chromium, name, **size):
+        path = os.path.join(self.pages, name)
+        browser.require_page(path)
+        page = chromium.open(path, **size)
+        page.wait_for(lambda lines: len(lines) >= 1, 60, "the first frame")
+        page.settle(quiet=0.3)
+        glut_record.start(page)
+        return page
+
+    def touch(self, page, gesture, frames_before):
+        """The gesture, waiting for the viewer's frame of the one-finger move that tests the
+        slop; then every GLUT event it gave."""
+        def each(i):
+            if len(gesture[0]) == 1 and i == 1:
+                page.wait_for(lambda lines: len(browser.cut_frames(lines)) > frames_before, 10,
+                              "the frame of the first small move")
+        page.touch(gesture, each=each if frames_before is not None else None)
+        page.settle(quiet=0.3)
+        return glut_record.take(page)
+
+    def test_viewer_touch(self):
+        viewer = model.Viewer()
+        with browser.Browser(self.artifacts) as chromium:
+            page = self.open(chromium, "hypermeridian.html")
+            want = [viewer.frame()]
+            for label, gesture in (("orbit", ORBIT), ("pan", PAN), ("pinch", PINCH)):
+                before = dict(eye=list(viewer.eye), center=list(viewer.center),
+                              distance=viewer.distance())
+                events = self.touch(page, gesture, len(want))
+                with self.subTest(gesture=label, check="the GLUT events"):
+                    self.assertNoProblems(gesture_problems(events, gesture, label))
+                    if label == "orbit":
+                        self.assertEqual(events[1], ("motion", 402, 300),
+                                         "the first 2-pixel move did not reach the program")
+                want += glut_record.replay(viewer, events)
+                with self.subTest(gesture=label, check="what it did"):
+                    if label == "orbit":
+                        self.assertNotEqual(viewer.eye, before["eye"])
+                        self.assertAlmostEqual(viewer.distance(), before["distance"], places=4)
+                    elif label == "pan":
+                        self.assertNotEqual(viewer.center, before["center"])
+                    else:
+                        self.assertLess(viewer.distance(), before["distance"], "no zoom in")
+                frames = browser.cut_frames(page.console())
+                with self.subTest(gesture=label, check="the trace"):
+                    self.assertEqual(len(frames), len(want))
+                    problems = []
+                    for i, (got, exp) in enumerate(zip(frames, want)):
+                        problems += harness.compare_lines(got, exp, "%s frame %d" % (label, i))
+                    self.assertNoProblems(problems)
+            with self.subTest("no script errors"):
+                self.assertNoProblems(page.errors())
+
+    def test_net_touch(self):
+        net = glut_record.net_start()
+        with browser.Browser(self.artifacts) as chromium:
+            page = self.open(chromium, "hypermeridian-net.html")
+            for label, gesture in (("orbit", ORBIT), ("pan", PAN), ("pinch", PINCH)):
+                events = self.touch(page, gesture, None)
+                with self.subTest(gesture=label, check="the GLUT events"):
+                    self.assertNoProblems(gesture_problems(events, gesture, label))
+                glut_record.replay(net, events)
+                camera = harness.window_camera("hypermeridian-net", net.eye, net.center,
+                                               [0.0, 1.0, 0.0])
+                image = harness.Image(page.screenshot(os.path.join(self.artifacts,
+                                                                   "net_" + label + ".png")))
+                with self.subTest(gesture=label, check="the picture"):
+                    self.assertNoProblems(net_window.check_picture(image, "net", 180, label,
+                                                                   camera))
+            with self.subTest("no script errors"):
+                self.assertNoProblems(page.errors())
+
+    def test_one_button_mouse_and_trackpad(self):
+        viewer = model.Viewer()
+        with browser.Browser(self.artifacts) as chromium:
+            page = self.open(chromium, "hypermeridian.html", width=1000, height=700)
+            page.evaluate("window.hmWheels = []; window.addEventListener('wheel', function(e) "
+                          "{ hmWheels.push([e.ctrlKey, e.defaultPrevented]); }); true")
+            want = [viewer.frame()]
+
+            def wait_frames():
+                page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 10,
+                              "frame %d" % len(want))
+
+            # (modifiers, the GLUT button a left drag is then, its points)
+            drags = [(SHIFT, 1, [(400, 300), (380, 300), (350, 320), (351, 341)]),
+                     (ALT, 1, [(400, 300), (430, 290), (460, 260)]),
+                     (CTRL, 2, [(400, 300), (400, 290), (400, 270), (400, 280)]),
+                     (META, 2, [(400, 300), (400, 320), (400, 310)])]
+            for modifiers, button, points in drags:
+                # Each move waits for its frame: every position reaches the program.
+                page.drag(0, points, modifiers=modifiers,
+                          each=lambda i: page.wait_for(
+                              lambda lines: len(browser.cut_frames(lines)) >= len(want) + i + 1,
+                              10, "a drag's frame"))
+                page.settle(quiet=0.2)
+                events = glut_record.take(page)
+                with self.subTest(modifiers=modifiers):
+                    self.assertEqual(events, [("mouse", button, DOWN) + points[0]]
+                                     + [("motion",) + p for p in points[1:]]
+                                     + [("mouse", button, UP) + points[-1]])
+                want += glut_record.replay(viewer, events)
+
+            # A trackpad pinch: out by 30 pixels (zoom in), then in by 12.
+            for delta in (-30, 12):
+                page.wheel((500, 200), delta, modifiers=CTRL)
+                page.settle(quiet=0.2)
+                events = glut_record.take(page)
+                with self.subTest(pinch=delta):
+                    self.assertEqual(events, [("mouse", 2, DOWN, 500, 200),
+                                              ("motion", 500, 200 + delta),
+                                              ("mouse", 2, UP, 500, 200 + delta)])
+                want += glut_record.replay(viewer, events)
+            frames = browser.cut_frames(page.console())
+            with self.subTest("the trace"):
+                self.assertEqual(len(frames), len(want))
+                problems = []
+                for i, (got, exp) in enumerate(zip(frames, want)):
+                    problems += harness.compare_lines(got, exp, "frame %d" % i)
+                self.assertNoProblems(problems)
+
+            # A plain wheel is the wheel's buttons to the program, and scrolls the page.
+            page.wheel((500, 200), 120)
+            page.wait_for(lambda lines: page.evaluate("scrollY") > 0, 10, "the page to scroll")
+            events = glut_record.take(page)
+            with self.subTest("a plain wheel"):
+                self.assertEqual(events, [("mouse", 4, DOWN, 500, 200),
+                                          ("mouse", 4, UP, 500, 200)])
+            with self.subTest("the pinch was the program's, the plain wheel the page's"):
+                self.assertEqual(page.evaluate("hmWheels"),
+                                 [[True, True], [True, True], [False, False]])
+                self.assertEqual(page.evaluate("visualViewport.scale"), 1)
+            with self.subTest("no script errors"):
+                self.assertNoProblems(page.errors())
+
+
+if __name__ == "__main__":
+    harness.main(["pages", "artifacts"])
