@@ -24,7 +24,12 @@ import model  # noqa: E402
 import net_window  # noqa: E402
 
 ALT, CTRL, META, SHIFT = 1, 2, 4, 8  # DevTools modifier bits
+WINDOW = harness.window_size("hypermeridian")
 DOWN, UP = glut_record.DOWN, glut_record.UP
+
+# Every wheel event the page saw: whether it had Ctrl, and whether the page cancelled it.
+WHEELS = ("window.hmWheels = []; window.addEventListener('wheel', function(e) "
+          "{ hmWheels.push([e.ctrlKey, e.defaultPrevented]); }); true")
 
 # Touch gestures on the canvas: the fingers' places, step by step (each step one animation frame
 # or less apart), every finger lifted at the end.
@@ -73,12 +78,15 @@ def gesture_problems(events, gesture, label):
 
 class DevicesTest(harness.TestCase):
 
-    def open(self, chromium, name, **size):
+    def open(self, chromium, name, full_size=True, **size):
         path = os.path.join(self.pages, name)
         browser.require_page(path)
         page = chromium.open(path, **size)
         page.wait_for(lambda lines: len(lines) >= 1, 60, "the first frame")
         page.settle(quiet=0.3)
+        if full_size:
+            # The gestures are in the program's window pixels: the canvas must show it 1:1.
+            self.assertEqual(page.canvas_origin()[2:], list(WINDOW), "the canvas is scaled")
         glut_record.start(page)
         return page
 
@@ -148,9 +156,8 @@ class DevicesTest(harness.TestCase):
     def test_one_button_mouse_and_trackpad(self):
         viewer = model.Viewer()
         with browser.Browser(self.artifacts) as chromium:
-            page = self.open(chromium, "hypermeridian.html", width=1000, height=700)
-            page.evaluate("window.hmWheels = []; window.addEventListener('wheel', function(e) "
-                          "{ hmWheels.push([e.ctrlKey, e.defaultPrevented]); }); true")
+            page = self.open(chromium, "hypermeridian.html")
+            page.evaluate(WHEELS)
             want = [viewer.frame()]
 
             def wait_frames():
@@ -194,17 +201,28 @@ class DevicesTest(harness.TestCase):
                     problems += harness.compare_lines(got, exp, "frame %d" % i)
                 self.assertNoProblems(problems)
 
-            # A plain wheel is the wheel's buttons to the program, and scrolls the page.
-            page.wheel((500, 200), 120)
+            with self.subTest("the pinch was the program's, not the page's"):
+                self.assertEqual(page.evaluate("hmWheels"), [[True, True], [True, True]])
+                self.assertEqual(page.evaluate("visualViewport.scale"), 1)
+            with self.subTest("no script errors"):
+                self.assertNoProblems(page.errors())
+
+    def test_plain_wheel_scrolls_the_page(self):
+        with browser.Browser(self.artifacts) as chromium:
+            # A short viewport, so that the page has somewhere to scroll.
+            page = self.open(chromium, "hypermeridian.html", full_size=False, width=1000,
+                             height=400)
+            page.evaluate(WHEELS)
+            self.assertGreater(page.evaluate("document.documentElement.scrollHeight - "
+                                             "innerHeight"), 100, "nowhere to scroll")
+            page.wheel((100, 50), 120)
             page.wait_for(lambda lines: page.evaluate("scrollY") > 0, 10, "the page to scroll")
             events = glut_record.take(page)
-            with self.subTest("a plain wheel"):
-                self.assertEqual(events, [("mouse", 4, DOWN, 500, 200),
-                                          ("mouse", 4, UP, 500, 200)])
-            with self.subTest("the pinch was the program's, the plain wheel the page's"):
-                self.assertEqual(page.evaluate("hmWheels"),
-                                 [[True, True], [True, True], [False, False]])
-                self.assertEqual(page.evaluate("visualViewport.scale"), 1)
+            with self.subTest("the program gets the wheel's button"):
+                self.assertEqual([e[:3] for e in events], [("mouse", 4, DOWN), ("mouse", 4, UP)])
+                self.assertEqual(events[0][3:], events[1][3:])
+            with self.subTest("and the page its scrolling"):
+                self.assertEqual(page.evaluate("hmWheels"), [[False, False]])
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())
 
