@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "affine/point_map.h"
 #include "common/escape.h"
 #include "common/number_text.h"
+#include "common/numeric.h"
 #include "common/trace.h"
 #include "figures/net_faces.h"
 #include "hyper/projection.h"
@@ -36,8 +38,7 @@ namespace py = pybind11;
 namespace {
 
 // The loader writes its console lines to traceStream; while a file is read they go into memory,
-// so Python decides whether anyone sees them. The GIL is held throughout, so no other thread
-// of this interpreter writes a trace line meanwhile.
+// so Python decides whether anyone sees them. consoleMutex() keeps other reads out meanwhile.
 class ConsoleCapture {
   public:
     ConsoleCapture() : previous_(traceStream) {
@@ -95,19 +96,36 @@ py::object collectionWarningType;
     throw py::value_error(message);
 }
 
-std::string shapeText(const py::array& a) {
+using Shape = std::vector<py::ssize_t>;
+
+std::string shapeText(const Shape& shape) {
     std::string text = "(";
-    for (py::ssize_t i = 0; i < a.ndim(); ++i) {
-        text += (i > 0 ? ", " : "") + std::to_string(a.shape(i));
+    for (std::size_t i = 0; i < shape.size(); ++i) {
+        text += (i > 0 ? ", " : "") + std::to_string(shape[i]);
     }
-    return text + (a.ndim() == 1 ? ",)" : ")");
+    return text + (shape.size() == 1 ? ",)" : ")");
 }
 
-std::string indexText(py::ssize_t flat, py::ssize_t columns, bool rows) {
-    if (!rows) {
-        return "[" + std::to_string(flat) + "]";
+Shape shapeOf(const py::array& a) {
+    return Shape(a.shape(), a.shape() + a.ndim());
+}
+
+// Element `flat` of a C-ordered array, counted over its first `dims` dimensions, as Python
+// indexes it: "[3, 5, 2]"; empty for no dimensions (a single point is named by itself).
+std::string indexText(const Shape& shape, std::size_t dims, py::ssize_t flat) {
+    if (dims == 0) {
+        return "";
     }
-    return "[" + std::to_string(flat / columns) + ", " + std::to_string(flat % columns) + "]";
+    std::vector<py::ssize_t> at(dims);
+    for (std::size_t d = dims; d-- > 0;) {
+        at[d] = flat % shape[d];
+        flat /= shape[d];
+    }
+    std::string text = "[";
+    for (std::size_t d = 0; d < dims; ++d) {
+        text += (d > 0 ? ", " : "") + std::to_string(at[d]);
+    }
+    return text + "]";
 }
 
 // Python's own spelling of a value the user gave (nan, inf, 1e+39). A float32 has the overload
@@ -135,52 +153,115 @@ std::uint64_t nonFiniteCount(const float* values, py::ssize_t count) {
     return bad;
 }
 
-// Any array-like of real numbers as a C-contiguous float32 array of the given shape: (N, 4)
-// for rows of points (columns 4), or (4,) for a vector (columns 0 means one row of 4 values).
+// NumPy's asarray, looked up once: a lookup per call would cost more than mapping a point.
+// Never freed, as the interpreter may be gone when static objects are destroyed.
+py::object& numpyAsarray() {
+    static py::object* asarray = new py::object(py::module_::import("numpy").attr("asarray"));
+    return *asarray;
+}
+
+// Points as the kernels read them: C-contiguous float32 values of shape (..., 4) (a single
+// point (4,) among them), laid out as Point4 after Point4, held by `owner`.
+struct PointArray {
+    py::object owner;
+    const float* data = nullptr;
+    Shape shape;
+    py::ssize_t count = 0; // points
+    // Whether the values were checked to be finite on the way in (a converted array); a float32
+    // array the caller passed is checked piece by piece as the kernel reads it, so that the
+    // check reads memory the kernel then finds in the cache.
+    bool checked = false;
+
+    const Point4* points() const {
+        // Point4 is four floats, x to q, with nothing between them.
+        static_assert(sizeof(Point4) == 4 * sizeof(float), "Point4 is four packed floats");
+        return reinterpret_cast<const Point4*>(data);
+    }
+    const float* values() const { return data; }
+    std::string pointIndex(py::ssize_t point) const {
+        return indexText(shape, shape.size() - 1, point);
+    }
+    std::string elementIndex(py::ssize_t element) const {
+        return indexText(shape, shape.size(), element);
+    }
+};
+
+// A result of the leading shape of `in` and `columns` coordinates a point.
+py::array_t<float> resultLike(const PointArray& in, py::ssize_t columns) {
+    Shape shape = in.shape;
+    shape.back() = columns;
+    return py::array_t<float>(shape);
+}
+
+[[noreturn]] void raiseNonFinite(const std::string& name, const std::string& index, float value) {
+    raiseValueError(name + index + " is " + floatText(value) +
+                    ": only finite numbers are accepted");
+}
+
+// The first of the n values from `first` on that is not finite, as an error; called once a
+// count found one.
+[[noreturn]] void raiseFirstNonFinite(const PointArray& in, const char* name, py::ssize_t first,
+                                      py::ssize_t n) {
+    const float* values = in.values();
+    for (py::ssize_t i = first; i < first + n; ++i) {
+        if (!std::isfinite(values[i])) {
+            raiseNonFinite(name, in.elementIndex(i), values[i]);
+        }
+    }
+    raiseValueError(std::string(name) + " holds a value that is not finite");
+}
+
+// Any array-like of real numbers as points: shape (..., 4), or exactly (4,) for a vector.
 // Infinities, NaN and values beyond single precision are refused, as the collection file
 // loader refuses them; NumPy's own cast would pass them on or make infinities of them.
-py::array_t<float> floatArray(const py::handle& source, const char* name, bool rows) {
-    const py::module_ numpy = py::module_::import("numpy");
+PointArray pointArray(const py::handle& source, const char* name, bool vector) {
+    PointArray result;
     py::array a;
-    try {
-        a = numpy.attr("asarray")(source);
-    } catch (py::error_already_set& e) {
-        if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) {
-            throw;
+    // The common case first, with no call into NumPy: a C-contiguous float32 array.
+    const bool floats = py::array_t<float, py::array::c_style>::check_(source);
+    if (floats) {
+        a = py::reinterpret_borrow<py::array>(source);
+    } else {
+        try {
+            a = numpyAsarray()(source);
+        } catch (py::error_already_set& e) {
+            if (!e.matches(PyExc_ValueError) && !e.matches(PyExc_TypeError)) {
+                throw;
+            }
+            raiseValueError(std::string(name) + " cannot be read as an array of numbers: " +
+                            py::str(e.value()).cast<std::string>());
         }
-        raiseValueError(std::string(name) + " cannot be read as an array of numbers: " +
-                        py::str(e.value()).cast<std::string>());
     }
-    const bool shapeOk = rows ? a.ndim() == 2 && a.shape(1) == 4 : a.ndim() == 1 && a.shape(0) == 4;
+    result.shape = shapeOf(a);
+    const bool shapeOk = vector ? result.shape.size() == 1 && result.shape[0] == 4
+                                : !result.shape.empty() && result.shape.back() == 4;
     if (!shapeOk) {
-        raiseValueError(std::string(name) + " must have shape " + (rows ? "(N, 4)" : "(4,)") +
-                        ", not " + shapeText(a));
+        raiseValueError(std::string(name) + " must have shape " + (vector ? "(4,)" : "(..., 4)") +
+                        ", not " + shapeText(result.shape));
+    }
+    const py::ssize_t size = a.size();
+    result.count = size / 4;
+    if (floats) {
+        result.data = static_cast<const float*>(a.data());
+        result.owner = std::move(a);
+        return result;
     }
     const char kind = a.dtype().kind();
     if (kind != 'f' && kind != 'i' && kind != 'u') {
-        raiseValueError(std::string(name) + " of shape " + shapeText(a) + " holds " +
+        raiseValueError(std::string(name) + " of shape " + shapeText(result.shape) + " holds " +
                         py::str(a.dtype()).cast<std::string>() +
                         ", not real numbers convertible to float32");
     }
-    const py::ssize_t count = a.size();
-    const bool isFloat32 = kind == 'f' && a.dtype().itemsize() == 4;
-    if (isFloat32) {
-        // Already floats: used as they are when laid out as the kernel reads them (no copy),
-        // checked for values the loader would not have read.
-        auto floats = py::array_t<float, py::array::c_style | py::array::forcecast>::ensure(a);
-        if (!floats) {
+    if (kind == 'f' && a.dtype().itemsize() == 4) {
+        // Floats in another layout (strided, another byte order): one copy as the kernel reads
+        // them, checked by the kernel as the caller's own floats are.
+        auto copy = py::array_t<float, py::array::c_style | py::array::forcecast>::ensure(a);
+        if (!copy) {
             throw py::error_already_set();
         }
-        const float* data = floats.data();
-        if (nonFiniteCount(data, count) != 0) {
-            for (py::ssize_t i = 0; i < count; ++i) {
-                if (!std::isfinite(data[i])) {
-                    raiseValueError(std::string(name) + indexText(i, 4, rows) + " is " +
-                                    floatText(data[i]) + ": only finite numbers are accepted");
-                }
-            }
-        }
-        return floats;
+        result.data = copy.data();
+        result.owner = std::move(copy);
+        return result;
     }
     // Integers and other floats through double, which holds float16, float32 and every integer
     // up to 2^53 exactly; then one rounding to float, checked.
@@ -188,54 +269,73 @@ py::array_t<float> floatArray(const py::handle& source, const char* name, bool r
     if (!doubles) {
         throw py::error_already_set();
     }
-    py::array_t<float> floats(rows ? std::vector<py::ssize_t>{a.shape(0), 4}
-                                   : std::vector<py::ssize_t>{4});
+    py::array_t<float> converted(result.shape);
     const double* in = doubles.data();
-    float* out = floats.mutable_data();
-    for (py::ssize_t i = 0; i < count; ++i) {
+    float* out = converted.mutable_data();
+    for (py::ssize_t i = 0; i < size; ++i) {
         const double d = in[i];
         if (!std::isfinite(d)) {
-            raiseValueError(std::string(name) + indexText(i, 4, rows) + " is " + floatText(d) +
+            raiseValueError(std::string(name) + result.elementIndex(i) + " is " + floatText(d) +
                             ": only finite numbers are accepted");
         }
         if (std::fabs(d) >= kFloatOverflow) {
-            raiseValueError(std::string(name) + indexText(i, 4, rows) + " is " + floatText(d) +
+            raiseValueError(std::string(name) + result.elementIndex(i) + " is " + floatText(d) +
                             ": out of range for float32");
         }
         out[i] = static_cast<float>(d);
     }
-    return floats;
+    result.data = converted.data();
+    result.owner = std::move(converted);
+    result.checked = true;
+    return result;
+}
+
+float finiteFloat(double value, const char* name) {
+    if (!std::isfinite(value) || std::fabs(value) >= kFloatOverflow) {
+        raiseValueError(std::string(name) + " " + floatText(value) + " is not a finite float32");
+    }
+    return static_cast<float>(value);
 }
 
 float finiteStep(double step) {
-    if (!std::isfinite(step) || std::fabs(step) >= kFloatOverflow) {
-        raiseValueError("step " + floatText(step) + " is not a finite float32");
-    }
-    return static_cast<float>(step);
+    return finiteFloat(step, "step");
 }
 
 Point4 vectorOf(const py::handle& source, const char* name) {
-    const py::array_t<float> v = floatArray(source, name, false);
-    Point4 p;
-    p.set(v.at(0), v.at(1), v.at(2), v.at(3));
-    return p;
+    const PointArray v = pointArray(source, name, true);
+    if (!v.checked && nonFiniteCount(v.values(), 4) != 0) {
+        raiseFirstNonFinite(v, name, 0, 4);
+    }
+    return v.points()[0];
 }
 
-const Point4* pointsOf(const py::array_t<float>& a) {
-    // Point4 is four floats, x to q, with nothing between them: a C-contiguous (N, 4) float32
-    // array is laid out as an array of Point4.
-    static_assert(sizeof(Point4) == 4 * sizeof(float), "Point4 is four packed floats");
-    return reinterpret_cast<const Point4*>(a.data());
-}
+// Points are checked and mapped a cache-sized piece at a time.
+constexpr py::ssize_t kPiece = 16384;
+// Below this many points the work is shorter than letting go of the GIL and taking it back.
+constexpr py::ssize_t kReleaseFrom = 2048;
 
-py::array_t<float> newPoints(py::ssize_t count, py::ssize_t columns) {
-    return py::array_t<float>(std::vector<py::ssize_t>{count, columns});
+// Runs work(first, n) over the points a piece at a time, without the GIL where the points are
+// many, so that other Python threads run meanwhile. work returns false to stop.
+template <class Work> void eachPiece(py::ssize_t count, Work work) {
+    auto run = [&] {
+        for (py::ssize_t first = 0; first < count; first += kPiece) {
+            if (!work(first, std::min(kPiece, count - first))) {
+                return;
+            }
+        }
+    };
+    if (count >= kReleaseFrom) {
+        py::gil_scoped_release released;
+        run();
+    } else {
+        run();
+    }
 }
 
 struct Collection {
     AffineCollection collection;
     Point4 vector;
-    py::object path;
+    py::object path = py::none();
     std::string console;
 };
 
@@ -250,41 +350,76 @@ py::array_t<float> matrixArray(const Matrix5& m) {
     return result;
 }
 
-// True when all four coordinates of every point are finite floats (no inf, no NaN).
-bool allFinite(const Point4* points, py::ssize_t count) {
-    return nonFiniteCount(reinterpret_cast<const float*>(points), 4 * count) == 0;
-}
-
-// Points are mapped and checked a cache-sized piece at a time.
-constexpr py::ssize_t kCheckedPiece = 16384;
-
-py::array_t<float> mapPoints(const Collection& c, const py::handle& points, double step) {
-    const py::array_t<float> in = floatArray(points, "points", true);
-    const float s = finiteStep(step);
-    const py::ssize_t count = in.shape(0);
-    py::array_t<float> out = newPoints(count, 4);
-    const Point4* from = pointsOf(in);
-    Point4* to = reinterpret_cast<Point4*>(out.mutable_data());
-    py::ssize_t failed = -1;
-    {
-        py::gil_scoped_release released;
-        const PointMap map(composeCollection(c.collection, s).total);
-        for (py::ssize_t first = 0; first < count && failed < 0; first += kCheckedPiece) {
-            const py::ssize_t n = std::min(kCheckedPiece, count - first);
-            map.mapPoints(from + first, to + first, static_cast<int>(n));
-            if (!allFinite(to + first, n)) {
-                for (py::ssize_t i = first; failed < 0; ++i) {
-                    failed = allFinite(to + i, 1) ? -1 : i;
-                }
-            }
+// The first point among n from `from` with a coordinate that is not finite, or -1.
+py::ssize_t firstNonFinitePoint(const Point4* points, py::ssize_t n) {
+    if (nonFiniteCount(reinterpret_cast<const float*>(points), 4 * n) == 0) {
+        return -1;
+    }
+    for (py::ssize_t i = 0;; ++i) {
+        if (nonFiniteCount(reinterpret_cast<const float*>(points + i), 4) != 0) {
+            return i;
         }
     }
+}
+
+// Where a kernel over points stopped: the first input value that is not finite (an element) or
+// the first point without a finite result. An input value is said first, wherever it lies, as
+// it would be had the whole input been checked before the kernel ran.
+struct PieceFailure {
+    py::ssize_t badInput = -1;  // the first piece holding one
+    py::ssize_t badPoint = -1;  // the point
+    py::ssize_t inputPiece = 0; // the length of that piece
+};
+
+py::array_t<float> mapPoints(const Collection& c, const py::handle& points, double step) {
+    const PointArray in = pointArray(points, "points", false);
+    const float s = finiteStep(step);
+    py::array_t<float> out = resultLike(in, 4);
+    const Point4* from = in.points();
+    Point4* to = reinterpret_cast<Point4*>(out.mutable_data());
+    const PointMap map(composeCollection(c.collection, s).total);
+    PieceFailure failed;
+    eachPiece(in.count, [&](py::ssize_t first, py::ssize_t n) {
+        if (!in.checked && nonFiniteCount(in.values() + 4 * first, 4 * n) != 0) {
+            failed.badInput = first;
+            failed.inputPiece = n;
+            return false;
+        }
+        if (failed.badPoint < 0) {
+            map.mapPoints(from + first, to + first, static_cast<int>(n));
+            const py::ssize_t bad = firstNonFinitePoint(to + first, n);
+            failed.badPoint = bad < 0 ? -1 : first + bad;
+        }
+        return true;
+    });
+    if (failed.badInput >= 0) {
+        raiseFirstNonFinite(in, "points", 4 * failed.badInput, 4 * failed.inputPiece);
+    }
     // hypermeridian-affine refuses such a point rather than write inf or NaN; so does map().
-    if (failed >= 0) {
-        raiseValueError("points[" + std::to_string(failed) + "] " + pointText(from[failed]) +
+    if (failed.badPoint >= 0) {
+        raiseValueError("points" + in.pointIndex(failed.badPoint) + " " +
+                        pointText(from[failed.badPoint]) +
                         " is mapped beyond the range of a float32 at step " + floatText(s));
     }
     return out;
+}
+
+// The loader's console is one stream for the process: one read at a time captures it, whichever
+// thread reads (the GIL is let go during the read, so it no longer keeps them apart).
+std::mutex& consoleMutex() {
+    static std::mutex* mutex = new std::mutex;
+    return *mutex;
+}
+
+// The read itself, without the GIL: a file that is slow to come (a FIFO fed by another Python
+// thread, a slow disk) holds this thread only.
+LoadResult loadCollection(const std::string& name, Collection& c) {
+    py::gil_scoped_release released;
+    const std::lock_guard<std::mutex> lock(consoleMutex());
+    ConsoleCapture capture;
+    const LoadResult result = readAffineFile(name.c_str(), c.collection, c.vector);
+    c.console = capture.text();
+    return result;
 }
 
 Collection readCollection(const py::object& path, bool echo) {
@@ -296,21 +431,28 @@ Collection readCollection(const py::object& path, bool echo) {
     }
     Collection c;
     c.path = fspath;
-    LoadResult result;
-    {
-        ConsoleCapture capture;
-        result = readAffineFile(name.c_str(), c.collection, c.vector);
-        c.console = capture.text();
+    const LoadResult result = loadCollection(name, c);
+    // A Ctrl-C during the read (which cut a blocked read short) is the caller's before anything
+    // the loader made of the file.
+    if (PyErr_CheckSignals() != 0) {
+        throw py::error_already_set();
     }
     if (echo) {
         py::module_::import("sys").attr("stdout").attr("write")(decoded(c.console));
+    }
+    // A file that did not open is an OSError as for any file Python opens (FileNotFoundError,
+    // PermissionError, IsADirectoryError...), with the errno and the name.
+    if (result.outcome == LoadOutcome::NotOpened) {
+        errno = result.openError;
+        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, fspath.ptr());
+        throw py::error_already_set();
     }
     // The program's own lines for what the loader met: its message naming file, line and word
     // where it exits with status 1, its warning for each entry of unknown type where it goes on.
     const std::string shown = shownName(name);
     if (result.outcome != LoadOutcome::Complete) {
         raiseCollectionError(loadProblemMessage(shown, result), fspath, c.console,
-                             result.openError);
+                             result.readError);
     }
     for (int i = 0; i < result.unknownCount; ++i) {
         const std::string warning = unknownEntryMessage(shown, result.unknown[i]);
@@ -325,34 +467,249 @@ py::tuple entryParameters(const AffineEntry& e) {
     return py::make_tuple(e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6);
 }
 
+bool sameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// The float degrees the loader turns into `radians` (degreesToRadians, as it converts a file's
+// angle), if there are any. The conversion only ever grows with its argument, so the floats next
+// to radians' own value in degrees are the only ones that can reach it.
+bool degreesFor(float radians, float& degrees) {
+    const float guess =
+        static_cast<float>(static_cast<double>(radians) * 180.0 / static_cast<double>(kPi));
+    if (!std::isfinite(guess)) {
+        return false;
+    }
+    float d = guess;
+    for (int i = 0; i < 4; ++i) {
+        d = std::nextafter(d, -HUGE_VALF);
+    }
+    for (int i = 0; i < 9; ++i, d = std::nextafter(d, HUGE_VALF)) {
+        if (sameBits(degreesToRadians(d), radians)) {
+            degrees = d;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isRotation(int type) {
+    return type == 3 || type == 6;
+}
+
+// An entry as the loader would store it from a file, or ValueError: types 1, 2, 4 and 5 take
+// five numbers (p5 = p6 = 1 are stored after them), 3 and 6 take seven with p0 the angle in
+// radians as stored (or in degrees, converted as the loader converts the file's), type 0 is an
+// empty slot (what the loader keeps for a type it does not know).
+AffineEntry makeEntry(int type, const py::handle& parameters, bool degrees) {
+    if (type < 0 || type > 6) {
+        raiseValueError("type must be 1 to 6, or 0 for an empty slot, not " + std::to_string(type));
+    }
+    std::vector<float> p;
+    for (const py::handle item : parameters) {
+        double value;
+        try {
+            value = py::cast<double>(item);
+        } catch (const py::cast_error&) {
+            raiseValueError("parameter " + std::to_string(p.size()) + " is " +
+                            py::repr(item).cast<std::string>() + ", not a number");
+        }
+        const std::string name = "parameter " + std::to_string(p.size());
+        p.push_back(finiteFloat(value, name.c_str()));
+    }
+    const std::string what = "an entry of type " + std::to_string(type);
+    AffineEntry e;
+    if (type == 0) {
+        const bool empty = std::all_of(p.begin(), p.end(), [](float v) { return sameBits(v, 0); });
+        if (!(p.empty() || (p.size() == 7 && empty))) {
+            raiseValueError("an empty slot (type 0) holds no parameters (or seven zeros)");
+        }
+        return e;
+    }
+    if (!isRotation(type)) {
+        if (p.size() != 5 && p.size() != 7) {
+            raiseValueError(what + " takes 5 parameters (or 7 ending in 1, 1), not " +
+                            std::to_string(p.size()));
+        }
+        if (p.size() == 7 && (p[5] != 1 || p[6] != 1)) {
+            raiseValueError(what + " stores p5 = p6 = 1 after its five numbers, not " +
+                            floatText(p[5]) + " and " + floatText(p[6]));
+        }
+        e.set(type, p[0], p[1], p[2], p[3], p[4], 1, 1);
+        return e;
+    }
+    if (p.size() != 7) {
+        raiseValueError(what + " takes 7 parameters, not " + std::to_string(p.size()));
+    }
+    float angle = p[0];
+    float unused;
+    if (degrees) {
+        angle = degreesToRadians(p[0]);
+    } else if (!degreesFor(angle, unused)) {
+        const float near = degreesToRadians(
+            static_cast<float>(static_cast<double>(angle) * 180.0 / static_cast<double>(kPi)));
+        raiseValueError(what + ": no angle in degrees that a file can hold is stored as " +
+                        floatText(angle) + " radians (the nearest is " + floatText(near) +
+                        "); give degrees=True to pass the file's degrees");
+    }
+    e.set(type, angle, p[1], p[2], p[3], p[4], p[5], p[6]);
+    return e;
+}
+
+std::string entryRepr(const AffineEntry& e) {
+    return "Entry(type=" + std::to_string(e.type) +
+           ", parameters=" + py::repr(entryParameters(e)).cast<std::string>() + ")";
+}
+
+bool sameEntry(const AffineEntry& a, const AffineEntry& b) {
+    const float pa[7] = {a.p0, a.p1, a.p2, a.p3, a.p4, a.p5, a.p6};
+    const float pb[7] = {b.p0, b.p1, b.p2, b.p3, b.p4, b.p5, b.p6};
+    return a.type == b.type && std::memcmp(pa, pb, sizeof pa) == 0;
+}
+
+int entryCount(const Collection& c) {
+    return std::max(c.collection.count, 0);
+}
+
+bool sameCollection(const Collection& a, const Collection& b) {
+    if (!sameBits(a.vector.x, b.vector.x) || !sameBits(a.vector.y, b.vector.y) ||
+        !sameBits(a.vector.z, b.vector.z) || !sameBits(a.vector.q, b.vector.q) ||
+        entryCount(a) != entryCount(b)) {
+        return false;
+    }
+    for (int i = 0; i < entryCount(a); ++i) {
+        if (!sameEntry(a.collection.entries[i], b.collection.entries[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The stored numbers as bytes, for hashing what equality compares.
+std::string collectionBytes(const Collection& c) {
+    std::string bytes(reinterpret_cast<const char*>(&c.vector), sizeof(Point4));
+    for (int i = 0; i < entryCount(c); ++i) {
+        const AffineEntry& e = c.collection.entries[i];
+        const float p[7] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
+        bytes.append(reinterpret_cast<const char*>(&e.type), sizeof e.type);
+        bytes.append(reinterpret_cast<const char*>(p), sizeof p);
+    }
+    return bytes;
+}
+
+Collection makeCollection(const py::handle& vector, const py::handle& entries) {
+    Collection c;
+    c.vector = vectorOf(vector, "vector");
+    int count = 0;
+    for (const py::handle item : entries) {
+        if (count == kCollectionCapacity) {
+            raiseValueError("a collection holds at most " + std::to_string(kCollectionCapacity) +
+                            " entries");
+        }
+        AffineEntry e;
+        try {
+            e = py::cast<AffineEntry>(item);
+        } catch (const py::cast_error&) {
+            raiseValueError("entry " + std::to_string(count + 1) + " is " +
+                            py::repr(item).cast<std::string>() + ", not an Entry");
+        }
+        c.collection.entries[count++] = e;
+    }
+    c.collection.count = count;
+    return c;
+}
+
+// The collection as the file the loader reads back to the same numbers: each float as its
+// shortest text (which the loader's reader rounds back to the very float), each angle as the
+// degrees the loader turns into the stored radians. An empty slot is written as type 0, which
+// the loader keeps as an empty slot again (with its warning of a type it does not know).
+std::string collectionText(const Collection& c) {
+    const Point4& v = c.vector;
+    std::string text = floatText(v.x) + " " + floatText(v.y) + " " + floatText(v.z) + " " +
+                       floatText(v.q) + "\n" + std::to_string(entryCount(c)) + "\n";
+    for (int i = 0; i < entryCount(c); ++i) {
+        const AffineEntry& e = c.collection.entries[i];
+        if (e.type < 1 || e.type > 6) {
+            text += "0\n";
+            continue;
+        }
+        const float p[7] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
+        text += std::to_string(e.type);
+        const int count = isRotation(e.type) ? 7 : 5;
+        for (int j = 0; j < count; ++j) {
+            float value = p[j];
+            if (j == 0 && isRotation(e.type) && !degreesFor(p[0], value)) {
+                // Every stored angle came from a file's degrees or through makeEntry's check.
+                raiseValueError("entry " + std::to_string(i + 1) + "'s angle " + floatText(p[0]) +
+                                " has no degrees that a file can hold");
+            }
+            text += " " + floatText(value);
+        }
+        text += "\n";
+    }
+    return text;
+}
+
+py::tuple collectionState(const Collection& c) {
+    py::list entries;
+    for (int i = 0; i < entryCount(c); ++i) {
+        const AffineEntry& e = c.collection.entries[i];
+        entries.append(py::make_tuple(e.type, entryParameters(e)));
+    }
+    const Point4& v = c.vector;
+    return py::make_tuple(py::make_tuple(v.x, v.y, v.z, v.q), entries, c.path, decoded(c.console));
+}
+
+Collection collectionFromState(const py::tuple& state) {
+    if (state.size() != 4) {
+        raiseValueError("a pickled Collection holds 4 items, not " + std::to_string(state.size()));
+    }
+    py::list entries;
+    for (const py::handle item : py::reinterpret_borrow<py::object>(state[1])) {
+        const py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
+        entries.append(py::cast(makeEntry(pair[0].cast<int>(), pair[1], false)));
+    }
+    Collection c = makeCollection(state[0], entries);
+    c.path = state[2];
+    c.console = py::str(state[3]).cast<std::string>();
+    return c;
+}
+
 // Every point through one of the projections of hyper/, which say when a point has no finite
 // image; the first such point is named and nothing is returned, as hypermeridian-affine reports
 // such a point instead of writing inf or NaN.
 template <class Projection>
 py::array_t<float> projectEach(const py::handle& points, const std::string& what,
                                Projection projection) {
-    const py::array_t<float> in = floatArray(points, "points", true);
-    const py::ssize_t count = in.shape(0);
-    py::array_t<float> out = newPoints(count, 3);
-    const Point4* from = pointsOf(in);
+    const PointArray in = pointArray(points, "points", false);
+    py::array_t<float> out = resultLike(in, 3);
+    const Point4* from = in.points();
     float* to = out.mutable_data();
-    py::ssize_t failed = -1;
-    {
-        py::gil_scoped_release released;
-        for (py::ssize_t i = 0; i < count; ++i) {
+    PieceFailure failed;
+    eachPiece(in.count, [&](py::ssize_t first, py::ssize_t n) {
+        if (!in.checked && nonFiniteCount(in.values() + 4 * first, 4 * n) != 0) {
+            failed.badInput = first;
+            failed.inputPiece = n;
+            return false;
+        }
+        for (py::ssize_t i = first; i < first + n && failed.badPoint < 0; ++i) {
             Point3 p;
             if (!projection(from[i], p)) {
-                failed = i;
+                failed.badPoint = i;
                 break;
             }
             to[3 * i] = p.x;
             to[3 * i + 1] = p.y;
             to[3 * i + 2] = p.z;
         }
+        return true;
+    });
+    if (failed.badInput >= 0) {
+        raiseFirstNonFinite(in, "points", 4 * failed.badInput, 4 * failed.inputPiece);
     }
-    if (failed >= 0) {
-        raiseValueError("points[" + std::to_string(failed) + "] " + pointText(from[failed]) +
-                        " has no finite image under " + what);
+    if (failed.badPoint >= 0) {
+        raiseValueError("points" + in.pointIndex(failed.badPoint) + " " +
+                        pointText(from[failed.badPoint]) + " has no finite image under " + what);
     }
     return out;
 }
@@ -589,8 +946,9 @@ for an item that could not be read the line, the item (the projection vector,
 the count, entry N), why, and the word itself, e.g.
   move.txt:3: could not read entry 1 (not a number): 'O'
 Attributes: path (the file as given), console (every line the loader wrote,
-its own problem line among them), errno (the system's error number when the
-file did not open, else 0).)",
+its own problem line among them), errno (the system's error number when a
+read failed part way, else 0). A file that does not open raises OSError
+instead (FileNotFoundError, PermissionError...), as Python's open() does.)",
         PyExc_Exception, nullptr));
     if (!collectionErrorType) {
         throw py::error_already_set();
@@ -611,7 +969,23 @@ the line, the entry and its type.)",
     }
     m.attr("CollectionWarning") = collectionWarningType;
 
-    py::class_<AffineEntry>(m, "Entry", "One typed operation of a collection, as loaded.")
+    py::class_<AffineEntry> entry(m, "Entry", R"(Entry(type, parameters, degrees=False)
+
+One typed operation of a collection, as the loader stores it. Built in code
+it takes what a file's entry gives the loader: types 1, 2, 4 and 5 five
+numbers (p5 = p6 = 1 are stored after them; seven ending in 1, 1 are taken
+too), types 3 and 6 seven, with p0 the angle in radians as stored (or with
+degrees=True the file's degrees, converted as the loader converts them),
+type 0 none (an empty slot, what the loader keeps for a type it does not
+know). Entries compare equal when they store the same bits, and pickle.
+
+Raises ValueError for another type, count or parameter that is not a finite
+float32, and for an angle in radians that no degrees a file can hold give.)");
+    entry
+        .def(py::init([](int type, const py::handle& parameters, bool degrees) {
+                 return makeEntry(type, parameters, degrees);
+             }),
+             py::arg("type"), py::arg("parameters") = py::tuple(), py::arg("degrees") = false)
         .def_property_readonly(
             "type", [](const AffineEntry& e) { return e.type; },
             R"(The operation type: 1 scale, 2 translate, 3 rotate, 4 scale by step + p0,
@@ -622,14 +996,43 @@ loader does not know, which does nothing.)")
             R"(The seven parameters p0..p6 as stored (float32 values): for types 3
 and 6 p0 is the angle in radians, converted from the file's degrees; for
 types 1, 2, 4 and 5 p5 = p6 = 1.)")
-        .def("__repr__", [](const AffineEntry& e) {
-            return "Entry(type=" + std::to_string(e.type) +
-                   ", parameters=" + py::repr(entryParameters(e)).cast<std::string>() + ")";
-        });
+        .def("__eq__",
+             [](const AffineEntry& a, const py::object& b) -> py::object {
+                 if (!py::isinstance<AffineEntry>(b)) {
+                     return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                 }
+                 return py::bool_(sameEntry(a, b.cast<const AffineEntry&>()));
+             })
+        .def("__hash__",
+             [](const AffineEntry& e) {
+                 const float p[7] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
+                 return py::hash(
+                     py::make_tuple(e.type, py::bytes(reinterpret_cast<const char*>(p), sizeof p)));
+             })
+        .def(py::pickle(
+            [](const AffineEntry& e) { return py::make_tuple(e.type, entryParameters(e)); },
+            [](const py::tuple& state) {
+                return makeEntry(state[0].cast<int>(), state[1], false);
+            }))
+        .def("__repr__", &entryRepr);
+    entry.attr("__module__") = "hypermeridian";
 
-    py::class_<Collection>(m, "Collection",
-                           "An affine collection file as the loader read it; made by "
-                           "read_collection().")
+    py::class_<Collection> collection(m, "Collection", R"(Collection(vector, entries=())
+
+An affine collection: a projection vector and up to 90 entries, read from a
+file by read_collection() or built in code from the vector (four finite
+numbers) and a sequence of Entry. to_text() writes the file that the loader
+reads back to the same collection. Collections compare equal when they store
+the same numbers, bit for bit (the path and the console are not compared),
+and pickle.
+
+Raises ValueError for a vector that is not four finite float32 numbers, an
+item that is not an Entry, and more than 90 entries.)");
+    collection
+        .def(py::init([](const py::handle& vector, const py::handle& entries) {
+                 return makeCollection(vector, entries);
+             }),
+             py::arg("vector"), py::arg("entries") = py::tuple())
         .def_property_readonly(
             "vector",
             [](const Collection& c) {
@@ -641,22 +1044,41 @@ types 1, 2, 4 and 5 p5 = p6 = 1.)")
                 out[3] = c.vector.q;
                 return v;
             },
-            "The file's projection vector (x, y, z, q), a float32 array of shape (4,).")
+            "The projection vector (x, y, z, q), a float32 array of shape (4,).")
         .def_property_readonly(
             "entries",
             [](const Collection& c) {
                 py::list entries;
-                for (int i = 0; i < c.collection.count; ++i) {
+                for (int i = 0; i < entryCount(c); ++i) {
                     entries.append(py::cast(c.collection.entries[i]));
                 }
                 return entries;
             },
             "The entries in file order, a list of Entry (empty for a count of 0 or less).")
-        .def_readonly("path", &Collection::path, "The file's path as it was given.")
+        .def_readonly("path", &Collection::path,
+                      "The file's path as it was given (None for a collection built in code).")
         .def_property_readonly(
             "console", [](const Collection& c) { return decoded(c.console); },
             R"(The lines the viewer's loader wrote while reading the file (printed only
-when read_collection was called with echo=True).)")
+when read_collection was called with echo=True; empty for one built in code).)")
+        .def("to_text", &collectionText, R"(to_text() -> str
+
+The collection file of this collection, which read_collection() reads back to
+an equal collection: the vector, the count, an entry a line, each number as
+the shortest text that reads back as the same float32, each angle as the
+degrees that the loader turns into the stored radians. An empty slot (type 0)
+is written as type 0, which the loader reads as an empty slot again, with its
+CollectionWarning.)")
+        .def("__eq__",
+             [](const Collection& a, const py::object& b) -> py::object {
+                 if (!py::isinstance<Collection>(b)) {
+                     return py::reinterpret_borrow<py::object>(Py_NotImplemented);
+                 }
+                 return py::bool_(sameCollection(a, b.cast<const Collection&>()));
+             })
+        .def("__hash__",
+             [](const Collection& c) { return py::hash(py::bytes(collectionBytes(c))); })
+        .def(py::pickle(&collectionState, &collectionFromState))
         .def(
             "matrix",
             [](const Collection& c, double step) {
@@ -673,31 +1095,39 @@ Raises ValueError for a step that is not finite.)")
         .def("map", &mapPoints, py::arg("points"), py::arg("step") = 0.0,
              R"(map(points, step=0.0) -> numpy.ndarray
 
-The points, shape (N, 4), mapped by matrix(step): a new float32 array of
-shape (N, 4), the very values hypermeridian-affine writes for the same points
-and step. It is the program's kernel: every product and partial sum rounded
-to float32 in the same order, row 5 dropped, not divided by. Any N, 0
-included.
+The points, of shape (..., 4) (a single point (4,), rows (N, 4), the
+hypermeridian's (41, 21, 4)...), mapped by matrix(step): a new float32 array
+of the same shape, the very values hypermeridian-affine writes for the same
+points and step. It is the program's kernel: every product and partial sum
+rounded to float32 in the same order, row 5 dropped, not divided by. Any
+number of points, none included. Many points are mapped without the GIL.
 
-Raises ValueError for an array that is not (N, 4), not real numbers, or holds
-infinities, NaN or values beyond float32 (named by shape or by element), for a
-step that is not finite, and for a point mapped beyond the range of a float32
-(named by its row), which the program refuses rather than write inf or NaN.)")
-        .def("__len__", [](const Collection& c) { return std::max(c.collection.count, 0); })
+Raises ValueError for an array whose last axis is not 4, that holds no real
+numbers, or holds infinities, NaN or values beyond float32 (named by shape or
+by element), for a step that is not finite, and for a point mapped beyond the
+range of a float32 (named by its index), which the program refuses rather
+than write inf or NaN.)")
+        .def("__len__", &entryCount)
         .def("__repr__", [](const Collection& c) {
             return "<hypermeridian.Collection " + py::repr(c.path).cast<std::string>() + ": " +
-                   std::to_string(std::max(c.collection.count, 0)) + " entries>";
+                   std::to_string(entryCount(c)) + " entries>";
         });
+    collection.attr("__module__") = "hypermeridian";
 
     m.def("read_collection", &readCollection, py::arg("path"), py::arg("echo") = false,
           R"(read_collection(path, echo=False) -> Collection
 
 Reads an affine collection file (a str, bytes or os.PathLike path) with the
 viewer's loader. The loader's console lines are kept in the result's console
-attribute and written to sys.stdout only with echo=True.
+attribute and written to sys.stdout only with echo=True. The read runs
+without the GIL, so other Python threads run meanwhile (one of them may feed
+a FIFO read here); Ctrl-C raises KeyboardInterrupt once the read returns, at
+once where it waits for data.
 
-Raises CollectionError where hypermeridian-affine exits with status 1: a file
-that does not open, an item that cannot be read, more than 90 entries; its
+Raises OSError where the file does not open, as open() does
+(FileNotFoundError for a missing file, IsADirectoryError, PermissionError),
+and CollectionError where hypermeridian-affine refuses a file that opened
+(exit status 1): an item that cannot be read, more than 90 entries; its
 message names the file, line, item and word as the program's does. With
 echo=True the loader's lines are printed first. Warns with CollectionWarning
 for each entry of a type the loader does not know (it is read as the viewer
@@ -716,28 +1146,28 @@ hypermeridian-affine's --hypermeridian figure is the same, group i point k.)");
     m.def("project", &projectPoints, py::arg("points"), py::arg("vector"),
           R"(project(points, vector) -> numpy.ndarray
 
-The viewer's parallel projection: each point of the (N, 4) array slid along
+The viewer's parallel projection: each point of the (..., 4) array slid along
 the vector (x, y, z, q) until q is zero, q dropped:
 (x - q vx / vq, y - q vy / vq, z - q vz / vq), every operation in float32 as
-the viewer forms it. A new float32 array of shape (N, 3): the vertices the
+the viewer forms it. A new float32 array of shape (..., 3): the vertices the
 viewer sends to GL, and hypermeridian-affine's --project X Y Z Q output.
 
 Raises ValueError for points as map() does, for a vector that is not four
 finite numbers or has q = 0, and for a point whose image is not finite, named
-by its row (the viewer would send inf to GL).)");
+by its index (the viewer would send inf to GL).)");
 
     m.def("perspective", &perspectivePoints, py::arg("points"), py::arg("distance"),
           R"(perspective(points, distance) -> numpy.ndarray
 
 The central projection from the eye (0, 0, 0, distance) onto q = 0, as
-hypermeridian-affine's --perspective D: each point of the (N, 4) array goes
+hypermeridian-affine's --perspective D: each point of the (..., 4) array goes
 to where the line from the eye through it meets q = 0, c d / (d - q) for
 c = x, y, z, formed in double and rounded to float32 once. A new float32
-array of shape (N, 3).
+array of shape (..., 3).
 
 Raises ValueError for points as map() does, for a distance that is 0 or not
 finite (it is rounded to float32), and for a point with no finite image (one
-in the eye's plane q = distance, or beyond float32), named by its row.)");
+in the eye's plane q = distance, or beyond float32), named by its index.)");
 
     m.def("stereographic", &stereographicPoints, py::arg("points"),
           R"(stereographic(points) -> numpy.ndarray
@@ -746,10 +1176,10 @@ The stereographic projection of the unit 3-sphere from its pole (0, 0, 0, 1)
 onto q = 0, as hypermeridian-affine's --stereographic: c / (1 - q) for
 c = x, y, z, which is perspective(points, 1) with its rounding (points off
 the sphere get the same central projection). A new float32 array of shape
-(N, 3).
+(..., 3).
 
 Raises ValueError for points as map() does and for a point with no finite
-image (on q = 1, the pole among them), named by its row.)");
+image (on q = 1, the pole among them), named by its index.)");
 
     m.def("unit_sphere", &unitSpherePoints, py::arg("points"),
           R"(unit_sphere(points) -> numpy.ndarray

@@ -9,13 +9,19 @@ Usage: python_module_test.py MODULE_DIR PROGRAM FIXTURES FIRST_FRAME_TOOL"""
 
 import ast
 import doctest
+import errno
 import io
 import math
+import pickle
+import signal
 import os
 import re
 import subprocess
 import sys
 import tempfile
+import textwrap
+import threading
+import time
 import unittest
 import warnings
 
@@ -511,7 +517,6 @@ class Errors(unittest.TestCase):
         # What each message must name, worked out from the file by hand: the line and the word
         # of the token that could not be read (none where the file ended).
         rows = [
-            ("missing file", None, ": cannot open the collection: No such file or directory"),
             ("ends early", "2 0 0 1\n2\n1 1 1",
              ": could not read entry 1 (the file ended); entry 1 began on line 3 (type 1)"),
             ("a letter in the vector", "2 0 x 1\n0\n",
@@ -532,9 +537,8 @@ class Errors(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             for name, text, named in rows:
                 path = os.path.join(folder, name.replace(" ", "_") + ".txt")
-                if text is not None:
-                    with open(path, "w") as f:
-                        f.write(text)
+                with open(path, "w") as f:
+                    f.write(text)
                 with self.subTest(name):
                     result = run_cli([path, "--points", fixture("points.txt")])
                     self.assertEqual(result.returncode, 1)
@@ -549,7 +553,32 @@ class Errors(unittest.TestCase):
                     self.assertEqual(caught.exception.path, path)
                     # The loader's own lines, its problem line among them, as the program wrote.
                     self.assertIn(problems[-1], caught.exception.console.splitlines())
-                    self.assertEqual(caught.exception.errno, 2 if text is None else 0)
+                    self.assertEqual(caught.exception.errno, 0)
+
+    def test_a_file_that_does_not_open_is_an_os_error(self):
+        """As open() says it: the OSError subclass of the system's error, its errno and the
+        name; the program refuses the same file with the same system message."""
+        with tempfile.TemporaryDirectory() as folder:
+            plain = os.path.join(folder, "plain.txt")
+            with open(plain, "w") as f:
+                f.write("2 0 0 1\n0\n")
+            rows = [
+                ("missing", os.path.join(folder, "missing.txt"), FileNotFoundError, errno.ENOENT),
+                ("a folder", folder, IsADirectoryError, errno.EISDIR),
+                ("below a plain file", os.path.join(plain, "x.txt"), NotADirectoryError,
+                 errno.ENOTDIR),
+                ("a name too long", os.path.join(folder, "n" * 300), OSError, errno.ENAMETOOLONG),
+            ]
+            for name, path, kind, number in rows:
+                with self.subTest(name):
+                    with self.assertRaises(kind) as caught:
+                        hm.read_collection(path)
+                    self.assertEqual(caught.exception.errno, number)
+                    self.assertEqual(caught.exception.filename, path)
+                    self.assertEqual(caught.exception.strerror, os.strerror(number))
+                    result = run_cli([path, "--points", fixture("points.txt")])
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(os.strerror(number), result.stderr.decode())
 
     def test_accepted_where_the_program_accepts(self):
         # A type the loader does not know is read as the viewer reads it; the program exits 0.
@@ -596,8 +625,8 @@ class Errors(unittest.TestCase):
         c = hm.read_collection(fixture("translate.txt"))
         rows = [
             ("three columns", np.zeros((5, 3)), "(5, 3)"),
-            ("one dimension", np.zeros(4), "(4,)"),
-            ("three dimensions", np.zeros((2, 3, 4)), "(2, 3, 4)"),
+            ("one dimension of three", np.zeros(3), "(3,)"),
+            ("a last axis of three", np.zeros((2, 4, 3)), "(2, 4, 3)"),
             ("a scalar", 1.5, "()"),
             ("empty list", [], "(0,)"),
             ("strings", [["1", "2", "3", "4"]], "(1, 4)"),
@@ -609,6 +638,9 @@ class Errors(unittest.TestCase):
             ("inf in float32", np.array([[np.inf, 0, 0, 0]], dtype=np.float32), "points[0, 0]"),
             ("-inf in float64", [[0, 0, 0, -np.inf]], "points[0, 3]"),
             ("beyond float32", [[0, 3.5e38, 0, 0]], "points[0, 1]"),
+            ("nan in three dimensions", np.array([[[0, 0, 0, 0]], [[0, 1, np.nan, 0]]]),
+             "points[1, 0, 2]"),
+            ("nan in one point", np.array([0, np.nan, 0, 0], dtype=np.float32), "points[1]"),
         ]
         for name, points, named in rows:
             for call in ("map", "project"):
@@ -642,6 +674,301 @@ class Errors(unittest.TestCase):
                 self.assertIn(named, str(caught.exception))
 
 
+class Shapes(Fixtures):
+    """Any (..., 4) array and a single (4,) point, the leading shape kept; the values those of
+    the same points passed as rows, bit for bit."""
+
+    def test_leading_shapes_kept(self):
+        collection = hm.read_collection(os.path.join(self.folder.name, "mixed.txt"))
+        grid = hm.hypermeridian_points()
+        calls = [("map", lambda p: collection.map(p, 0.5), 4),
+                 ("project", lambda p: hm.project(p, (0.3, -1.7, 2.5, 0.9)), 3),
+                 ("perspective", lambda p: hm.perspective(p, 2.5), 3),
+                 ("stereographic", hm.stereographic, 3)]
+        shapes = [("the hypermeridian (41, 21, 4)", grid),
+                  ("a single point (4,)", grid[3, 5]),
+                  ("(2, 3, 5, 4)", self.many[:30].reshape(2, 3, 5, 4)),
+                  ("no points (0, 4)", np.zeros((0, 4), dtype=np.float32)),
+                  ("no points (3, 0, 4)", np.zeros((3, 0, 4), dtype=np.float32))]
+        for call, function, columns in calls:
+            for name, points in shapes:
+                with self.subTest(call=call, points=name):
+                    got = function(points)
+                    self.assertEqual(got.shape, points.shape[:-1] + (columns,))
+                    self.assertEqual(got.dtype, np.float32)
+                    rows = function(points.reshape(-1, 4))
+                    self.assertTrue(np.array_equal(bits(got.reshape(-1, columns)), bits(rows)))
+
+    def test_the_hypermeridian_equals_its_rows_mapped(self):
+        collection = hm.read_collection(os.path.join(self.folder.name, "grow_turn.txt"))
+        grid = hm.hypermeridian_points()
+        got = collection.map(grid, 1.25)
+        self.assertEqual(got.shape, (41, 21, 4))
+        for i in range(41):
+            with self.subTest(strip=i):
+                self.assertTrue(np.array_equal(bits(got[i]), bits(collection.map(grid[i], 1.25))))
+
+    def test_layouts_and_a_value_found_late(self):
+        """A float32 array is checked a piece at a time as it is mapped: a bad value far into it
+        is still named before a point mapped beyond float32 earlier on, as a whole check first
+        would have named it; other layouts of the same floats give the same bits."""
+        collection = hm.read_collection(fixture("grow.txt"))
+        points = (np.random.default_rng(7).standard_normal((100000, 4))).astype(np.float32)
+        points[10] = [3e38, 0, 0, 0]  # mapped beyond float32 at step 2
+        late = points.copy()
+        late[90000, 1] = np.nan
+        rows = [("a value found late", late, "points[90000, 1] is nan"),
+                ("an overflow", points, "points[10] (3e+38, 0, 0, 0) is mapped beyond")]
+        for name, array, named in rows:
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as caught:
+                    collection.map(array, 2)
+                self.assertIn(named, str(caught.exception))
+        points[10] = 0
+        want = collection.map(points, 2)
+        wide = np.zeros((100000, 8), dtype=np.float32)
+        wide[:, 1::2] = points
+        for name, array in (("strided", wide[:, 1::2]), ("big-endian", points.astype(">f4")),
+                            ("Fortran order", np.asfortranarray(points))):
+            with self.subTest(name):
+                self.assertTrue(np.array_equal(bits(collection.map(array, 2)), bits(want)))
+
+
+def write(folder, name, text):
+    path = os.path.join(folder, name)
+    with open(path, "w") as f:
+        f.write(text)
+    return path
+
+
+class BuiltInCode(Fixtures):
+    """Collections and entries built in code, written back as files, compared and pickled."""
+
+    def test_entries_as_the_loader_stores_them(self):
+        # Each row: the entry built in code and the file line the loader stores the same from.
+        rows = [
+            ("scale, five numbers", hm.Entry(1, (1, 2, 2, 2, 2)), "1 1 2 2 2 2"),
+            ("translate, seven ending in 1, 1", hm.Entry(2, (1, 0.5, 0, 0, 1, 1, 1)),
+             "2 1 0.5 0 0 1"),
+            ("scale by step", hm.Entry(4, [0.25, 1, 2, 3, 4]), "4 0.25 1 2 3 4"),
+            ("translate by step", hm.Entry(5, np.array([0.3, 1, 1, 1, 1])), "5 0.3 1 1 1 1"),
+            ("rotate, degrees", hm.Entry(3, (33.3, 1, 0.5, 0, 0.25, 0, 1), degrees=True),
+             "3 33.3 1 0.5 0 0.25 0 1"),
+            ("rotate by step, degrees", hm.Entry(6, (-47.5, 0, 0, 0, 1, 1, 1), degrees=True),
+             "6 -47.5 0 0 0 1 1 1"),
+            # float32(pi / 2) in double is what the loader stores for 90 degrees.
+            ("rotate, radians as stored", hm.Entry(3, (1.5707963705062866, 0, 0, 1, 0, 0, 0)),
+             "3 90 0 0 1 0 0 0"),
+        ]
+        with tempfile.TemporaryDirectory() as folder:
+            for name, entry, line in rows:
+                with self.subTest(name):
+                    loaded = hm.read_collection(write(folder, "e.txt", "2 0 0 1\n1\n%s\n" % line))
+                    self.assertEqual(loaded.entries, [entry])
+                    self.assertEqual(hm.Entry(entry.type, entry.parameters), entry)
+                    self.assertEqual(eval(repr(entry), {"Entry": hm.Entry}), entry)
+        self.assertEqual(hm.Entry(0).parameters, (0.0,) * 7)
+
+    def test_refused_as_the_loader_would_not_store_it(self):
+        # Around 0.9 radians consecutive float32 degrees (about 51.5) step by 6.7e-8 radians, more
+        # than a float32's 6e-8 there: 0.8988449573516846 is stored from no degrees (found by
+        # converting every float32 from 51.5 upwards in NumPy).
+        rows = [
+            ("type 7", lambda: hm.Entry(7, (1, 2, 3, 4, 5)), "type must be 1 to 6"),
+            ("a negative type", lambda: hm.Entry(-1, ()), "type must be 1 to 6"),
+            ("four numbers for a scale", lambda: hm.Entry(1, (1, 2, 3, 4)), "not 4"),
+            ("seven numbers not ending in 1, 1", lambda: hm.Entry(2, (1, 0, 0, 0, 1, 2, 1)),
+             "p5 = p6 = 1"),
+            ("five numbers for a rotation", lambda: hm.Entry(3, (90, 1, 0, 0, 0)), "not 5"),
+            ("a radian no degrees reach",
+             lambda: hm.Entry(3, (0.8988449573516846, 1, 0, 0, 0, 0, 1)),
+             "no angle in degrees"),
+            ("nan", lambda: hm.Entry(2, (1, math.nan, 0, 0, 0)), "parameter 1"),
+            ("beyond float32", lambda: hm.Entry(1, (1e39, 1, 1, 1, 1)), "parameter 0"),
+            ("not a number", lambda: hm.Entry(1, (1, "x", 1, 1, 1)), "parameter 1"),
+            ("parameters for an empty slot", lambda: hm.Entry(0, (1,)), "empty slot"),
+            ("a vector of three", lambda: hm.Collection((1, 2, 3), []), "(3,)"),
+            ("an infinite vector", lambda: hm.Collection((1, 2, math.inf, 1), []), "vector[2]"),
+            ("91 entries", lambda: hm.Collection((2, 0, 0, 1), [hm.Entry(1, (1,) * 5)] * 91),
+             "at most 90"),
+            ("not an Entry", lambda: hm.Collection((2, 0, 0, 1), [(1, (1,) * 5)]), "not an Entry"),
+        ]
+        for name, call, named in rows:
+            with self.subTest(name):
+                with self.assertRaises(ValueError) as caught:
+                    call()
+                self.assertIn(named, str(caught.exception))
+
+    def random_collections(self):
+        """Collections of every entry type, numbers over many magnitudes and signs (zeros of
+        both signs among them), angles from a file's degrees."""
+        rng = np.random.default_rng(30)
+        made = []
+        for size in (0, 1, 5, 90):
+            entries = []
+            for _ in range(size):
+                kind = int(rng.integers(0, 7))
+                numbers = (rng.standard_normal(7) * 10.0 ** rng.integers(-30, 30, 7))
+                numbers[rng.random(7) < 0.1] = -0.0
+                numbers = numbers.astype(np.float32).tolist()
+                if kind == 0:
+                    entries.append(hm.Entry(0))
+                elif kind in (3, 6):
+                    numbers[0] = float(f32(rng.uniform(-720, 720)))
+                    entries.append(hm.Entry(kind, numbers, degrees=True))
+                else:
+                    entries.append(hm.Entry(kind, numbers[:5]))
+            vector = (rng.standard_normal(4) * 10.0 ** rng.integers(-5, 5, 4)).astype(np.float32)
+            made.append(("%d random entries" % size, hm.Collection(vector, entries)))
+        return made
+
+    def test_to_text_reads_back_the_same(self):
+        collections = [(os.path.basename(p), hm.read_collection(p)) for p in self.collections]
+        collections += self.random_collections()
+        with tempfile.TemporaryDirectory() as folder:
+            for name, collection in collections:
+                with self.subTest(name):
+                    path = write(folder, "back.txt", collection.to_text())
+                    with warnings.catch_warnings():
+                        warnings.simplefilter("ignore", hm.CollectionWarning)  # empty slots
+                        back = hm.read_collection(path)
+                    self.assertEqual(back, collection)
+                    self.assertEqual(bits(back.vector).tolist(), bits(collection.vector).tolist())
+                    self.assertEqual([bits(e.parameters).tolist() for e in back.entries],
+                                     [bits(e.parameters).tolist() for e in collection.entries])
+        # The program reads the written file as the loader does: its mapping is the module's.
+        _, collection = self.random_collections()[2]
+        with tempfile.TemporaryDirectory() as folder:
+            path = write(folder, "written.txt", collection.to_text())
+            _, want = cli_rows([path, "--points", fixture("points.txt"), "--step", "0.5"], 4)
+            got = collection.map(read_points(fixture("points.txt")), 0.5)
+            self.assertTrue(np.array_equal(bits(got), bits(want)))
+
+    def test_compared_hashed_and_pickled(self):
+        move = hm.read_collection(fixture("translate.txt"))
+        built = hm.Collection(move.vector, move.entries)
+        self.assertEqual(built, move)
+        self.assertEqual(hash(built), hash(move))
+        self.assertIsNone(built.path)
+        self.assertEqual(built.console, "")
+        back = pickle.loads(pickle.dumps(move))
+        self.assertEqual(back, move)
+        self.assertEqual((back.path, back.console), (move.path, move.console))
+        self.assertEqual(pickle.loads(pickle.dumps(move.entries)), move.entries)
+        rows = [("another vector", hm.Collection((2, 0, 0, 2), move.entries)),
+                ("-0 for 0", hm.Collection((2, -0.0, 0, 1), move.entries)),
+                ("one entry fewer", hm.Collection(move.vector, move.entries[:-1]))]
+        for name, other in rows:
+            with self.subTest(name):
+                self.assertNotEqual(other, move)
+        self.assertNotEqual(move, "not a collection")
+
+
+# A FIFO fed by a Python thread of the reading interpreter, while a 10 ms ticker thread counts:
+# the read must let both run. Run in a child, so that a read that holds the GIL fails the test
+# by its time limit instead of hanging it.
+FIFO_FEEDER = textwrap.dedent("""\
+    import os, sys, tempfile, threading, time
+    sys.path.insert(0, sys.argv[1])
+    import hypermeridian as hm
+    folder = tempfile.mkdtemp()
+    fifo = os.path.join(folder, "fifo")
+    os.mkfifo(fifo)
+    # Opened for reading and writing, which does not wait: the FIFO has a writer from now on,
+    # so the read below waits for the data instead of finding an empty FIFO.
+    writer = os.open(fifo, os.O_RDWR)
+    text = "2 0 0 1\\n3\\n1 1 2 2 2 2\\n2 1 0.5 0 0 1\\n6 90 0 0 1 0 0 0\\n"
+    ticks = []
+    def feed():
+        for i in range(0, len(text), 4):
+            os.write(writer, text[i:i + 4].encode())
+            time.sleep(0.01)
+        os.close(writer)
+    def tick():
+        while feeder.is_alive():
+            ticks.append(time.monotonic())
+            time.sleep(0.01)
+    feeder = threading.Thread(target=feed)
+    ticker = threading.Thread(target=tick)
+    start = time.monotonic()
+    feeder.start()
+    ticker.start()
+    c = hm.read_collection(fifo)
+    feeder.join(2)
+    print(feeder.is_alive(), round(time.monotonic() - start, 3), len(ticks))
+    print(c.to_text(), end="")
+    """)
+
+BLOCKED_READ = textwrap.dedent("""\
+    import os, sys, tempfile
+    sys.path.insert(0, sys.argv[1])
+    import hypermeridian as hm
+    fifo = os.path.join(tempfile.mkdtemp(), "fifo")
+    os.mkfifo(fifo)
+    writer = os.open(fifo, os.O_RDWR)  # a writer that never writes: the read waits
+    print("reading", flush=True)
+    try:
+        hm.read_collection(fifo)
+    except KeyboardInterrupt:
+        print("KeyboardInterrupt", flush=True)
+    else:
+        print("the read returned")
+    """)
+
+
+class Threads(unittest.TestCase):
+    def test_a_thread_feeds_a_fifo_that_is_read(self):
+        result = subprocess.run([sys.executable, "-c", FIFO_FEEDER, MODULE_DIR],
+                                capture_output=True, text=True, timeout=30,
+                                stdin=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        first, *text = result.stdout.splitlines()
+        alive, seconds, ticks = first.split()
+        self.assertEqual(alive, "False")  # the feeding thread finished
+        self.assertLess(float(seconds), 2)
+        # The feed takes 14 pieces 10 ms apart: a ticker that ran all along ticked about as often.
+        self.assertGreater(int(ticks), 5)
+        self.assertEqual(text, ["2 0 0 1", "3", "1 1 2 2 2 2", "2 1 0.5 0 0 1", "6 90 0 0 1 0 0 0"])
+
+    def test_ctrl_c_during_a_blocked_read(self):
+        child = subprocess.Popen([sys.executable, "-c", BLOCKED_READ, MODULE_DIR],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                 stdin=subprocess.DEVNULL)
+        try:
+            self.assertEqual(child.stdout.readline(), "reading\n")
+            time.sleep(0.5)  # into the read, which waits for data that never comes
+            child.send_signal(signal.SIGINT)
+            out, err = child.communicate(timeout=10)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        self.assertEqual(child.returncode, 0, err)
+        self.assertEqual(out, "KeyboardInterrupt\n")
+
+    def test_reads_in_many_threads_keep_their_own_console(self):
+        with tempfile.TemporaryDirectory() as folder:
+            paths = [write(folder, "c%d.txt" % i, "2 0 0 1\n1\n2 1 %d 0 0 0\n" % i)
+                     for i in range(8)]
+            problems = []
+
+            def read(path, i):
+                for _ in range(25):
+                    c = hm.read_collection(path)
+                    lines = c.console.splitlines()
+                    if (c.entries[0].parameters[1] != i or lines[0] != "Start Read Special Files "
+                            or lines[1] != "File Affine Collection %s read successfull!" % path
+                            or lines.count("Start Read Special Files ") != 1):
+                        problems.append((path, lines))
+
+            threads = [threading.Thread(target=read, args=(p, i)) for i, p in enumerate(paths)]
+            for t in threads:
+                t.start()
+            for t in threads:
+                t.join(30)
+            self.assertEqual(problems, [])
+
+
 class Documentation(unittest.TestCase):
     def test_every_name_has_a_docstring_and_a_hint(self):
         with open(os.path.join(MODULE_DIR, "hypermeridian", "__init__.pyi")) as f:
@@ -656,7 +983,7 @@ class Documentation(unittest.TestCase):
             with self.subTest(name):
                 self.assertTrue((getattr(hm, name).__doc__ or "").strip())
                 self.assertRegex(stub, r"(def|class) %s\b" % name)
-        for name in ("matrix", "map", "vector", "entries", "console", "path"):
+        for name in ("matrix", "map", "vector", "entries", "console", "path", "to_text"):
             with self.subTest("Collection." + name):
                 self.assertTrue((getattr(hm.Collection, name).__doc__ or "").strip())
                 self.assertRegex(stub, r"def %s\b" % name)
