@@ -5,7 +5,8 @@ angles below them, into one PNG.
 
     PYTHONPATH=build/release/python python3 examples/plot_hypermeridian.py out.png
 
-(or without PYTHONPATH once the Debian package is installed). Every number comes from the
+(or without PYTHONPATH once the package is installed: pip, cmake --install or the Debian
+package). It prints the path it wrote. Every number comes from the
 `hypermeridian` module, so each panel shows the points the viewer and hypermeridian-net draw."""
 
 import argparse
@@ -100,6 +101,8 @@ def main():
     parser.add_argument("--dpi", type=int, default=100, help="dots per inch (default: 100)")
     args = parser.parse_args()
     draw(args.output, args.dpi)
+    # Said, so that the picture is found from wherever the script ran.
+    print("wrote %s" % os.path.abspath(args.output))
     return 0
 
 

@@ -2,7 +2,7 @@
 """The Python module's example, examples/plot_hypermeridian.py, run as the README runs it: it
 writes a whole PNG of the asked size (16 x 8.4 inches at the given dpi) holding the black
 wireframe of the top row and the net's dark red (0.2, 0, 0) faces on the window's grey
-(0.6, 0.6, 0.6) in the bottom row, and leaves nothing else beside it.
+(0.6, 0.6, 0.6) in the bottom row, says where it wrote, and leaves nothing else beside it.
 
 Usage: python_example_test.py MODULE_DIR EXAMPLE"""
 
@@ -21,9 +21,12 @@ class Example(unittest.TestCase):
     def test_writes_the_picture(self):
         with tempfile.TemporaryDirectory() as folder:
             out = os.path.join(folder, "plots.png")
-            subprocess.run(["/usr/bin/python3", EXAMPLE, out, "--dpi", "50"], check=True,
-                           env=dict(os.environ, PYTHONPATH=MODULE_DIR), timeout=120,
-                           stdin=subprocess.DEVNULL)
+            # Run from another folder with a relative name: it says the whole path it wrote.
+            result = subprocess.run(["/usr/bin/python3", EXAMPLE, "plots.png", "--dpi", "50"],
+                                    check=True, env=dict(os.environ, PYTHONPATH=MODULE_DIR),
+                                    timeout=120, stdin=subprocess.DEVNULL, cwd=folder,
+                                    capture_output=True, text=True)
+            self.assertEqual(result.stdout, "wrote %s\n" % out)
             self.assertEqual(os.listdir(folder), ["plots.png"])
             with Image.open(out) as image:
                 self.assertEqual(image.format, "PNG")

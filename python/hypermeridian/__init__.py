@@ -82,7 +82,7 @@ class Page:
     """A program's web page as a notebook shows it: the page's own single file in an iframe's
     srcdoc, so it runs with nothing served. html is the page, path the file it was read from."""
 
-    def __init__(self, path, width="100%", height=760):
+    def __init__(self, path, width="100%", height=820):
         self.path = path
         with open(path, encoding="utf-8") as f:
             self.html = f.read()
@@ -98,8 +98,8 @@ class Page:
         return "<hypermeridian.Page %r>" % self.path
 
 
-def show(program="viewer", width="100%", height=760):
-    """show(program='viewer', width='100%', height=760) -> Page
+def show(program="viewer", width="100%", height=820):
+    """show(program='viewer', width='100%', height=820) -> Page
 
 The viewer ('viewer') or the net window ('net') as its web page, for a
 notebook: the returned Page displays as the running page, keys, mouse and

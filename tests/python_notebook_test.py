@@ -1,0 +1,116 @@
+#!/usr/bin/python3
+"""The example notebook, examples/hypermeridian.ipynb, executed as its users run it (Debian's
+jupyter-nbconvert with the python3 kernel of python3-ipykernel, which stops at a cell's error),
+and the executed notebook opened in headless chromium: the viewer that show() put inline, a page
+in an iframe's srcdoc, writes its first frame's trace, the README's start trace line for line.
+show() where no page was built says how to build one.
+
+Usage: python_notebook_test.py MODULE_DIR NOTEBOOK ARTIFACTS"""
+
+import base64
+import json
+import os
+import re
+import shutil
+import subprocess
+import sys
+import tempfile
+import unittest
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "web"))
+import browser  # noqa: E402
+
+MODULE_DIR, NOTEBOOK, ARTIFACTS = (os.path.abspath(a) for a in sys.argv[1:4])
+README = os.path.join(HERE, os.pardir, "README.md")
+
+
+def execute(notebook, out_dir):
+    env = dict(os.environ, PYTHONPATH=MODULE_DIR, PYDEVD_DISABLE_FILE_VALIDATION="1")
+    return subprocess.run(["jupyter-nbconvert", "--to", "html", "--execute", notebook,
+                           "--output-dir", out_dir], capture_output=True, text=True, env=env,
+                          timeout=300, stdin=subprocess.DEVNULL)
+
+
+def start_trace():
+    """The start frame as the README shows it under "What the viewer shows"."""
+    with open(README) as f:
+        readme = f.read()
+    block = re.search(r"```text\n( +Start Draw +\n.*?)```", readme, re.S).group(1)
+    return block.splitlines()
+
+
+class Notebook(unittest.TestCase):
+    @classmethod
+    def setUpClass(cls):
+        os.makedirs(ARTIFACTS, exist_ok=True)
+        cls.result = execute(NOTEBOOK, ARTIFACTS)
+        cls.html = os.path.join(ARTIFACTS, "hypermeridian.html")
+
+    def test_every_cell_runs(self):
+        self.assertEqual(self.result.returncode, 0, self.result.stderr[-4000:])
+        with open(self.html) as f:
+            page = f.read()
+        # The collection's file as to_text() wrote it, and both pages inline.
+        self.assertIn("2 0 0 1\n2\n6 90 0 0 1 0 0 0\n2 1 0 0 0 0.25\n", page)
+        self.assertEqual(page.count("<iframe srcdoc="), 2)
+
+    def test_a_cell_error_fails_the_run(self):
+        with tempfile.TemporaryDirectory() as folder:
+            with open(NOTEBOOK) as f:
+                notebook = json.load(f)
+            notebook["cells"].insert(2, {"cell_type": "code", "execution_count": None,
+                                         "metadata": {}, "outputs": [],
+                                         "source": "hm.read_collection('no such file.txt')"})
+            broken = os.path.join(folder, "broken.ipynb")
+            with open(broken, "w") as f:
+                json.dump(notebook, f)
+            result = execute(broken, folder)
+            self.assertNotEqual(result.returncode, 0)
+            self.assertIn("FileNotFoundError", result.stderr)
+
+    def test_the_inline_viewer_draws_its_start_frame(self):
+        self.assertEqual(self.result.returncode, 0, self.result.stderr[-4000:])
+        want = start_trace()
+        with browser.Browser(os.path.join(ARTIFACTS, "chromium")) as chromium:
+            page = chromium.open(self.html)
+            # Both inline pages write to the one console, the net window's line among the
+            # viewer's: the viewer's frame is the run of lines from its first "Start Draw".
+            def first_frame(logs):
+                starts = [i for i, line in enumerate(logs) if line == want[0]]
+                return logs[starts[0]:starts[0] + len(want)] if starts else []
+
+            lines = page.wait_for(lambda logs: len(first_frame(logs)) == len(want), 60,
+                                  "the inline viewer's first frame")
+            # The page's own document is the notebook; the frames come from its iframes.
+            self.assertEqual(page.evaluate("document.querySelectorAll('iframe[srcdoc]').length"),
+                             2)
+            shot = page.send("Page.captureScreenshot", {"format": "png"})["data"]
+            with open(os.path.join(ARTIFACTS, "notebook.png"), "wb") as f:
+                f.write(base64.b64decode(shot))
+        self.assertEqual(first_frame(lines), want)
+
+
+class ShowWithoutPages(unittest.TestCase):
+    def test_names_scripts_web(self):
+        """A package whose pages were never built: show() says where it looked and what to run."""
+        with tempfile.TemporaryDirectory() as folder:
+            package = os.path.join(folder, "hypermeridian")
+            shutil.copytree(os.path.join(MODULE_DIR, "hypermeridian"), package)
+            with open(os.path.join(package, "_pages.py"), "w") as f:
+                f.write("FOLDERS = [%r]\n" % os.path.join(folder, "nowhere"))
+            code = ("import sys; sys.path.insert(0, %r); import hypermeridian as hm\n"
+                    "try:\n    hm.show('net')\nexcept FileNotFoundError as e:\n    print(e)\n"
+                    "try:\n    hm.show('window')\nexcept ValueError as e:\n    print(e)\n"
+                    % folder)
+            result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                                    timeout=60, stdin=subprocess.DEVNULL)
+            missing, other = result.stdout.splitlines()
+            self.assertIn("hypermeridian-net.html", missing)
+            self.assertIn(os.path.join(folder, "nowhere"), missing)
+            self.assertIn("scripts/web", missing)
+            self.assertEqual(other, "program must be 'viewer' or 'net', not 'window'")
+
+
+if __name__ == "__main__":
+    unittest.main(argv=sys.argv[:1], verbosity=2)
