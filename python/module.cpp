@@ -780,11 +780,28 @@ PyFaces facesOf(const py::handle& faces, py::ssize_t vertexCount) {
     return result;
 }
 
+// Rows of points, shape (N, 4), checked whole before use: the polytope functions number
+// vertices by row, and their kernels read them in no one order.
+PointArray pointRows(const py::handle& source, const char* name) {
+    PointArray a = pointArray(source, name, false);
+    if (a.shape.size() != 2) {
+        raiseValueError(std::string(name) + " must have shape (N, 4), not " + shapeText(a.shape));
+    }
+    if (!a.checked && nonFiniteCount(a.values(), 4 * a.count) != 0) {
+        raiseFirstNonFinite(a, name, 0, 4 * a.count);
+    }
+    return a;
+}
+
+py::array_t<float> newPoints(py::ssize_t count, py::ssize_t columns) {
+    return py::array_t<float>(std::vector<py::ssize_t>{count, columns});
+}
+
 py::array_t<float> unitSpherePoints(const py::handle& points) {
-    const py::array_t<float> in = floatArray(points, "points", true);
-    const py::ssize_t count = in.shape(0);
+    const PointArray in = pointRows(points, "points");
+    const py::ssize_t count = in.count;
     py::array_t<float> out = newPoints(count, 4);
-    const Point4* from = pointsOf(in);
+    const Point4* from = in.points();
     std::size_t origin;
     {
         py::gil_scoped_release released;
@@ -803,13 +820,13 @@ py::array_t<float> greatCircleArcsOf(const py::handle& vertices, const py::handl
     if (pieces < 1) {
         raiseValueError("n is " + std::to_string(pieces) + ": an arc has at least 1 piece");
     }
-    const py::array_t<float> in = floatArray(vertices, "vertices", true);
-    const PyFaces f = facesOf(faces, in.shape(0));
+    const PointArray in = pointRows(vertices, "vertices");
+    const PyFaces f = facesOf(faces, in.count);
     const std::vector<Edge> edges = polytopeEdges(f.list());
     py::array_t<float> out(
         std::vector<py::ssize_t>{static_cast<py::ssize_t>(edges.size()), pieces + 1, 4});
     const ArcsResult r =
-        greatCircleArcs(pointsOf(in), edges, pieces, reinterpret_cast<Point4*>(out.mutable_data()));
+        greatCircleArcs(in.points(), edges, pieces, reinterpret_cast<Point4*>(out.mutable_data()));
     if (r.problem != ArcProblem::None) {
         const std::string edge = "edge " + std::to_string(r.edge) + " (vertices " +
                                  std::to_string(edges[r.edge].first) + " and " +
@@ -821,7 +838,7 @@ py::array_t<float> greatCircleArcsOf(const py::handle& vertices, const py::handl
         char length[32];
         std::snprintf(length, sizeof length, "%.9g", r.length);
         raiseValueError(edge + "vertex " + std::to_string(r.vertex) + " " +
-                        pointText(pointsOf(in)[r.vertex]) + " lies " + length +
+                        pointText(in.points()[r.vertex]) + " lies " + length +
                         " from the origin, not within 1e-06 of the unit sphere (unit_sphere() "
                         "puts it there)");
     }
@@ -837,8 +854,8 @@ struct PySection {
 
 PySection sliceOf(const py::handle& vertices, const py::handle& faces, const py::handle& normal,
                   double offset) {
-    const py::array_t<float> in = floatArray(vertices, "vertices", true);
-    const PyFaces f = facesOf(faces, in.shape(0));
+    const PointArray in = pointRows(vertices, "vertices");
+    const PyFaces f = facesOf(faces, in.count);
     const Point4 n = vectorOf(normal, "normal");
     if (n.x == 0 && n.y == 0 && n.z == 0 && n.q == 0) {
         raiseValueError("normal is 0, which is no hyperplane");
@@ -853,8 +870,8 @@ PySection sliceOf(const py::handle& vertices, const py::handle& faces, const py:
     bool convex;
     {
         py::gil_scoped_release released;
-        PolytopeSlicer slicer(pointsOf(in), static_cast<std::size_t>(in.shape(0)), f.list());
-        slicer.slice(pointsOf(in), frame, section);
+        PolytopeSlicer slicer(in.points(), static_cast<std::size_t>(in.count), f.list());
+        slicer.slice(in.points(), frame, section);
         convex = slicer.convex();
     }
     PySection result;
