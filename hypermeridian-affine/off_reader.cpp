@@ -388,24 +388,42 @@ class OffParser {
     bool vertices() {
         promised_ = " (the counts line says " + counted(vertexCount_, "vertex", "vertices") + ")";
         // In the order the data comes: the divisor, the coordinates, the normal, the colour.
-        const char* const divisor[1] = {" divisor"};
         const char* const coordinates[4] = {" x", " y", " z", " q"};
         const char* const normal[3] = {" normal nx", " normal ny", " normal nz"};
         const char* const colour[4] = {" colour r", " colour g", " colour b", " colour a"};
         for (unsigned long long v = 0; v < vertexCount_; ++v) {
             float w = 1, c[4], dropped[4];
-            const auto read = [&](const char* const* parts, int n, float* values) {
+            std::string divisor; // as messages show it
+            if (layout_.divisor) {
+                if (!number(vertexItem(v, " divisor"), w)) {
+                    return false;
+                }
+                divisor = shown();
+                if (w == 0) {
+                    return fail(vertexItem(v, " divisor ").text() + divisor +
+                                " is 0: a point at infinity has no place in 4-space");
+                }
+            }
+            for (int i = 0; i < 4; ++i) {
+                if (!number(vertexItem(v, coordinates[i]), c[i])) {
+                    return false;
+                }
+                // 4nOFF: the coordinate over the divisor, rounded to float once.
+                c[i] = c[i] / w;
+                if (!std::isfinite(c[i])) {
+                    return fail(vertexItem(v, coordinates[i]).text() + " " + shown() +
+                                " over the divisor " + divisor + " is beyond the range of a float");
+                }
+            }
+            const auto drop = [&](const char* const* parts, int n) {
                 for (int i = 0; i < n; ++i) {
-                    if (!number(vertexItem(v, parts[i]), values[i])) {
+                    if (!number(vertexItem(v, parts[i]), dropped[i])) {
                         return false;
                     }
                 }
                 return true;
             };
-            if ((layout_.divisor && !read(divisor, 1, &w)) || !read(coordinates, 4, c) ||
-                (layout_.normal && !read(normal, 3, dropped)) ||
-                (layout_.colour && !read(colour, 4, dropped)) ||
-                (layout_.divisor && !divide(v, w, c))) {
+            if ((layout_.normal && !drop(normal, 3)) || (layout_.colour && !drop(colour, 4))) {
                 return false;
             }
             Point4 p;
@@ -415,22 +433,6 @@ class OffParser {
         set_.groupEnds.push_back(set_.points.size());
         if (vertexCount_ == 0) {
             set_.groupEnds.clear(); // no empty groups
-        }
-        return true;
-    }
-    // 4nOFF: the point is the coordinates over the divisor, each quotient rounded to float once.
-    bool divide(unsigned long long v, float w, float (&c)[4]) {
-        const std::string where = "vertex " + std::to_string(v);
-        if (w == 0) {
-            return fail(where + " has the divisor 0 (a point at infinity, which has no place in "
-                                "4-space)");
-        }
-        for (int i = 0; i < 4; ++i) {
-            c[i] = c[i] / w;
-            if (!std::isfinite(c[i])) {
-                return fail(where + ": its coordinates over the divisor are beyond the range "
-                                    "of a float");
-            }
         }
         return true;
     }

@@ -282,10 +282,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"a_bad_divisor", "4nOFF 4\n1 0 0\n- 1 2 3 4\n",
                    "poly.off:3: vertex 0 divisor '-' is not a decimal number"},
         RefusedRow{"a_divisor_of_0", "4nOFF 4\n1 0 0\n0 1 2 3 4\n",
-                   "poly.off:3: vertex 0 has the divisor 0 (a point at infinity, which has no "
-                   "place in 4-space)"},
+                   "poly.off:3: vertex 0 divisor '0' is 0: a point at infinity has no place in "
+                   "4-space"},
         RefusedRow{"a_quotient_beyond_float", "4nOFF 4\n2 0 0\n1 0 0 0 0\n1e-30 1e30 0 0 0\n",
-                   "poly.off:4: vertex 1: its coordinates over the divisor are beyond the range "
+                   "poly.off:4: vertex 1 x '1e30' over the divisor '1e-30' is beyond the range "
                    "of a float"},
         RefusedRow{"a_vertex_number_past_the_end",
                    "4OFF\n3 1 0\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 0 1 3\n",
