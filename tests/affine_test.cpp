@@ -6,11 +6,13 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "affine/figure.h"
 #include "affine/matrix.h"
 #include "affine/point_map.h"
 #include "affine/transform.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -112,23 +114,6 @@ TEST(Matrix5, ColumnsOfPoints) {
     EXPECT_EQ(column.get(1, 1), 1);
     EXPECT_EQ(column.get(4, 1), 4);
     EXPECT_EQ(column.get(5, 1), 1);
-    struct Case {
-        int row, col;
-        float value;
-        Point4 expected;
-    } cases[] = {
-        {1, 1, 1, {1, 2, 3, 4}}, // the identity gives the point back
-        {1, 5, 3, {4, 2, 3, 4}}, // translation in x by 3
-        {2, 2, 2, {1, 4, 3, 4}}, // y doubled
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.row << "," << c.col << " = " << c.value);
-        Matrix5 t = identity();
-        t.set(c.row, c.col, c.value);
-        Point4 mapped;
-        mapped.fromColumn(multiply(t, p.toColumn()));
-        expectPoint(mapped, c.expected.x, c.expected.y, c.expected.z, c.expected.q);
-    }
     // Row 5 is ignored, not divided by.
     Matrix5 m = p.toColumn();
     m.set(5, 1, 2);
@@ -136,6 +121,32 @@ TEST(Matrix5, ColumnsOfPoints) {
     back.fromColumn(m);
     expectPoint(back, 1, 2, 3, 4);
 }
+
+struct ColumnRow {
+    const char* name;
+    int row, col;
+    float value;
+    Point4 expected;
+};
+
+class ColumnProductTest : public testing::TestWithParam<ColumnRow> {};
+
+TEST_P(ColumnProductTest, MapsTheColumnOfAPoint) {
+    const ColumnRow& c = GetParam();
+    const Point4 p{1, 2, 3, 4};
+    Matrix5 t = identity();
+    t.set(c.row, c.col, c.value);
+    Point4 mapped;
+    mapped.fromColumn(multiply(t, p.toColumn()));
+    expectPoint(mapped, c.expected.x, c.expected.y, c.expected.z, c.expected.q);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, ColumnProductTest,
+    testing::Values(ColumnRow{"the identity gives the point back", 1, 1, 1, {1, 2, 3, 4}},
+                    ColumnRow{"translation in x by 3", 1, 5, 3, {4, 2, 3, 4}},
+                    ColumnRow{"y doubled", 2, 2, 2, {1, 4, 3, 4}}),
+    RowName());
 
 TEST(Matrix5, PointMapIsColumnOneOfTheFullProduct) {
     std::mt19937 random(11);
@@ -150,53 +161,66 @@ TEST(Matrix5, PointMapIsColumnOneOfTheFullProduct) {
     }
 }
 
-TEST(Matrix5, PrintWritesNineLinesTruncatedToTwoDecimals) {
-    struct Case {
-        const char* title;
-        int row, col;
-        float value;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"Identity",
+struct PrintRow {
+    const char* name;
+    const char* title;
+    int row, col;
+    float value;
+    std::vector<std::string> lines;
+};
+
+std::vector<PrintRow> printRows() {
+    return {
+        {"identity",
+         "Identity",
          1,
          1,
          1,
          {"Identity", "--------", "1\t0\t0\t0\t0", "0\t1\t0\t0\t0", "0\t0\t1\t0\t0",
           "0\t0\t0\t1\t0", "0\t0\t0\t0\t1", "--------", " "}},
-        {"T",
+        {"a translation truncated",
+         "T",
          1,
          5,
          12.3456f,
          {"T", "--------", "1\t0\t0\t0\t12.34", "0\t1\t0\t0\t0", "0\t0\t1\t0\t0", "0\t0\t0\t1\t0",
           "0\t0\t0\t0\t1", "--------", " "}},
-        {"T",
+        {"0.7 lies below",
+         "T",
          2,
          1,
          0.7f, // the float nearest 0.7 lies just below it
          {"T", "--------", "1\t0\t0\t0\t0", "0.69\t1\t0\t0\t0", "0\t0\t1\t0\t0", "0\t0\t0\t1\t0",
           "0\t0\t0\t0\t1", "--------", " "}},
-        {"T",
+        {"minus 0.009 truncates to 0",
+         "T",
          3,
          3,
          -0.009f,
          {"T", "--------", "1\t0\t0\t0\t0", "0\t1\t0\t0\t0", "0\t0\t0\t0\t0", "0\t0\t0\t1\t0",
           "0\t0\t0\t0\t1", "--------", " "}},
-        {"T",
+        {"minus 0.70710677",
+         "T",
          4,
          2,
          -0.70710677f,
          {"T", "--------", "1\t0\t0\t0\t0", "0\t1\t0\t0\t0", "0\t0\t1\t0\t0", "0\t-0.7\t0\t1\t0",
           "0\t0\t0\t0\t1", "--------", " "}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.value);
-        Matrix5 m = identity();
-        m.set(c.row, c.col, c.value);
-        TraceCapture capture;
-        m.print(c.title);
-        EXPECT_EQ(capture.lines(), c.lines);
-    }
 }
+
+class MatrixPrintTest : public testing::TestWithParam<PrintRow> {};
+
+TEST_P(MatrixPrintTest, WritesNineLinesTruncatedToTwoDecimals) {
+    const PrintRow& c = GetParam();
+    Matrix5 m = identity();
+    m.set(c.row, c.col, c.value);
+    TraceCapture capture;
+    m.print(c.title);
+    EXPECT_EQ(capture.lines(), c.lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MatrixPrintTest, testing::ValuesIn(printRows()), RowName());
 
 TEST(Matrix4, ProductSumAndValues) {
     const Matrix4 a = fromValues(1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16);
@@ -272,33 +296,40 @@ TEST(AffineTransform, ScaledOperationsMultiplyFirst) {
     expectPoint(map(a, {0, 0, 0, 0}), 1, 2, 3, 4);
 }
 
-TEST(AffineTransform, QuarterTurnsInEachPlane) {
+struct TurnRow {
+    const char* name;
+    float k;
+    float a[6];
+    Point4 from, to;
+};
+
+std::vector<TurnRow> turnRows() {
     const float halfPi = 1.5707964f, quarterPi = 0.78539819f;
-    const float e = 1e-6f;
-    struct Case {
-        const char* plane;
-        float k;
-        float a[6];
-        Point4 from, to;
-    } cases[] = {
-        {"XY", 1, {halfPi, 0, 0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}},
-        {"XY", 1, {halfPi, 0, 0, 0, 0, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}},
+    return {
+        {"XY turns x to y", 1, {halfPi, 0, 0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}},
+        {"XY turns y to minus x", 1, {halfPi, 0, 0, 0, 0, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}},
         {"XZ", 1, {0, halfPi, 0, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 1, 0}},
         {"XQ", 1, {0, 0, halfPi, 0, 0, 0}, {1, 0, 0, 0}, {0, 0, 0, 1}},
         {"YZ", 1, {0, 0, 0, halfPi, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}},
         {"YQ", 1, {0, 0, 0, 0, halfPi, 0}, {0, 1, 0, 0}, {0, 0, 0, 1}},
-        {"ZQ", 2, {0, 0, 0, 0, 0, quarterPi}, {0, 0, 1, 0}, {0, 0, 0, 1}},
+        {"ZQ by k times the angle", 2, {0, 0, 0, 0, 0, quarterPi}, {0, 0, 1, 0}, {0, 0, 0, 1}},
         // XY acts first, then XZ: x goes to y, and y is untouched by XZ.
         {"XY then XZ", 1, {halfPi, halfPi, 0, 0, 0, 0}, {1, 0, 0, 0}, {0, 1, 0, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.plane);
-        AffineTransform t;
-        t.reset();
-        t.rotate(c.k, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5]);
-        expectPoint(map(t, c.from), c.to.x, c.to.y, c.to.z, c.to.q, e);
-    }
 }
+
+class QuarterTurnTest : public testing::TestWithParam<TurnRow> {};
+
+TEST_P(QuarterTurnTest, InEachPlane) {
+    const TurnRow& c = GetParam();
+    const float e = 1e-6f;
+    AffineTransform t;
+    t.reset();
+    t.rotate(c.k, c.a[0], c.a[1], c.a[2], c.a[3], c.a[4], c.a[5]);
+    expectPoint(map(t, c.from), c.to.x, c.to.y, c.to.z, c.to.q, e);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, QuarterTurnTest, testing::ValuesIn(turnRows()), RowName());
 
 TEST(AffineTransform, RotationStoresTheDoubleCosineOfTheExactProduct) {
     AffineTransform t;
@@ -356,15 +387,17 @@ AffineEntry entry(int type, float p0, float p1, float p2, float p3, float p4, fl
     return e;
 }
 
-TEST(TransformFigure, CollectionEntriesByType) {
+struct EntryRow {
+    const char* what;
+    AffineCollection collection;
+    float step;
+    Point4 from, to;
+    float tolerance;
+};
+
+std::vector<EntryRow> entryRows() {
     const float halfPi = 1.5707964f;
-    struct Case {
-        const char* what;
-        AffineCollection collection;
-        float step;
-        Point4 from, to;
-        float tolerance;
-    } cases[] = {
+    return {
         {"translate then scale",
          collectionOf({entry(2, 1, 1, 0, 0, 0), entry(1, 2, 1, 1, 1, 1)}),
          0,
@@ -420,19 +453,27 @@ TEST(TransformFigure, CollectionEntriesByType) {
          {1, 2, 3, 4},
          0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Figure f;
-        f.groupCount = 1;
-        f.groups[0].pointCount = 1;
-        f.groups[0].points[0] = c.from;
-        TraceCapture capture;
-        const Figure result = transformFigure(f, c.collection, c.step);
-        expectPoint(result.groups[0].points[0], c.to.x, c.to.y, c.to.z, c.to.q, c.tolerance);
-        EXPECT_EQ(capture.lines().size(), 9u);
-        EXPECT_EQ(capture.lines()[0], "Matrix of Affine");
-    }
 }
+
+class CollectionEntryTest : public testing::TestWithParam<EntryRow> {};
+
+TEST_P(CollectionEntryTest, TransformsByType) {
+    const EntryRow& c = GetParam();
+    Figure f;
+    f.groupCount = 1;
+    f.groups[0].pointCount = 1;
+    f.groups[0].points[0] = c.from;
+    TraceCapture capture;
+    const Figure result = transformFigure(f, c.collection, c.step);
+    expectPoint(result.groups[0].points[0], c.to.x, c.to.y, c.to.z, c.to.q, c.tolerance);
+    EXPECT_EQ(capture.lines().size(), 9u);
+    EXPECT_EQ(capture.lines()[0], "Matrix of Affine");
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CollectionEntryTest, testing::ValuesIn(entryRows()),
+                         [](const testing::TestParamInfo<EntryRow>& info) {
+                             return rowTestName(info.param.what);
+                         });
 
 TEST(TransformFigure, TypeFourAtStepZeroEqualsTypeOne) {
     TraceCapture capture;
@@ -447,32 +488,36 @@ TEST(TransformFigure, TypeFourAtStepZeroEqualsTypeOne) {
     }
 }
 
-TEST(TransformFigure, EmptyCollectionPrintsTheIdentityAndCopiesTheFigure) {
-    for (int count : {0, -4}) {
-        SCOPED_TRACE(count);
-        AffineCollection c = collectionOf({entry(2, 1, 1, 1, 1, 1)});
-        c.count = count;
-        const Figure f = smallFigure();
-        TraceCapture capture;
-        const Figure result = transformFigure(f, c, 5);
-        const std::vector<std::string> expected = {
-            "Matrix of Affine", "--------",      "1\t0\t0\t0\t0",
-            "0\t1\t0\t0\t0",    "0\t0\t1\t0\t0", "0\t0\t0\t1\t0",
-            "0\t0\t0\t0\t1",    "--------",      " "};
-        EXPECT_EQ(capture.lines(), expected);
-        EXPECT_EQ(result.groupCount, 3);
-        EXPECT_EQ(result.extra, 0xDEADBEEFu);
-        for (int g = 0; g < 3; ++g) {
-            EXPECT_EQ(result.groups[g].pointCount, g + 1);
-            EXPECT_EQ(result.groups[g].trailing[0], 100u + static_cast<std::uint32_t>(g));
-            EXPECT_EQ(result.groups[g].trailing[2], 7u);
-            for (int i = 0; i <= g; ++i) {
-                expectPoint(result.groups[g].points[i], static_cast<float>(g),
-                            static_cast<float>(i), 1, -2);
-            }
+class EmptyCollectionTest : public testing::TestWithParam<int> {};
+
+TEST_P(EmptyCollectionTest, PrintsTheIdentityAndCopiesTheFigure) {
+    const int count = GetParam();
+    AffineCollection c = collectionOf({entry(2, 1, 1, 1, 1, 1)});
+    c.count = count;
+    const Figure f = smallFigure();
+    TraceCapture capture;
+    const Figure result = transformFigure(f, c, 5);
+    const std::vector<std::string> expected = {"Matrix of Affine", "--------",      "1\t0\t0\t0\t0",
+                                               "0\t1\t0\t0\t0",    "0\t0\t1\t0\t0", "0\t0\t0\t1\t0",
+                                               "0\t0\t0\t0\t1",    "--------",      " "};
+    EXPECT_EQ(capture.lines(), expected);
+    EXPECT_EQ(result.groupCount, 3);
+    EXPECT_EQ(result.extra, 0xDEADBEEFu);
+    for (int g = 0; g < 3; ++g) {
+        EXPECT_EQ(result.groups[g].pointCount, g + 1);
+        EXPECT_EQ(result.groups[g].trailing[0], 100u + static_cast<std::uint32_t>(g));
+        EXPECT_EQ(result.groups[g].trailing[2], 7u);
+        for (int i = 0; i <= g; ++i) {
+            expectPoint(result.groups[g].points[i], static_cast<float>(g), static_cast<float>(i), 1,
+                        -2);
         }
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, EmptyCollectionTest, testing::Values(0, -4),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return "count_" + spelledTestName(std::to_string(info.param));
+                         });
 
 TEST(TransformFigure, FigureWithoutGroupsKeepsItsExtra) {
     Figure f;

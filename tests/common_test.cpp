@@ -7,70 +7,102 @@
 #include <limits>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "common/decimal.h"
 #include "common/escape.h"
 #include "common/number_text.h"
 #include "common/numeric.h"
 #include "common/trace.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
 
-TEST(PowerOf, RepeatsSinglePrecisionSteps) {
-    struct Case {
-        float x;
-        int n;
-        float expected;
-    } cases[] = {
-        {10, 0, 1},
-        {10, 2, 100},
-        {2, 10, 1024},
-        {10, -1, 1.0f / 10.0f},
+struct PowerRow {
+    const char* name;
+    float x;
+    int n;
+    float expected;
+};
+
+std::vector<PowerRow> powerRows() {
+    return {
+        {"10 to the 0", 10, 0, 1},
+        {"10 to the 2", 10, 2, 100},
+        {"2 to the 10", 2, 10, 1024},
+        {"10 to the minus 1", 10, -1, 1.0f / 10.0f},
         // 1/10/10 rounds twice in float; one division by 100 would round once.
-        {10, -2, (1.0f / 10.0f) / 10.0f},
-        {-3, 3, -27},
-        {0, -1, std::numeric_limits<float>::infinity()},
+        {"10 to the minus 2", 10, -2, (1.0f / 10.0f) / 10.0f},
+        {"minus 3 cubed", -3, 3, -27},
+        {"0 to the minus 1", 0, -1, std::numeric_limits<float>::infinity()},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "^" << c.n);
-        EXPECT_EQ(powerOf(c.x, c.n), c.expected);
-    }
 }
 
-TEST(TruncateDecimals, TruncatesTheExactScaledProductTowardZero) {
-    struct Case {
-        float x;
-        int n;
-        float expected;
-    } cases[] = {
-        {1.239f, 2, 123.0f / 100.0f},
-        {-1.239f, 2, -123.0f / 100.0f},
+class PowerOfTest : public testing::TestWithParam<PowerRow> {};
+
+TEST_P(PowerOfTest, RepeatsSinglePrecisionSteps) {
+    const PowerRow& c = GetParam();
+    EXPECT_EQ(powerOf(c.x, c.n), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PowerOfTest, testing::ValuesIn(powerRows()), RowName());
+
+struct TruncateRow {
+    const char* name;
+    float x;
+    int n;
+    float expected;
+};
+
+std::vector<TruncateRow> truncateRows() {
+    return {
+        {"1.239", 1.239f, 2, 123.0f / 100.0f},
+        {"minus 1.239", -1.239f, 2, -123.0f / 100.0f},
         // The float nearest 0.7 lies below it: 69.99999881 truncates to 69.
-        {0.7f, 2, 69.0f / 100.0f},
+        {"0.7 lies below", 0.7f, 2, 69.0f / 100.0f},
         // The float nearest 0.01 is 0.00999999977648: 0.99999997 truncates to 0.
-        {0.01f, 2, 0},
-        {12.3456f, 2, 1234.0f / 100.0f},
-        {-0.009f, 2, 0},
-        {2.0999999f, 2, 209.0f / 100.0f},
-        {-1.6f, 2, -160.0f / 100.0f},
-        {5, 0, 5},
+        {"0.01 lies below", 0.01f, 2, 0},
+        {"12.3456", 12.3456f, 2, 1234.0f / 100.0f},
+        {"minus 0.009", -0.009f, 2, 0},
+        {"2.0999999", 2.0999999f, 2, 209.0f / 100.0f},
+        {"minus 1.6", -1.6f, 2, -160.0f / 100.0f},
+        {"to whole numbers", 5, 0, 5},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << " to " << c.n);
-        EXPECT_EQ(truncateDecimals(c.x, c.n), c.expected);
-    }
 }
 
-TEST(TruncateDecimals, ReturnsValuesOutsideTheIntRangeUnchanged) {
-    const float inf = std::numeric_limits<float>::infinity();
-    // 21474836.47 * 100 is the last product that fits; one float step beyond it must not be
-    // converted. 8.0530636e7 is the gizmo tip after ten presses of F.
-    const float cases[] = {inf, -inf, 8.0530636e7f, -8.0530636e7f, 3e9f, 21474838.0f};
-    for (float x : cases) {
-        SCOPED_TRACE(x);
-        EXPECT_EQ(truncateDecimals(x, 2), x);
-    }
+class TruncateDecimalsTest : public testing::TestWithParam<TruncateRow> {};
+
+TEST_P(TruncateDecimalsTest, TruncatesTheExactScaledProductTowardZero) {
+    const TruncateRow& c = GetParam();
+    EXPECT_EQ(truncateDecimals(c.x, c.n), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, TruncateDecimalsTest, testing::ValuesIn(truncateRows()), RowName());
+
+struct UntouchedRow {
+    const char* name;
+    float x;
+};
+
+class TruncateDecimalsOutsideTest : public testing::TestWithParam<UntouchedRow> {};
+
+TEST_P(TruncateDecimalsOutsideTest, ReturnsValuesOutsideTheIntRangeUnchanged) {
+    EXPECT_EQ(truncateDecimals(GetParam().x, 2), GetParam().x);
+}
+
+// 21474836.47 * 100 is the last product that fits; one float step beyond it must not be
+// converted. 8.0530636e7 is the gizmo tip after ten presses of F.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, TruncateDecimalsOutsideTest,
+    testing::Values(UntouchedRow{"infinity", std::numeric_limits<float>::infinity()},
+                    UntouchedRow{"minus infinity", -std::numeric_limits<float>::infinity()},
+                    UntouchedRow{"the gizmo tip after ten F", 8.0530636e7f},
+                    UntouchedRow{"its negative", -8.0530636e7f}, UntouchedRow{"3e9", 3e9f},
+                    UntouchedRow{"one step past the last that fits", 21474838.0f}),
+    RowName());
+
+TEST(TruncateDecimals, NanAndTheEdgeOfTheIntRange) {
     EXPECT_TRUE(std::isnan(truncateDecimals(std::nanf(""), 2)));
     // Just inside the range still truncates.
     EXPECT_EQ(truncateDecimals(21474836.0f, 2), 21474836.0f);
@@ -101,11 +133,13 @@ TEST(Trace, WritesGeneralNotationAndFlushesEveryLine) {
     EXPECT_EQ(capture.lines(), expected);
 }
 
-TEST(Escape, ShowsOutsideTextWithoutTerminalControls) {
-    const struct Case {
-        const char* name;
-        std::string text, shown;
-    } cases[] = {
+struct EscapeRow {
+    const char* name;
+    std::string text, shown;
+};
+
+std::vector<EscapeRow> escapeRows() {
+    return {
         {"plain", "demo.txt", "demo.txt"},
         {"newline and escape", "a\nb\x1b[2J", "a\\x0ab\\x1b[2J"},
         {"delete and backslash", "x\x7f\\y", "x\\x7f\\\\y"},
@@ -145,22 +179,29 @@ TEST(Escape, ShowsOutsideTextWithoutTerminalControls) {
          "2"},
         {"a neighbour of the mark", "\xef\xbb\xbe", "\xef\xbb\xbe"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        std::string out;
-        forEachEscaped(c.text.data(), c.text.size(), [&](const char* piece) { out += piece; });
-        EXPECT_EQ(out, c.shown);
-    }
 }
+
+class EscapeTest : public testing::TestWithParam<EscapeRow> {};
+
+TEST_P(EscapeTest, ShowsOutsideTextWithoutTerminalControls) {
+    const EscapeRow& c = GetParam();
+    std::string out;
+    forEachEscaped(c.text.data(), c.text.size(), [&](const char* piece) { out += piece; });
+    EXPECT_EQ(out, c.shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, EscapeTest, testing::ValuesIn(escapeRows()), RowName());
 
 // The one decimal grammar: what reads, to which float, and what is refused and why. The floats
 // are the nearest ones to the decimal values, written as float literals by hand.
-TEST(DecimalGrammar, ReadsWhatAPersonWritesAndNothingElse) {
-    const struct Case {
-        std::string text;
-        NumberProblem problem;
-        float value;
-    } cases[] = {
+struct GrammarRow {
+    std::string text;
+    NumberProblem problem;
+    float value;
+};
+
+std::vector<GrammarRow> grammarRows() {
+    return {
         {"0", NumberProblem::None, 0},
         {"-1.5", NumberProblem::None, -1.5f},
         {"+2", NumberProblem::None, 2},
@@ -193,13 +234,24 @@ TEST(DecimalGrammar, ReadsWhatAPersonWritesAndNothingElse) {
         {"1e39", NumberProblem::OutOfRange, 0},
         {"-3.5e38", NumberProblem::OutOfRange, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        float value = 7;
-        EXPECT_EQ(parseDecimalFloat(c.text.data(), c.text.size(), value), c.problem);
-        EXPECT_EQ(value, c.problem == NumberProblem::None ? c.value : 7)
-            << "a refused text leaves the value alone";
-    }
+}
+
+class DecimalGrammarTest : public testing::TestWithParam<GrammarRow> {};
+
+TEST_P(DecimalGrammarTest, ReadsWhatAPersonWritesAndNothingElse) {
+    const GrammarRow& c = GetParam();
+    float value = 7;
+    EXPECT_EQ(parseDecimalFloat(c.text.data(), c.text.size(), value), c.problem);
+    EXPECT_EQ(value, c.problem == NumberProblem::None ? c.value : 7)
+        << "a refused text leaves the value alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DecimalGrammarTest, testing::ValuesIn(grammarRows()),
+                         [](const testing::TestParamInfo<GrammarRow>& info) {
+                             return spelledTestName(info.param.text);
+                         });
+
+TEST(DecimalGrammar, NamesItsProblems) {
     EXPECT_STREQ(numberProblemText(NumberProblem::NotANumber), "is not a decimal number");
     EXPECT_STREQ(numberProblemText(NumberProblem::OutOfRange), "is beyond the range of a float");
 }

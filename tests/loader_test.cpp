@@ -11,8 +11,10 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "affine/loader.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -127,8 +129,15 @@ Lines join(std::initializer_list<Lines> parts) {
 const Point4 kUnchanged{9, 8, 7, 6};
 const Point4 kStart{2, 0, 0, 1};
 
-TEST_F(LoaderTest, WellFormedFiles) {
-    const LoaderCase cases[] = {
+// The tables of files below, one test a file.
+class LoaderFileTest : public LoaderTest, public testing::WithParamInterface<LoaderCase> {};
+
+TEST_P(LoaderFileTest, LoadsAsTheViewerDoes) {
+    check(GetParam());
+}
+
+std::vector<LoaderCase> wellFormedFiles() {
+    return {
         {"demo.txt",
          "2 0 0 1\n3\n1 0.5 2 2 2 2\n3 90 1 0 0 0 0 0\n5 1 0 0 0 1\n",
          join({kHead,
@@ -177,13 +186,13 @@ TEST_F(LoaderTest, WellFormedFiles) {
          {{2, {1, 2, 3, 4, 5, 1, 1}}},
          kStart},
     };
-    for (const LoaderCase& c : cases) {
-        check(c);
-    }
 }
 
-TEST_F(LoaderTest, UnknownTypesAreReportedWithoutParameters) {
-    const LoaderCase cases[] = {
+INSTANTIATE_TEST_SUITE_P(WellFormedFiles, LoaderFileTest, testing::ValuesIn(wellFormedFiles()),
+                         RowName());
+
+std::vector<LoaderCase> unknownTypeFiles() {
+    return {
         // Type 7 in the middle: its line stays open and entry 3's line runs on from it.
         {"middle.txt",
          "2 0 0 1 3 1 0.5 2 2 2 2 7 2 1 1 0 0 0",
@@ -205,10 +214,10 @@ TEST_F(LoaderTest, UnknownTypesAreReportedWithoutParameters) {
          {{2, {1, 1, 0, 0, 0, 1, 1}}},
          kStart},
     };
-    for (const LoaderCase& c : cases) {
-        check(c);
-    }
 }
+
+INSTANTIATE_TEST_SUITE_P(UnknownTypesAreReportedWithoutParameters, LoaderFileTest,
+                         testing::ValuesIn(unknownTypeFiles()), RowName());
 
 TEST_F(LoaderTest, MissingFileClearsTheCollectionAndKeepsTheVector) {
     check({"nothing",
@@ -219,9 +228,9 @@ TEST_F(LoaderTest, MissingFileClearsTheCollectionAndKeepsTheVector) {
            kUnchanged});
 }
 
-TEST_F(LoaderTest, BadFilesStopWhereTheyCannotBeRead) {
+std::vector<LoaderCase> badFiles() {
     const Lines vector = {"Projection Vector (x,y,z,q) 2 0 0 1"};
-    const LoaderCase cases[] = {
+    return {
         {"empty-file",
          "",
          join({kHead,
@@ -345,10 +354,10 @@ TEST_F(LoaderTest, BadFilesStopWhereTheyCannotBeRead) {
          {},
          kStart},
     };
-    for (const LoaderCase& c : cases) {
-        check(c);
-    }
 }
+
+INSTANTIATE_TEST_SUITE_P(BadFilesStopWhereTheyCannotBeRead, LoaderFileTest,
+                         testing::ValuesIn(badFiles()), RowName());
 
 TEST_F(LoaderTest, CountAboveTheCapacityReadsTheFirst90) {
     std::string text = "2 0 0 1 95";
@@ -394,16 +403,18 @@ TEST_F(LoaderTest, CountOfExactlyTheCapacityReadsEveryEntry) {
 
 // What a program is told of a problem: the line the unreadable token starts on and the token
 // itself; of a file that ended, nothing more than that.
-TEST_F(LoaderTest, ProblemsNameTheirLineAndWord) {
+struct LineWordRow {
+    const char* name;
+    std::string text;
+    LoadOutcome outcome;
+    TokenProblem token;
+    long long line;
+    std::string word;
+};
+
+std::vector<LineWordRow> lineWordRows() {
     const std::string longToken(kTokenCapacity + 5, '7');
-    const struct Case {
-        const char* name;
-        std::string text;
-        LoadOutcome outcome;
-        TokenProblem token;
-        long long line;
-        std::string word;
-    } cases[] = {
+    return {
         {"letter O for zero", "2 0 0 1\n2\n1 1 1 1 1 1\n2 1 O 0 0 0\n", LoadOutcome::BadEntry,
          TokenProblem::NotANumber, 4, "O"},
         {"comment line", "# my moves\n2 0 0 1\n0\n", LoadOutcome::BadVector,
@@ -423,17 +434,22 @@ TEST_F(LoaderTest, ProblemsNameTheirLineAndWord) {
          "\xef\xbb\xbf"
          "2"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        resetState();
-        TraceCapture capture;
-        const LoadResult result = loadAffineFile(write("lines.txt", c.text).c_str());
-        EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(result.token, c.token);
-        EXPECT_EQ(result.line, c.line);
-        EXPECT_EQ(std::string(result.word, static_cast<size_t>(result.wordLength)), c.word);
-    }
 }
+
+class LoaderProblemTest : public LoaderTest, public testing::WithParamInterface<LineWordRow> {};
+
+TEST_P(LoaderProblemTest, NamesItsLineAndWord) {
+    const LineWordRow& c = GetParam();
+    resetState();
+    TraceCapture capture;
+    const LoadResult result = loadAffineFile(write("lines.txt", c.text).c_str());
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.token, c.token);
+    EXPECT_EQ(result.line, c.line);
+    EXPECT_EQ(std::string(result.word, static_cast<size_t>(result.wordLength)), c.word);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoaderProblemTest, testing::ValuesIn(lineWordRows()), RowName());
 
 TEST_F(LoaderTest, UnknownTypesAreNotedWithEntryLineAndType) {
     resetState();
@@ -452,16 +468,18 @@ TEST_F(LoaderTest, UnknownTypesAreNotedWithEntryLineAndType) {
 }
 
 // The messages a program gives for each outcome, written out in full.
-TEST_F(LoaderTest, ProblemMessagesSayWhatAndWhere) {
+struct MessageRow {
+    const char* name;
+    std::string text; // "": no such file
+    std::string message;
+};
+
+std::vector<MessageRow> messageRows() {
     std::string tooMany = "2 0 0 1 91";
     for (int i = 0; i < 91; ++i) {
         tooMany += " 0";
     }
-    const struct Case {
-        const char* name;
-        std::string text; // "": no such file
-        std::string message;
-    } cases[] = {
+    return {
         {"complete", "2 0 0 1 0", ""},
         {"missing", "", "f.txt: cannot open the collection: No such file or directory"},
         {"ended", "2 0 0 1\n1\n3 90",
@@ -480,15 +498,20 @@ TEST_F(LoaderTest, ProblemMessagesSayWhatAndWhere) {
          "'1e39'"},
         {"too many", tooMany, "f.txt: more entries than a collection holds (91, at most 90)"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        resetState();
-        const std::string path = c.text.empty() ? folder + "/absent" : write("m.txt", c.text);
-        TraceCapture capture;
-        const LoadResult result = loadAffineFile(path.c_str());
-        EXPECT_EQ(loadProblemMessage("f.txt", result), c.message);
-    }
 }
+
+class LoaderMessageTest : public LoaderTest, public testing::WithParamInterface<MessageRow> {};
+
+TEST_P(LoaderMessageTest, SaysWhatAndWhere) {
+    const MessageRow& c = GetParam();
+    resetState();
+    const std::string path = c.text.empty() ? folder + "/absent" : write("m.txt", c.text);
+    TraceCapture capture;
+    const LoadResult result = loadAffineFile(path.c_str());
+    EXPECT_EQ(loadProblemMessage("f.txt", result), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoaderMessageTest, testing::ValuesIn(messageRows()), RowName());
 
 TEST_F(LoaderTest, AReadErrorIsNotTheEndOfTheFile) {
     // /proc/self/mem opens, but reading it at offset 0 fails (nothing is mapped there).
@@ -504,15 +527,16 @@ TEST_F(LoaderTest, AReadErrorIsNotTheEndOfTheFile) {
 
 // Files that try to make the loader misread, hang or mislead: each is a problem at the item it
 // spoils, and nothing past it is taken.
-TEST_F(LoaderTest, HostileFilesAreProblemsWhereTheyStart) {
+std::vector<LoaderCase> hostileFiles() {
     const Lines vector = {"Projection Vector (x,y,z,q) 2 0 0 1"};
     const Lines badVector = {
         "PROBLEM WITH AFFINE FILE!!! <path>: could not read the projection vector"};
-    const std::string longToken(kTokenCapacity + 1, '1');
-    const std::string longText = longToken + " 0 0 1 0";
-    const std::string nulToken("2 0 0 1 1 1 0.5\0junk 2 2 2 2", 28);
-    const std::string nulCount("2 0 0 1 3\0 1 1 1 1 1 1", 22);
-    const LoaderCase cases[] = {
+    // The rows point into these texts, which must outlive them.
+    static const std::string longToken(kTokenCapacity + 1, '1');
+    static const std::string longText = longToken + " 0 0 1 0";
+    static const std::string nulToken("2 0 0 1 1 1 0.5\0junk 2 2 2 2", 28);
+    static const std::string nulCount("2 0 0 1 3\0 1 1 1 1 1 1", 22);
+    return {
         // A NUL byte ends the C string but not the token: "0.5<NUL>junk" is not a number.
         {"nul-in-parameter",
          nulToken.data(),
@@ -567,10 +591,10 @@ TEST_F(LoaderTest, HostileFilesAreProblemsWhereTheyStart) {
          {},
          kUnchanged},
     };
-    for (const LoaderCase& c : cases) {
-        check(c);
-    }
 }
+
+INSTANTIATE_TEST_SUITE_P(HostileFilesAreProblemsWhereTheyStart, LoaderFileTest,
+                         testing::ValuesIn(hostileFiles()), RowName());
 
 TEST_F(LoaderTest, DirectoryIsAFileThatDoesNotOpen) {
     resetState();
@@ -604,18 +628,25 @@ TEST_F(LoaderTest, ControlBytesOfTheNameAreEscaped) {
                                       "PROBLEM WITH AFFINE FILE!!! " + shown + ".missing"}));
 }
 
-TEST_F(LoaderTest, OutcomeSaysHowTheReadingEnded) {
-    std::string tooMany = "2 0 0 1 91"; // entries of an unknown type, which take no numbers
-    for (int i = 0; i < 91; ++i) {
-        tooMany += " 0";
-    }
-    const struct Case {
-        const char* name;
-        const char* text; // nullptr: no such file
-        LoadOutcome outcome;
-        int entry;
-        TokenProblem token;
-    } cases[] = {
+struct OutcomeRow {
+    const char* name;
+    const char* text; // nullptr: no such file
+    LoadOutcome outcome;
+    int entry;
+    TokenProblem token;
+};
+
+std::vector<OutcomeRow> outcomeRows() {
+    // Entries of an unknown type, which take no numbers; a row points into the text, which
+    // must outlive it.
+    static const std::string tooMany = [] {
+        std::string text = "2 0 0 1 91";
+        for (int i = 0; i < 91; ++i) {
+            text += " 0";
+        }
+        return text;
+    }();
+    return {
         {"complete", "2 0 0 1 1 2 1 0 0 0 1", LoadOutcome::Complete, 0, TokenProblem::None},
         {"unknown-type-is-complete", "2 0 0 1 1 8", LoadOutcome::Complete, 0, TokenProblem::None},
         {"missing", nullptr, LoadOutcome::NotOpened, 0, TokenProblem::None},
@@ -626,19 +657,23 @@ TEST_F(LoaderTest, OutcomeSaysHowTheReadingEnded) {
          TokenProblem::End},
         {"too-many", tooMany.c_str(), LoadOutcome::TooManyEntries, 0, TokenProblem::None},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        resetState();
-        const std::string path =
-            c.text ? write(c.name, c.text) : folder + "/" + c.name + ".missing";
-        TraceCapture capture;
-        const LoadResult result = loadAffineFile(path.c_str());
-        EXPECT_EQ(result.outcome, c.outcome);
-        EXPECT_EQ(result.entry, c.entry);
-        EXPECT_EQ(result.token, c.token);
-        EXPECT_EQ(result.openError, c.text ? 0 : ENOENT);
-    }
 }
+
+class LoaderOutcomeTest : public LoaderTest, public testing::WithParamInterface<OutcomeRow> {};
+
+TEST_P(LoaderOutcomeTest, SaysHowTheReadingEnded) {
+    const OutcomeRow& c = GetParam();
+    resetState();
+    const std::string path = c.text ? write(c.name, c.text) : folder + "/" + c.name + ".missing";
+    TraceCapture capture;
+    const LoadResult result = loadAffineFile(path.c_str());
+    EXPECT_EQ(result.outcome, c.outcome);
+    EXPECT_EQ(result.entry, c.entry);
+    EXPECT_EQ(result.token, c.token);
+    EXPECT_EQ(result.openError, c.text ? 0 : ENOENT);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, LoaderOutcomeTest, testing::ValuesIn(outcomeRows()), RowName());
 
 // A program that asks for it gets a FIFO read as cat reads it: the loader waits for the writer,
 // who comes late and writes in pieces, and reads to the end. In a child that an alarm kills.
@@ -673,29 +708,35 @@ TEST_F(LoaderTest, AFifoCanBeWaitedFor) {
 
 // Files that never end or never get a writer must not hold the loader: each load runs in a child
 // that an alarm kills if it takes longer than a few seconds.
-TEST_F(LoaderTest, EndlessInputsReturnAtOnce) {
-    const std::string fifo = folder + "/fifo";
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
-    const struct Case {
-        const char* name;
-        std::string path;
-        LoadOutcome outcome;
-    } cases[] = {
-        {"endless token", "/dev/zero", LoadOutcome::BadVector},
-        {"fifo with no writer", fifo, LoadOutcome::BadVector},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        EXPECT_EXIT(
-            {
-                alarm(5);
-                std::FILE* quiet = std::fopen("/dev/null", "w");
-                traceStream = quiet;
-                const LoadResult r = readAffineFile(c.path.c_str(), collection, projectionVector);
-                std::_Exit(r.outcome == c.outcome ? 0 : 1);
-            },
-            testing::ExitedWithCode(0), "");
+struct EndlessRow {
+    const char* name;
+    const char* path; // nullptr: a FIFO in the test's folder that no one opens for writing
+    LoadOutcome outcome;
+};
+
+class EndlessInputTest : public LoaderTest, public testing::WithParamInterface<EndlessRow> {};
+
+TEST_P(EndlessInputTest, ReturnsAtOnce) {
+    const EndlessRow& c = GetParam();
+    std::string path = c.path ? c.path : folder + "/fifo";
+    if (!c.path) {
+        ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     }
+    EXPECT_EXIT(
+        {
+            alarm(5);
+            std::FILE* quiet = std::fopen("/dev/null", "w");
+            traceStream = quiet;
+            const LoadResult r = readAffineFile(path.c_str(), collection, projectionVector);
+            std::_Exit(r.outcome == c.outcome ? 0 : 1);
+        },
+        testing::ExitedWithCode(0), "");
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, EndlessInputTest,
+    testing::Values(EndlessRow{"endless token", "/dev/zero", LoadOutcome::BadVector},
+                    EndlessRow{"fifo with no writer", nullptr, LoadOutcome::BadVector}),
+    RowName());
 
 } // namespace

@@ -10,6 +10,7 @@
 
 #include "affine/figure.h"
 #include "affine/point_map.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -103,7 +104,18 @@ TEST(PointMapKernels, AvxKernelIsTheFullProductBitForBit) {
     expectFullProduct(&PointMap::mapPointsAvx2);
 }
 
-TEST(PointMapKernels, NoPointsForACountOfZeroOrLess) {
+struct KernelRow {
+    const char* name;
+    Kernel kernel;
+};
+
+class KernelCountTest : public testing::TestWithParam<KernelRow> {};
+
+TEST_P(KernelCountTest, NoPointsForACountOfZeroOrLess) {
+    const Kernel kernel = GetParam().kernel;
+    if (kernel == &PointMap::mapPointsAvx2 && !PointMap::cpuHasAvx2()) {
+        GTEST_SKIP() << "this CPU has no AVX2";
+    }
     const PointMap map([] {
         Matrix5 t;
         t.setIdentity();
@@ -112,18 +124,18 @@ TEST(PointMapKernels, NoPointsForACountOfZeroOrLess) {
     Point4 from[2], to[2];
     from[0].set(1, 2, 3, 4);
     from[1].set(5, 6, 7, 8);
-    for (Kernel kernel :
-         {&PointMap::mapPointsSse, &PointMap::mapPointsAvx2, &PointMap::mapPoints}) {
-        if (kernel == &PointMap::mapPointsAvx2 && !PointMap::cpuHasAvx2()) {
-            continue;
-        }
-        for (int count : {0, -1, -90}) {
-            to[0].set(-7, -7, -7, -7);
-            (map.*kernel)(from, to, count);
-            EXPECT_EQ(to[0].x, -7) << count;
-        }
+    for (int count : {0, -1, -90}) {
+        to[0].set(-7, -7, -7, -7);
+        (map.*kernel)(from, to, count);
+        EXPECT_EQ(to[0].x, -7) << count;
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, KernelCountTest,
+                         testing::Values(KernelRow{"four floats", &PointMap::mapPointsSse},
+                                         KernelRow{"avx2", &PointMap::mapPointsAvx2},
+                                         KernelRow{"this CPU's", &PointMap::mapPoints}),
+                         RowName());
 
 // The transform as the toolkit runs it, on whichever kernel this CPU gets: groups of uneven
 // lengths map point for point as the full product does, and every slot past a count is zero.

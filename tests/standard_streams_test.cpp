@@ -7,8 +7,10 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 #include "common/standard_streams.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -108,33 +110,41 @@ Report runInChild(unsigned closedMask) {
     return report;
 }
 
-TEST(StandardDescriptors, ClosedOnesGetDevNullOpenOnesStay) {
+// Each of the eight combinations of closed descriptors, by mask of 0, 1 and 2.
+class StandardDescriptorsTest : public testing::TestWithParam<unsigned> {};
+
+TEST_P(StandardDescriptorsTest, ClosedOnesGetDevNullOpenOnesStay) {
     struct stat devNull;
     ASSERT_EQ(stat("/dev/null", &devNull), 0);
-    // Each of the eight combinations of closed descriptors, by mask of 0, 1 and 2.
-    for (unsigned mask = 0; mask < 8; ++mask) {
-        SCOPED_TRACE(testing::Message()
-                     << "closed:" << ((mask & 1u) ? " stdin" : "") << ((mask & 2u) ? " stdout" : "")
-                     << ((mask & 4u) ? " stderr" : ""));
-        const Report report = runInChild(mask);
-        ASSERT_TRUE(report.prepared);
-        for (int fd = 0; fd < 3; ++fd) {
-            SCOPED_TRACE(testing::Message() << "descriptor " << fd);
-            const Seen& s = report.fds[fd];
-            EXPECT_TRUE(s.open);
-            EXPECT_EQ(report.saidClosed[fd], (mask & (1u << fd)) != 0);
-            if (mask & (1u << fd)) {
-                EXPECT_EQ(s.rdev, devNull.st_rdev);
-                EXPECT_EQ(s.accessMode, fd == 0 ? O_RDONLY : O_WRONLY);
-                // Output is swallowed whole; input is at its end; the wrong way round fails.
-                EXPECT_EQ(s.writeResult, fd == 0 ? -1 : 3);
-                EXPECT_EQ(s.readResult, fd == 0 ? 0 : -1);
-            } else {
-                EXPECT_TRUE(s.same);
-            }
+    const unsigned mask = GetParam();
+    const Report report = runInChild(mask);
+    ASSERT_TRUE(report.prepared);
+    for (int fd = 0; fd < 3; ++fd) {
+        SCOPED_TRACE(testing::Message() << "descriptor " << fd);
+        const Seen& s = report.fds[fd];
+        EXPECT_TRUE(s.open);
+        EXPECT_EQ(report.saidClosed[fd], (mask & (1u << fd)) != 0);
+        if (mask & (1u << fd)) {
+            EXPECT_EQ(s.rdev, devNull.st_rdev);
+            EXPECT_EQ(s.accessMode, fd == 0 ? O_RDONLY : O_WRONLY);
+            // Output is swallowed whole; input is at its end; the wrong way round fails.
+            EXPECT_EQ(s.writeResult, fd == 0 ? -1 : 3);
+            EXPECT_EQ(s.readResult, fd == 0 ? 0 : -1);
+        } else {
+            EXPECT_TRUE(s.same);
         }
-        EXPECT_GE(report.nextOpen, 3);
     }
+    EXPECT_GE(report.nextOpen, 3);
 }
+
+// closed_stdin_stderr, or closed_none.
+std::string closedName(const testing::TestParamInfo<unsigned>& info) {
+    const unsigned mask = info.param;
+    const std::string name = std::string((mask & 1u) ? "_stdin" : "") +
+                             ((mask & 2u) ? "_stdout" : "") + ((mask & 4u) ? "_stderr" : "");
+    return "closed" + (name.empty() ? std::string("_none") : name);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, StandardDescriptorsTest, testing::Range(0u, 8u), closedName);
 
 } // namespace

@@ -11,8 +11,10 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "common/trace.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -29,42 +31,50 @@ std::string traced(float value) {
     return capture.text();
 }
 
-TEST(TraceFormat, AwkwardFloatsAreWrittenAsPercentG) {
+struct AwkwardRow {
+    const char* name;
+    float value;
+    const char* expected; // worked out by hand from %g's rules
+};
+
+std::vector<AwkwardRow> awkwardRows() {
     const float inf = std::numeric_limits<float>::infinity();
-    struct Case {
-        float value;
-        const char* expected; // worked out by hand from %g's rules
-    } cases[] = {
-        {0.0f, "0"},
-        {-0.0f, "-0"},
-        {1e-5f, "1e-05"},           // 9.99999974738e-06 rounds up to one digit
-        {0.0001f, "0.0001"},        // exponent -4 still takes the fixed form
-        {0.00001234f, "1.234e-05"}, // exponent -5 does not
-        {123456.0f, "123456"},
-        {1234567.0f, "1.23457e+06"}, // a seventh digit forces the exponent
-        {999999.5f, "1e+06"},        // rounds up into the seventh digit
-        {2.0999999f, "2.1"},
-        {-1.6f, "-1.6"},
-        {0.1f, "0.1"}, // 0.100000001490116 as a double
-        {2.0f, "2"},
-        {inf, "inf"},
-        {-inf, "-inf"},
-        {std::nanf(""), "nan"},
-        {-std::nanf(""), "-nan"},
-        {std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
-        {-std::numeric_limits<float>::denorm_min(), "-1.4013e-45"},
-        {1.1754942e-38f, "1.17549e-38"}, // the largest subnormal
-        {std::numeric_limits<float>::min(), "1.17549e-38"},
-        {std::numeric_limits<float>::max(), "3.40282e+38"},
-        {-std::numeric_limits<float>::max(), "-3.40282e+38"},
-        {8.0530636e7f, "8.05306e+07"},
+    return {
+        {"zero", 0.0f, "0"},
+        {"minus zero", -0.0f, "-0"},
+        {"1e-5 rounds up", 1e-5f, "1e-05"},            // 9.99999974738e-06 rounds up to one digit
+        {"exponent -4 fixed", 0.0001f, "0.0001"},      // exponent -4 still takes the fixed form
+        {"exponent -5 not", 0.00001234f, "1.234e-05"}, // exponent -5 does not
+        {"six digits", 123456.0f, "123456"},
+        {"seven digits", 1234567.0f, "1.23457e+06"}, // a seventh digit forces the exponent
+        {"rounds into the seventh digit", 999999.5f, "1e+06"}, // rounds up into the seventh digit
+        {"2.0999999", 2.0999999f, "2.1"},
+        {"minus 1.6", -1.6f, "-1.6"},
+        {"a tenth", 0.1f, "0.1"}, // 0.100000001490116 as a double
+        {"two", 2.0f, "2"},
+        {"infinity", inf, "inf"},
+        {"minus infinity", -inf, "-inf"},
+        {"nan", std::nanf(""), "nan"},
+        {"minus nan", -std::nanf(""), "-nan"},
+        {"smallest subnormal", std::numeric_limits<float>::denorm_min(), "1.4013e-45"},
+        {"its negative", -std::numeric_limits<float>::denorm_min(), "-1.4013e-45"},
+        {"largest subnormal", 1.1754942e-38f, "1.17549e-38"}, // the largest subnormal
+        {"smallest normal", std::numeric_limits<float>::min(), "1.17549e-38"},
+        {"largest", std::numeric_limits<float>::max(), "3.40282e+38"},
+        {"lowest", -std::numeric_limits<float>::max(), "-3.40282e+38"},
+        {"the gizmo tip after ten F", 8.0530636e7f, "8.05306e+07"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.expected);
-        EXPECT_EQ(traced(c.value), c.expected);
-        EXPECT_EQ(printfG(c.value), c.expected); // the table itself holds to the C library
-    }
 }
+
+class AwkwardFloatTest : public testing::TestWithParam<AwkwardRow> {};
+
+TEST_P(AwkwardFloatTest, WrittenAsPercentG) {
+    const AwkwardRow& c = GetParam();
+    EXPECT_EQ(traced(c.value), c.expected);
+    EXPECT_EQ(printfG(c.value), c.expected); // the table itself holds to the C library
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, AwkwardFloatTest, testing::ValuesIn(awkwardRows()), RowName());
 
 TEST(TraceFormat, RandomBitPatternsAreWrittenAsPercentG) {
     // Every class of float turns up among random bit patterns: NaNs of both signs and any

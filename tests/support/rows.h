@@ -25,6 +25,29 @@ inline std::string rowTestName(const std::string& words) {
     return name.empty() ? std::string("row") : name;
 }
 
+// A text spelt out as a test name, for rows named by the text they hold: letters and digits as
+// they are, signs and points as words, any other byte by its number (an empty text is "empty").
+// "-1.5" becomes minus1point5, " 1" _x20_1.
+inline std::string spelledTestName(const std::string& text) {
+    std::string name;
+    for (const char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (std::isalnum(u)) {
+            name += c;
+        } else if (c == '-') {
+            name += "minus";
+        } else if (c == '+') {
+            name += "plus";
+        } else if (c == '.') {
+            name += "point";
+        } else {
+            static const char kHex[] = "0123456789abcdef";
+            name += std::string("_x") + kHex[u >> 4] + kHex[u & 15] + "_";
+        }
+    }
+    return name.empty() ? std::string("empty") : name;
+}
+
 // The name generator of INSTANTIATE_TEST_SUITE_P for rows with a `name` field.
 struct RowName {
     template <class Row>
