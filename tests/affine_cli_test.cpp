@@ -462,15 +462,6 @@ TEST_P(DecimalNumberTest, ConvertsAsStrtofDoes) {
     expectAsStrtof(GetParam());
 }
 
-// The number as a test name: its signs and point spelt out (-1e-50 is minus1eminus50).
-std::string numberTestName(const testing::TestParamInfo<const char*>& info) {
-    std::string name;
-    for (const char* c = info.param; *c != '\0'; ++c) {
-        name += *c == '-' ? "minus" : *c == '+' ? "plus" : *c == '.' ? "point" : std::string(1, *c);
-    }
-    return name;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Rows, DecimalNumberTest,
     testing::Values("0", "-0", "+0", "1", "+1.5", "-2.", ".25", "00012", "1e10", "1E-10",
@@ -478,7 +469,7 @@ INSTANTIATE_TEST_SUITE_P(
                     "1.17549435e-38", "1e-45", "1.4e-45", "7e-46", "1e-46", "1e-50", "-1e-50",
                     "0.1", "0.30000001192092896", "16777217", "123456789012345678901234567890",
                     "0.000000000000000000000000000000000001", "2.5e-1000", "9.999999e37"),
-    numberTestName);
+    [](const testing::TestParamInfo<const char*>& info) { return spelledTestName(info.param); });
 
 TEST(NumberTest, RandomDecimalNumbersConvertAsStrtofDoes) {
     unsigned seed = 99;
