@@ -77,6 +77,7 @@ struct PointsCase {
     long long line = 0;    // when it does not: the line named
     const char* what = ""; // and what the message says
 };
+HM_ROW_PRINTS_ITS_NAME(PointsCase)
 
 Point4 p4(float x, float y, float z, float q) {
     Point4 p;
@@ -317,6 +318,7 @@ struct LineRow {
     std::size_t length; // the long line's length
     bool newlineAtEnd;
 };
+HM_ROW_PRINTS_ITS_NAME(LineRow)
 
 class LineReaderTest : public testing::TestWithParam<LineRow> {};
 
@@ -376,6 +378,7 @@ struct StepRow {
     long long line;
     const char* what;
 };
+HM_ROW_PRINTS_ITS_NAME(StepRow)
 
 std::vector<StepRow> stepRows() {
     const std::string csv = "step,group,point,x,y,z,q\n"
@@ -497,6 +500,7 @@ struct StepValueRow {
     int count, i;
     float want;
 };
+HM_ROW_PRINTS_ITS_NAME(StepValueRow)
 
 class StepValueTest : public testing::TestWithParam<StepValueRow> {};
 
@@ -534,6 +538,7 @@ struct FloatRow {
     const char* name;
     float value;
 };
+HM_ROW_PRINTS_ITS_NAME(FloatRow)
 
 class FloatsReadBackTest : public testing::TestWithParam<FloatRow> {};
 
@@ -681,6 +686,7 @@ struct NoImageRow {
     std::size_t point;
     std::size_t lines; // written before it
 };
+HM_ROW_PRINTS_ITS_NAME(NoImageRow)
 
 class NoImageTest : public testing::TestWithParam<NoImageRow> {};
 

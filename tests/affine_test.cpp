@@ -128,6 +128,7 @@ struct ColumnRow {
     float value;
     Point4 expected;
 };
+HM_ROW_PRINTS_ITS_NAME(ColumnRow)
 
 class ColumnProductTest : public testing::TestWithParam<ColumnRow> {};
 
@@ -168,6 +169,7 @@ struct PrintRow {
     float value;
     std::vector<std::string> lines;
 };
+HM_ROW_PRINTS_ITS_NAME(PrintRow)
 
 std::vector<PrintRow> printRows() {
     return {
@@ -302,6 +304,7 @@ struct TurnRow {
     float a[6];
     Point4 from, to;
 };
+HM_ROW_PRINTS_ITS_NAME(TurnRow)
 
 std::vector<TurnRow> turnRows() {
     const float halfPi = 1.5707964f, quarterPi = 0.78539819f;
@@ -388,12 +391,13 @@ AffineEntry entry(int type, float p0, float p1, float p2, float p3, float p4, fl
 }
 
 struct EntryRow {
-    const char* what;
+    const char* name;
     AffineCollection collection;
     float step;
     Point4 from, to;
     float tolerance;
 };
+HM_ROW_PRINTS_ITS_NAME(EntryRow)
 
 std::vector<EntryRow> entryRows() {
     const float halfPi = 1.5707964f;
@@ -470,10 +474,7 @@ TEST_P(CollectionEntryTest, TransformsByType) {
     EXPECT_EQ(capture.lines()[0], "Matrix of Affine");
 }
 
-INSTANTIATE_TEST_SUITE_P(Rows, CollectionEntryTest, testing::ValuesIn(entryRows()),
-                         [](const testing::TestParamInfo<EntryRow>& info) {
-                             return rowTestName(info.param.what);
-                         });
+INSTANTIATE_TEST_SUITE_P(Rows, CollectionEntryTest, testing::ValuesIn(entryRows()), RowName());
 
 TEST(TransformFigure, TypeFourAtStepZeroEqualsTypeOne) {
     TraceCapture capture;

@@ -25,6 +25,7 @@ struct PowerRow {
     int n;
     float expected;
 };
+HM_ROW_PRINTS_ITS_NAME(PowerRow)
 
 std::vector<PowerRow> powerRows() {
     return {
@@ -54,6 +55,7 @@ struct TruncateRow {
     int n;
     float expected;
 };
+HM_ROW_PRINTS_ITS_NAME(TruncateRow)
 
 std::vector<TruncateRow> truncateRows() {
     return {
@@ -84,6 +86,7 @@ struct UntouchedRow {
     const char* name;
     float x;
 };
+HM_ROW_PRINTS_ITS_NAME(UntouchedRow)
 
 class TruncateDecimalsOutsideTest : public testing::TestWithParam<UntouchedRow> {};
 
@@ -137,6 +140,7 @@ struct EscapeRow {
     const char* name;
     std::string text, shown;
 };
+HM_ROW_PRINTS_ITS_NAME(EscapeRow)
 
 std::vector<EscapeRow> escapeRows() {
     return {
@@ -199,6 +203,10 @@ struct GrammarRow {
     NumberProblem problem;
     float value;
 };
+
+void PrintTo(const GrammarRow& row, std::ostream* os) {
+    *os << spelledTestName(row.text);
+}
 
 std::vector<GrammarRow> grammarRows() {
     return {

@@ -24,6 +24,7 @@ struct SampleRow {
     float a, b, c;
     float x, y, z, q;
 };
+HM_ROW_PRINTS_ITS_NAME(SampleRow)
 
 class SphereSampleTest : public testing::TestWithParam<SampleRow> {};
 
@@ -60,6 +61,7 @@ struct AlongRow {
     Point4 p, v;
     Point3 expected;
 };
+HM_ROW_PRINTS_ITS_NAME(AlongRow)
 
 class ProjectAlongTest : public testing::TestWithParam<AlongRow> {};
 
@@ -107,6 +109,7 @@ struct ImageCase {
     bool has;
     Point3 expected;
 };
+HM_ROW_PRINTS_ITS_NAME(ImageCase)
 
 void checkImage(const ImageCase& c, bool (*project)(Point4, Point3&)) {
     Point3 image;
@@ -315,6 +318,7 @@ struct ReportRow {
     float step;
     std::vector<std::string> lines;
 };
+HM_ROW_PRINTS_ITS_NAME(ReportRow)
 
 class GizmoReportTest : public HyperDrawingTest, public testing::WithParamInterface<ReportRow> {};
 
@@ -387,6 +391,7 @@ struct VectorRow {
     const char* name;
     Point4 vector;
 };
+HM_ROW_PRINTS_ITS_NAME(VectorRow)
 
 class WireframeDefinitionTest : public HyperDrawingTest,
                                 public testing::WithParamInterface<VectorRow> {};

@@ -35,6 +35,7 @@ struct LoaderCase {
     Point4 vector;
     size_t textLength = 0; // 0: the text ends at its first NUL; otherwise it holds NUL bytes
 };
+HM_ROW_PRINTS_ITS_NAME(LoaderCase)
 
 class LoaderTest : public testing::Test {
   protected:
@@ -411,6 +412,7 @@ struct LineWordRow {
     long long line;
     std::string word;
 };
+HM_ROW_PRINTS_ITS_NAME(LineWordRow)
 
 std::vector<LineWordRow> lineWordRows() {
     const std::string longToken(kTokenCapacity + 5, '7');
@@ -473,6 +475,7 @@ struct MessageRow {
     std::string text; // "": no such file
     std::string message;
 };
+HM_ROW_PRINTS_ITS_NAME(MessageRow)
 
 std::vector<MessageRow> messageRows() {
     std::string tooMany = "2 0 0 1 91";
@@ -635,6 +638,7 @@ struct OutcomeRow {
     int entry;
     TokenProblem token;
 };
+HM_ROW_PRINTS_ITS_NAME(OutcomeRow)
 
 std::vector<OutcomeRow> outcomeRows() {
     // Entries of an unknown type, which take no numbers; a row points into the text, which
@@ -713,6 +717,7 @@ struct EndlessRow {
     const char* path; // nullptr: a FIFO in the test's folder that no one opens for writing
     LoadOutcome outcome;
 };
+HM_ROW_PRINTS_ITS_NAME(EndlessRow)
 
 class EndlessInputTest : public LoaderTest, public testing::WithParamInterface<EndlessRow> {};
 

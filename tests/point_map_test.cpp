@@ -108,6 +108,7 @@ struct KernelRow {
     const char* name;
     Kernel kernel;
 };
+HM_ROW_PRINTS_ITS_NAME(KernelRow)
 
 class KernelCountTest : public testing::TestWithParam<KernelRow> {};
 

@@ -26,6 +26,7 @@ struct SizeRun {
     WindowSize limit, start;
     std::vector<Step> steps;
 };
+HM_ROW_PRINTS_ITS_NAME(SizeRun)
 
 class WindowSizeGuardTest : public testing::TestWithParam<SizeRun> {};
 
@@ -99,6 +100,7 @@ struct OpenRow {
     WindowDescription window;
     std::vector<std::string> calls;
 };
+HM_ROW_PRINTS_ITS_NAME(OpenRow)
 
 class OpenWindowTest : public RecordingTest, public testing::WithParamInterface<OpenRow> {};
 
@@ -139,6 +141,7 @@ struct WindowRow {
     const char* name;
     WindowDescription window;
 };
+HM_ROW_PRINTS_ITS_NAME(WindowRow)
 
 class BothWindowsTest : public testing::TestWithParam<WindowRow> {};
 

@@ -36,6 +36,7 @@ struct AwkwardRow {
     float value;
     const char* expected; // worked out by hand from %g's rules
 };
+HM_ROW_PRINTS_ITS_NAME(AwkwardRow)
 
 std::vector<AwkwardRow> awkwardRows() {
     const float inf = std::numeric_limits<float>::infinity();

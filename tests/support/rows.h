@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <ostream>
 #include <string>
 
 // A row's words as a test name, which may hold only letters, digits and underscores: "spaces,
@@ -50,8 +51,15 @@ inline std::string spelledTestName(const std::string& text) {
 
 // The name generator of INSTANTIATE_TEST_SUITE_P for rows with a `name` field.
 struct RowName {
-    template <class Row>
-    std::string operator()(const testing::TestParamInfo<Row>& info) const {
+    template <class Row> std::string operator()(const testing::TestParamInfo<Row>& info) const {
         return rowTestName(info.param.name);
     }
 };
+
+// Declares that a row type prints as its name, in the test list and in failures. Without it
+// GoogleTest prints the bytes of the struct, padding and all, which nothing has set (memcheck
+// says so). Written after the row's struct, in its namespace.
+#define HM_ROW_PRINTS_ITS_NAME(Row)                                                                \
+    [[maybe_unused]] void PrintTo(const Row& row, std::ostream* os) {                              \
+        *os << row.name;                                                                           \
+    }
