@@ -3,7 +3,8 @@
 touch emulation and real DevTools input. On the viewer and on the net page, one finger orbits
 (its first move reaching the program: no slop), two fingers moving together pan with the middle
 button at their centroid, and a pinch zooms as a right drag (the fingers' distance growing by d
-moves it up by d); a one-button mouse pans with Shift or Alt and zooms with Ctrl or Meta; a
+moves it up by d), and a finger faster than frames reaches the program at most once an
+animation frame; a one-button mouse pans with Shift or Alt and zooms with Ctrl or Meta; a
 trackpad pinch (a wheel with Ctrl) zooms as a right drag of its distance without zooming the
 page, and a plain wheel scrolls the page. Each time the GLUT events the program got are checked
 against the device's positions by those rules, and then the program's output against the
@@ -131,6 +132,37 @@ class DevicesTest(harness.TestCase):
                     for i, (got, exp) in enumerate(zip(frames, want)):
                         problems += harness.compare_lines(got, exp, "%s frame %d" % (label, i))
                     self.assertNoProblems(problems)
+
+            # Fifty moves of one finger sent before the page's next frames: the program gets
+            # the newest position at most once an animation frame, and the last one.
+            page.evaluate("window.hmTicks = 0; (function tick() { hmTicks++; "
+                          "requestAnimationFrame(tick); })(); true")
+            left, top = page.canvas_origin()[:2]
+            path = [(300 + 4 * k, 400 - 2 * k) for k in range(51)]
+
+            def finger(kind, points):
+                return ("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
+                    {"x": left + x, "y": top + y, "id": 0} for x, y in points]})
+
+            page.send(*finger("touchStart", path[:1]))
+            chromium.send_all([finger("touchMove", [p]) for p in path[1:]], session=page.session)
+            ticks = page.evaluate("hmTicks")
+            page.send(*finger("touchEnd", []))
+            page.settle(quiet=0.3)
+            events = glut_record.take(page)
+            with self.subTest("a fast finger"):
+                self.assertNoProblems(glut_record.drag_problems(events, 0, path[0], path[1:],
+                                                                path[-1], "fast finger"))
+                motions = [e for e in events if e[0] == "motion"]
+                self.assertLessEqual(len(motions), ticks + 1,
+                                     "%d motions in %d animation frames" % (len(motions), ticks))
+                want += glut_record.replay(viewer, events)
+                frames = browser.cut_frames(page.console())
+                self.assertEqual(len(frames), len(want))
+                problems = []
+                for i, (got, exp) in enumerate(zip(frames, want)):
+                    problems += harness.compare_lines(got, exp, "frame %d" % i)
+                self.assertNoProblems(problems)
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())
 
