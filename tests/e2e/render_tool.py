@@ -9,6 +9,7 @@ Usage: render_tool.py TOOL VIEWER ARTIFACTS"""
 
 import glob
 import os
+import re
 import shutil
 import signal
 import stat
@@ -168,6 +169,17 @@ class RenderToolTest(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assertIn(script + ":2: key needs", result.stderr)
         self.assertIn(script + ":3: wait needs", result.stderr)
+
+    def test_version_is_answered_as_by_the_other_programs(self):
+        # The project's version as the top CMakeLists.txt declares it, read here apart from the
+        # build's hmwindows.py that the tool prints from.
+        top = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
+            os.path.abspath(__file__)))), "CMakeLists.txt")
+        with open(top) as f:
+            version = re.search(r"project\(hypermeridian VERSION ([0-9.]+)", f.read()).group(1)
+        result = run_tool(["--version"])
+        self.assertEqual((result.returncode, result.stdout, result.stderr),
+                         (0, "hypermeridian-render %s\n" % version, ""))
 
     def test_programs_that_fail_are_reported_with_their_logs(self):
         work = fresh("failing")
