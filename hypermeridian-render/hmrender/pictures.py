@@ -172,4 +172,8 @@ class Image:
         return None if found is None else len(found)
 
     def save_png(self, path):
-        write_whole(path, lambda f: self.picture.save(f, format="PNG"))
+        # One encoding, named here rather than left to Pillow's defaults: the same pixels give
+        # the same bytes, run after run, so pictures kept in the tree stay unchanged when made
+        # again (no time or text chunks, zlib at its default level, no optimising search).
+        write_whole(path, lambda f: self.picture.save(f, format="PNG", compress_level=6,
+                                                      optimize=False))
