@@ -1,5 +1,5 @@
 # Install helpers shared by every subsystem's CMakeLists, so each folder installs its own files the
-# same way and the package (cmake/packaging.cmake) needs no list of them.
+# same way and the Debian packaging (debian/*.install) takes whole folders of them.
 
 find_program(HM_GZIP gzip REQUIRED)
 

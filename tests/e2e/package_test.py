@@ -1,15 +1,20 @@
 #!/usr/bin/python3
-"""End to end: the Debian package. scripts/package builds it in a folder of its own; it is
-unpacked with dpkg-deb into a temporary root and the build is deleted, so what runs afterwards can
-only come from the package. lintian finds nothing to say (no tag of any level, pedantic ones
-included, beyond the overrides the package ships with their reasons); every program has its
-manual page, compressed, and every page renders with man; the copyright file is Debian's
-machine-readable format with the licence's own text, the changelog names the package's version;
+"""End to end: the Debian packages. scripts/package builds the source package and its three
+binary packages with dpkg-buildpackage in a folder of its own (without the unit tests, which the
+release suite has run) and finds nothing for lintian to say on the .changes; the three are
+installed together by dpkg into a root of their own and the build is deleted, so what runs
+afterwards can only come from the packages. Every program has its manual page, compressed, and
+every page renders with man; the copyright file is Debian's machine-readable format naming each
+licence that reaches a binary, ours with the text of LICENSE; the changelog names the version;
 the README's pictures are beside it and its command-line examples run from the installed doc
-folder with the unpacked programs, printing what it shows; the dependencies name Debian packages
-that exist; the unpacked viewer opens its window under Xvfb, draws the start frame, answers a key
-and ends with status 0 when its window is closed; the two web pages, opened where the package puts
-them in headless chromium, write their programs' first lines."""
+folder with the installed programs, printing what it shows; the dependencies name Debian packages
+installed here; the viewer opens its window under Xvfb, draws the start frame, answers a key and
+ends with status 0 when its window is closed; the net window writes its status line; the render
+tool takes a shot; the module imports and projects; the two pages, opened where the package puts
+them in headless chromium, write their programs' first lines. Purging the three leaves nothing.
+
+The checks take the root the packages were installed into, so debian/tests/installed runs them
+against the packages installed on the machine (root /) for autopkgtest."""
 
 import glob
 import gzip
@@ -29,10 +34,15 @@ import first_frame  # noqa: E402
 import harness  # noqa: E402
 import readme_examples  # noqa: E402
 
+PACKAGES = ["hypermeridian", "python3-hypermeridian", "hypermeridian-web"]
+
 # Each group: one of these packages must be a dependency (Debian 12 names first).
-REQUIRED_DEPENDENCIES = [("libc6",), ("libglut3.12", "freeglut3"),
-                         ("libglx0", "libgl1"), ("libglu1-mesa", "libglu1"), ("python3-numpy",),
-                         ("python3",)]
+REQUIRED_DEPENDENCIES = {
+    "hypermeridian": [("libc6",), ("libglut3.12", "freeglut3"), ("libglx0", "libgl1"),
+                      ("libglu1-mesa", "libglu1")],
+    "python3-hypermeridian": [("libc6",), ("python3-numpy",), ("python3",)],
+    "hypermeridian-web": [],
+}
 
 # What the render tool runs beside Python, which the package recommends (apt installs them).
 RECOMMENDED = ["python3", "python3-pil", "xvfb", "xdotool", "x11-apps", "imagemagick", "ffmpeg"]
@@ -42,6 +52,12 @@ INSTALLED_EXAMPLES = ["Points from the command line"]
 
 DOC = os.path.join("usr", "share", "doc", "hypermeridian")
 MACHINE_READABLE = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
+# The licences of what the binaries take in from elsewhere, by what brings it: CLI11 into
+# hypermeridian-affine, emscripten's runtime and the X font's glyphs into the pages.
+EMBEDDED_LICENCES = {"CLI11": "BSD-3-clause", "emscripten's runtime": "(Expat or NCSA)",
+                     "the glyphs of xfonts-base's 8x13": "public-domain"}
+# dpkg's own records in a root of its own, which are not the packages' files.
+ADMIN = os.path.join("var", "lib", "dpkg")
 
 VIEWER_PAGE_WORDS = ["Velmora XYQZ. Meridian#1.", "projection vector", "Start Draw",
                      "GLOBAL STEP", "left drag", "middle drag", "right drag", "Ctrl-C",
@@ -84,17 +100,34 @@ def package_names(field):
 
 
 def installed(name):
-    code, out, _ = output_of(["dpkg-query", "-W", "-f=${Status}", name])
-    return code == 0 and out.endswith("install ok installed")
+    """Whether an installed package is name or provides it (python3-numpy-abi9 is
+    python3-numpy's)."""
+    code, out, _ = output_of(["dpkg-query", "-W", "-f=${Status}\t${Package}\t${Provides}\n"])
+    for line in out.splitlines():
+        status, package, provides = (line.split("\t") + ["", ""])[:3]
+        if status.endswith("install ok installed") and (
+                package == name or name in [n for group in package_names(provides)
+                                            for n in group]):
+            return True
+    return False
+
+
+def package_files(root):
+    """The files and folders below root, dpkg's records aside."""
+    found = []
+    for folder, folders, files in os.walk(root):
+        relative = os.path.relpath(folder, root)
+        if relative == ADMIN or relative.startswith(ADMIN + os.sep):
+            continue
+        found += [os.path.normpath(os.path.join(relative, name)) for name in folders + files]
+    return sorted(p for p in found if not ADMIN.startswith(p))
 
 
 def check_files(root, source):
     problems = []
-    for folder, _, files in os.walk(root):
-        for name in files:
-            path = os.path.relpath(os.path.join(folder, name), root)
-            if not path.startswith("usr" + os.sep):
-                problems.append("package installs %s outside /usr" % path)
+    for path in package_files(root):
+        if not path.startswith("usr" + os.sep) and path != "usr":
+            problems.append("the packages install %s outside /usr" % path)
     programs = sorted(os.listdir(os.path.join(root, "usr", "bin")))
     pages = sorted(os.path.basename(p)[:-len(".1.gz")]
                    for p in glob.glob(os.path.join(root, "usr", "share", "man", "man1", "*.1.gz")))
@@ -137,6 +170,10 @@ def check_files(root, source):
         with open(installed_copy, "rb") as a, open(os.path.join(source, name), "rb") as b:
             if a.read() != b.read():
                 problems.append("usr/share/doc/hypermeridian/%s differs from the source" % name)
+    example = os.path.join(root, "usr", "share", "doc", "python3-hypermeridian", "examples",
+                           "plot_hypermeridian.py")
+    if not os.path.isfile(example):
+        problems.append("no %s" % os.path.relpath(example, root))
     return programs, problems
 
 
@@ -200,14 +237,23 @@ def paragraphs(text):
 
 
 def check_copyright(root, source):
-    """share/doc/hypermeridian/copyright in the machine-readable format, read here apart from
-    the CMake code that writes it: one Files paragraph for everything, under the licence whose
-    paragraph holds LICENSE's own text and holder."""
-    path = os.path.join(root, DOC, "copyright")
+    """Each package's copyright file in the machine-readable format, read here apart from
+    debian/copyright's own syntax checks in lintian: the paragraph for every file holds LICENSE's
+    holder and text, and the licences of what the binaries take in are named, each with a
+    paragraph of its text."""
+    texts = set()
+    for package in PACKAGES:
+        path = os.path.join(root, "usr", "share", "doc", package, "copyright")
+        try:
+            with open(path) as f:
+                texts.add(f.read())
+        except OSError as e:
+            return ["copyright of %s: %s" % (package, e)]
+    if len(texts) != 1:
+        return ["the three packages' copyright files differ"]
     try:
-        with open(path) as f:
-            found = [dict(p) for p in paragraphs(f.read())]
-    except (OSError, ValueError) as e:
+        found = [dict(p) for p in paragraphs(texts.pop())]
+    except ValueError as e:
         return ["copyright: %s" % e]
     with open(os.path.join(source, "LICENSE")) as f:
         licence = f.read().split("\n")
@@ -221,55 +267,85 @@ def check_copyright(root, source):
         problems.append("copyright: its first paragraph does not name the format %s"
                         % MACHINE_READABLE)
     files = [p for p in found if "Files" in p]
-    if [p.get("Files") for p in files] != ["*"]:
-        problems.append("copyright: Files paragraphs %r, expected one for *"
-                        % [p.get("Files") for p in files])
-    elif files[0].get("Copyright") != holder:
-        problems.append("copyright: Copyright %r, LICENSE says %r"
-                        % (files[0].get("Copyright"), holder))
-    else:
-        name = files[0].get("License", "")
-        stand_alone = [p["License"] for p in found if "License" in p and "Files" not in p
-                       and p["License"].split("\n")[0] == name]
-        if name != "Expat" or len(stand_alone) != 1:
-            problems.append("copyright: licence %r with %d paragraphs of its text"
-                            % (name, len(stand_alone)))
-        else:
-            body = stand_alone[0].split("\n")[1:]
-            got = "\n".join("" if line == " ." else line[1:] for line in body)
-            if got != text:
-                problems.append("copyright: the licence text differs from LICENSE")
+    standalone = {p["License"].split("\n")[0]: p["License"] for p in found
+                  if "License" in p and "Files" not in p}
+    if not files or files[0].get("Files") != "*":
+        return problems + ["copyright: the first Files paragraph is not the one for *"]
+    if files[0].get("Copyright") != holder or files[0].get("License") != "Expat":
+        problems.append("copyright: Files * is %r under %r, LICENSE says %r under Expat"
+                        % (files[0].get("Copyright"), files[0].get("License"), holder))
+    body = standalone.get("Expat", "").split("\n")[1:]
+    if "\n".join("" if line == " ." else line[1:] for line in body) != text:
+        problems.append("copyright: the Expat paragraph's text differs from LICENSE")
+    named = " and ".join(p.get("License", "") for p in files)
+    for what, name in sorted(EMBEDDED_LICENCES.items()):
+        if name not in named:
+            problems.append("copyright: %s's licence %s is not named" % (what, name))
+    for name in set(re.findall(r"[\w.+-]+(?: with [\w ]+? exception)?",
+                               named.replace("(", " ").replace(")", " "))) - {"and", "or"}:
+        if len(standalone.get(name, "").split("\n")) < 2:
+            problems.append("copyright: licence %s has no paragraph with its text" % name)
     return problems
 
 
 def check_changelog(root, deb):
-    """changelog.Debian.gz opens with an entry for the package's own version."""
+    """The changelog opens with an entry for the package's own version."""
     code, version, errors = output_of(["dpkg-deb", "-f", deb, "Version"])
     if code != 0:
         return ["dpkg-deb -f Version failed: " + errors.strip()]
-    path = os.path.join(root, DOC, "changelog.Debian.gz")
+    path = os.path.join(root, DOC, "changelog.gz")
     try:
         with gzip.open(path, "rt") as f:
             head = f.readline()
     except (OSError, EOFError) as e:
-        return ["changelog.Debian.gz: %s" % e]
+        return ["changelog.gz: %s" % e]
     if not head.startswith("hypermeridian (%s) " % version.strip()):
-        return ["changelog.Debian.gz opens with %r, not version %s" % (head, version.strip())]
+        return ["changelog.gz opens with %r, not version %s" % (head, version.strip())]
     return []
 
 
-def check_lintian(deb, artifacts):
-    """Nothing at any level: errors, warnings, and the informational, pedantic and experimental
-    tags too. What the package means to do anyway is overridden in the package itself, each
-    with its reason (cmake/debian/lintian-overrides), and an override that no longer matches is
-    itself a tag."""
-    code, out, errors = output_of(["lintian", "-EvIL", "+pedantic", deb], timeout=300)
-    with open(os.path.join(artifacts, "lintian.txt"), "w") as f:
-        f.write(out + errors)
-    tags = [line for line in out.splitlines() if re.match(r"[EWIPXO]: ", line)]
-    problems = ["lintian: " + tag for tag in tags]
-    if code != 0 and not tags:
-        problems.append("lintian exited with %d: %s" % (code, errors.strip()[-300:]))
+def check_lintian(build):
+    """scripts/package ran lintian -EvIL +pedantic on the .changes (the source package and the
+    binaries): nothing at any level, pedantic and experimental tags included. What the packages
+    mean to do anyway is overridden in debian/, each with its reason, and an override that no
+    longer matches is itself a tag."""
+    try:
+        with open(os.path.join(build, "lintian.txt")) as f:
+            out = f.read()
+    except OSError as e:
+        return ["no lintian output: %s" % e]
+    return ["lintian: " + tag for tag in out.splitlines() if re.match(r"[EWIPXO]: ", tag)]
+
+
+def check_overrides(source):
+    """Each lintian override in debian/ follows a comment with its reason, and the README's
+    Installing section names every overridden tag."""
+    with open(os.path.join(source, "README.md")) as f:
+        readme = f.read()
+    section = readme[readme.index("## Installing"):]
+    section = section[:section.index("\n## ", 1)]
+    named = set(re.findall(r"`([a-z0-9-]+)`", section))
+    problems = []
+    files = sorted(glob.glob(os.path.join(source, "debian", "*lintian-overrides"))
+                   + [os.path.join(source, "debian", "source", "lintian-overrides")])
+    for path in files:
+        reason = False
+        with open(path) as f:
+            for number, line in enumerate(f, 1):
+                words = line.split("[")[0].split()
+                if line.startswith("#"):
+                    reason = True
+                elif not words:
+                    reason = False
+                else:
+                    # "[package: ]tag [context]"
+                    tag = words[1] if words[0].endswith(":") else words[0]
+                    where = "%s:%d" % (os.path.relpath(path, source), number)
+                    if not reason:
+                        problems.append("%s: override of %s without its reason" % (where, tag))
+                    if tag not in named:
+                        problems.append("%s: the README's Installing section does not name %s"
+                                        % (where, tag))
     return problems
 
 
@@ -283,7 +359,7 @@ def check_recommends(deb):
 
 
 def check_examples(root, source):
-    """The README's command-line examples from the installed doc folder, with the unpacked
+    """The README's command-line examples from the installed doc folder, with the installed
     programs first on PATH: the output the README shows, nothing written there."""
     env = dict(os.environ, PATH=os.path.join(root, "usr", "bin") + os.pathsep
                + os.environ.get("PATH", ""))
@@ -292,25 +368,71 @@ def check_examples(root, source):
                                   INSTALLED_EXAMPLES, env)]
 
 
-def check_dependencies(deb):
+def check_dependencies(deb, package):
     problems = []
     code, depends, errors = output_of(["dpkg-deb", "-f", deb, "Depends"])
     if code != 0:
         return ["dpkg-deb -f failed: " + errors.strip()]
     groups = package_names(depends)
     named = {name for group in groups for name in group}
-    for wanted in REQUIRED_DEPENDENCIES:
+    for wanted in REQUIRED_DEPENDENCIES[package]:
         if not named.intersection(wanted):
-            problems.append("Depends (%s) names none of %s" % (depends.strip(), " ".join(wanted)))
+            problems.append("%s: Depends (%s) names none of %s"
+                            % (package, depends.strip(), " ".join(wanted)))
     # This machine runs the programs, so each dependency must be met here by a real package.
     for group in groups:
         if not any(installed(name) for name in group):
-            problems.append("dependency %s is not an installed Debian package" % " | ".join(group))
+            problems.append("%s: dependency %s is not an installed Debian package"
+                            % (package, " | ".join(group)))
+    return problems
+
+
+def install(debs, root, log):
+    """The packages installed together by dpkg into a root of its own with an empty database,
+    so nothing of this machine's is touched; their dependencies are this machine's (checked
+    above), which the root does not hold. The packages have no maintainer scripts to run."""
+    for folder in ("info", "updates"):
+        os.makedirs(os.path.join(root, ADMIN, folder), exist_ok=True)
+    open(os.path.join(root, ADMIN, "status"), "a").close()
+    return run(["dpkg", "--root=" + root, "--force-depends", "--install"] + debs, log, 120)
+
+
+def purge(root, log):
+    """Purging the three leaves nothing behind: no file or folder, no record in dpkg's
+    database."""
+    code = run(["dpkg", "--root=" + root, "--purge"] + PACKAGES, log, 120)
+    if code != 0:
+        return ["dpkg --purge exited with %d" % code]
+    problems = ["left after purging: %s" % path for path in package_files(root)]
+    with open(os.path.join(root, ADMIN, "status")) as f:
+        left = re.findall(r"^Package: (.+)$", f.read(), re.M)
+    if left:
+        problems.append("dpkg still records %s" % ", ".join(left))
+    return problems
+
+
+def check_net_window(binary, artifacts):
+    """The net window's status line at start, and after a fold key."""
+    problems = []
+    title = harness.WINDOWS["hypermeridian-net"]["title"]
+    with harness.Xvfb(artifacts) as xvfb, \
+            harness.Viewer(binary, xvfb, artifacts, name="net", title=title) as net:
+        for key, line in ((None, "figure net, angle 180.0 degrees"),
+                          ("minus", "figure net, angle 175.0 degrees")):
+            if key:
+                net.key(key)
+            deadline = time.monotonic() + 15
+            while line not in net.trace_lines() and net.alive() and time.monotonic() < deadline:
+                time.sleep(0.02)
+            if line not in net.trace_lines():
+                problems.append("net window: no line %r; its last: %r"
+                                % (line, net.trace_lines()[-3:]))
+                break
     return problems
 
 
 def check_python_module(root):
-    """The package in Debian's dist-packages, imported by Debian's Python 3 from the unpacked
+    """The package in Debian's dist-packages, imported by Debian's Python 3 from the installed
     tree, with its type hints for type checkers (__init__.pyi and the py.typed marker)."""
     folder = os.path.join(root, "usr", "lib", "python3", "dist-packages")
     package = os.path.join(folder, "hypermeridian")
@@ -326,9 +448,9 @@ def check_python_module(root):
         env=dict(os.environ, PYTHONPATH=folder))
     lines = out.splitlines()
     if code != 0 or len(lines) != 2 or not lines[0].startswith(folder):
-        problems.append("the unpacked module does not import: %s%s" % (out, errors))
+        problems.append("the installed module does not import: %s%s" % (out, errors))
     elif lines[1] != "-0.057341605 0.0 0.98768836":  # the second vertex of the viewer's OBJ
-        problems.append("the unpacked module projects the second sample to %s" % lines[1])
+        problems.append("the installed module projects the second sample to %s" % lines[1])
     return problems
 
 
@@ -336,15 +458,15 @@ def check_viewer(binary, artifacts):
     problems = []
     code, out, _ = output_of(["ldd", binary])
     if code != 0 or "not found" in out:
-        problems.append("the unpacked viewer's libraries do not resolve:\n" + out)
+        problems.append("the installed viewer's libraries do not resolve:\n" + out)
     code, out, _ = output_of(["readelf", "-d", binary])
     if "RPATH" in out or "RUNPATH" in out:
-        problems.append("the unpacked viewer keeps a library search path into the build")
+        problems.append("the installed viewer keeps a library search path into the build")
     with harness.Xvfb(artifacts) as xvfb, harness.Viewer(binary, xvfb, artifacts) as viewer:
         frames = viewer.wait_for_frames(1, timeout=30)
         viewer.settle(quiet=0.3)
         problems += harness.compare_lines(frames[0], first_frame.START_FRAME,
-                                          "unpacked viewer, first frame")
+                                          "installed viewer, first frame")
         viewer.key("q")
         frames = viewer.wait_for_frames(2, timeout=10)
         expected = "Projection Vector (x,y,z,q) (2.09 , 0 , 0 , 1)"
@@ -363,7 +485,7 @@ def check_viewer(binary, artifacts):
 
 
 def check_render_tool(root, artifacts):
-    """The unpacked render tool finds its module under share and the unpacked viewer beside
+    """The installed render tool finds its module under share and the installed viewer beside
     it, and takes a shot of the start view."""
     tool = os.path.join(root, "usr", "bin", "hypermeridian-render")
     script = os.path.join(artifacts, "one.render")
@@ -374,9 +496,9 @@ def check_render_tool(root, artifacts):
     code, stdout, stderr = output_of([tool, script, out], timeout=120,
                                      env=dict(os.environ, PATH="/usr/bin:/bin"))
     if code != 0:
-        return ["the unpacked render tool exited with %d: %s" % (code, stderr.strip()[-400:])]
+        return ["the installed render tool exited with %d: %s" % (code, stderr.strip()[-400:])]
     problems = harness.check_start_picture(harness.Image.open(os.path.join(out, "start.png")))
-    return ["unpacked render tool: " + p for p in problems]
+    return ["installed render tool: " + p for p in problems]
 
 
 def check_web_pages(root, artifacts):
@@ -394,65 +516,82 @@ def check_web_pages(root, artifacts):
                 continue
             page = chromium.open(path)
             lines = page.wait_for(lambda lines: len(lines) >= len(start), 60, "the first lines")
-            problems += harness.compare_lines(lines[:len(start)], start, "unpacked " + name)
-            problems += ["unpacked %s: %s" % (name, e) for e in page.errors()]
+            problems += harness.compare_lines(lines[:len(start)], start, "installed " + name)
+            problems += ["installed %s: %s" % (name, e) for e in page.errors()]
     return problems
 
 
 class PackageTest(harness.TestCase):
-    """The package as a user gets it."""
+    """The packages as a user gets them."""
 
-    def test_the_package_installs_runs_and_documents_itself(self):
+    def test_the_packages_install_run_document_themselves_and_purge(self):
         source, artifacts = self.source, self.artifacts
         log = os.path.join(artifacts, "package.log")
         if os.path.exists(log):
             os.remove(log)
-        harness.require_tools("dpkg-deb", "dpkg-shlibdeps", "cpack", "man", "readelf",
+        harness.require_tools("dpkg-buildpackage", "dpkg-deb", "dpkg", "man", "readelf",
                               "lintian")
         work = tempfile.mkdtemp(prefix="hm-package-")
         try:
             build, root = os.path.join(work, "build"), os.path.join(work, "root")
             started = time.monotonic()
+            # The unit tests have run in this build already: dh_auto_test would run them again.
+            env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
             self.assertEqual(run([os.path.join(source, "scripts", "package"), build], log,
-                                 timeout=900), 0, "scripts/package failed (see %s)" % log)
+                                 timeout=900, env=env), 0,
+                             "scripts/package failed (see %s)" % log)
             built = time.monotonic() - started
-            debs = glob.glob(os.path.join(build, "*.deb"))
-            self.assertEqual(len(debs), 1, "expected one .deb, found %s" % debs)
-            deb = os.path.join(work, os.path.basename(debs[0]))
-            shutil.move(debs[0], deb)
-            shutil.copy(deb, artifacts)
-            # Nothing from the build may be left for the unpacked programs to lean on.
+            for name in ("build.log", "lintian.txt"):
+                shutil.copy(os.path.join(build, name), artifacts)
+            with self.subTest("lintian"):
+                self.assertNoProblems(check_lintian(build))
+            with self.subTest("overrides"):
+                self.assertNoProblems(check_overrides(source))
+            debs = {}
+            for package in PACKAGES:
+                found = glob.glob(os.path.join(build, "%s_*.deb" % package))
+                self.assertEqual(len(found), 1, "expected one %s .deb, found %s"
+                                 % (package, found))
+                debs[package] = os.path.join(work, os.path.basename(found[0]))
+                shutil.move(found[0], debs[package])
+            for name in glob.glob(os.path.join(build, "*.dsc")):
+                shutil.copy(name, artifacts)
+            # Nothing from the build may be left for the installed programs to lean on.
             shutil.rmtree(build)
-            self.assertEqual(run(["dpkg-deb", "-x", deb, root], log, timeout=60), 0,
-                             "dpkg-deb -x failed (see %s)" % log)
+            self.assertEqual(install([debs[p] for p in PACKAGES], root, log), 0,
+                             "dpkg --install failed (see %s)" % log)
             programs, found = check_files(root, source)
             with self.subTest("files"):
                 self.assertNoProblems(found)
             with self.subTest("manual pages"):
                 self.assertNoProblems(check_pages(root, artifacts))
-            with self.subTest("dependencies"):
-                self.assertNoProblems(check_dependencies(deb))
-            with self.subTest("python module"):
-                self.assertNoProblems(check_python_module(root))
+            for package in PACKAGES:
+                with self.subTest("dependencies of " + package):
+                    self.assertNoProblems(check_dependencies(debs[package], package))
             with self.subTest("recommends"):
-                self.assertNoProblems(check_recommends(deb))
+                self.assertNoProblems(check_recommends(debs["hypermeridian"]))
             with self.subTest("copyright"):
                 self.assertNoProblems(check_copyright(root, source))
             with self.subTest("changelog"):
-                self.assertNoProblems(check_changelog(root, deb))
-            with self.subTest("lintian"):
-                self.assertNoProblems(check_lintian(deb, artifacts))
+                self.assertNoProblems(check_changelog(root, debs["hypermeridian"]))
+            with self.subTest("python module"):
+                self.assertNoProblems(check_python_module(root))
             with self.subTest("examples"):
                 self.assertNoProblems(check_examples(root, source))
             with self.subTest("viewer"):
                 self.assertNoProblems(check_viewer(os.path.join(root, "usr", "bin",
                                                                 "hypermeridian"), artifacts))
+            with self.subTest("net window"):
+                self.assertNoProblems(check_net_window(
+                    os.path.join(root, "usr", "bin", "hypermeridian-net"), artifacts))
             with self.subTest("render tool"):
                 self.assertNoProblems(check_render_tool(root, artifacts))
             with self.subTest("web pages"):
                 self.assertNoProblems(check_web_pages(root, artifacts))
-            print("package: %s built in %.0f s; lintian silent; programs %s" % (
-                os.path.basename(deb), built, " ".join(programs)))
+            with self.subTest("purge"):
+                self.assertNoProblems(purge(root, log))
+            print("packages: %s built in %.0f s; lintian silent; programs %s" % (
+                " ".join(os.path.basename(d) for d in debs.values()), built, " ".join(programs)))
         finally:
             shutil.rmtree(work, ignore_errors=True)
 
