@@ -21,6 +21,7 @@ import gzip
 import os
 import re
 import shutil
+import stat
 import subprocess
 import sys
 import tempfile
@@ -56,8 +57,6 @@ MACHINE_READABLE = "https://www.debian.org/doc/packaging-manuals/copyright-forma
 # hypermeridian-affine, emscripten's runtime and the X font's glyphs into the pages.
 EMBEDDED_LICENCES = {"CLI11": "BSD-3-clause", "emscripten's runtime": "(Expat or NCSA)",
                      "the glyphs of xfonts-base's 8x13": "public-domain"}
-# dpkg's own records in a root of its own, which are not the packages' files.
-ADMIN = os.path.join("var", "lib", "dpkg")
 
 VIEWER_PAGE_WORDS = ["Velmora XYQZ. Meridian#1.", "projection vector", "Start Draw",
                      "GLOBAL STEP", "left drag", "middle drag", "right drag", "Ctrl-C",
@@ -112,26 +111,31 @@ def installed(name):
     return False
 
 
-def package_files(root):
-    """The files and folders below root, dpkg's records aside."""
-    found = []
-    for folder, folders, files in os.walk(root):
-        relative = os.path.relpath(folder, root)
-        if relative == ADMIN or relative.startswith(ADMIN + os.sep):
-            continue
-        found += [os.path.normpath(os.path.join(relative, name)) for name in folders + files]
-    return sorted(p for p in found if not ADMIN.startswith(p))
+def package_files(debs):
+    """The paths the packages hold, files and folders, from their archives."""
+    found = set()
+    for deb in debs:
+        listing = subprocess.run(["dpkg-deb", "-c", deb], capture_output=True, text=True,
+                                 stdin=subprocess.DEVNULL, timeout=60, check=True).stdout
+        for line in listing.splitlines():
+            # "mode owner size date time ./path[ -> target]"
+            path = os.path.normpath(line.split(None, 5)[5].split(" -> ")[0])
+            if path != ".":
+                found.add(path)
+    return sorted(found)
 
 
-def check_files(root, source):
+def check_files(root, source, files):
     problems = []
-    for path in package_files(root):
+    for path in files:
         if not path.startswith("usr" + os.sep) and path != "usr":
             problems.append("the packages install %s outside /usr" % path)
-    programs = sorted(os.listdir(os.path.join(root, "usr", "bin")))
-    pages = sorted(os.path.basename(p)[:-len(".1.gz")]
-                   for p in glob.glob(os.path.join(root, "usr", "share", "man", "man1", "*.1.gz")))
-    for path in glob.glob(os.path.join(root, "usr", "share", "man", "*", "*")):
+    programs = sorted(os.path.basename(p) for p in files
+                      if os.path.dirname(p) == os.path.join("usr", "bin"))
+    pages = sorted(os.path.basename(p)[:-len(".1.gz")] for p in files
+                   if re.match(r"usr/share/man/man1/[^/]+\.1\.gz$", p))
+    for path in [os.path.join(root, p) for p in files
+                 if re.match(r"usr/share/man/[^/]+/[^/]+$", p)]:
         name = os.path.relpath(path, root)
         if not re.search(r"/man(\d)/[^/]+\.\1\.gz$", name):
             problems.append("%s is not a compressed page of its section" % name)
@@ -177,12 +181,13 @@ def check_files(root, source):
     return programs, problems
 
 
-def check_pages(root, artifacts):
+def check_pages(root, artifacts, files):
     problems = []
     env = dict(os.environ, MANWIDTH="80", LANG="C.UTF-8", LC_ALL="C.UTF-8")
     env.pop("MANPAGER", None)
     env.pop("PAGER", None)
-    for path in sorted(glob.glob(os.path.join(root, "usr", "share", "man", "man*", "*.gz"))):
+    for path in [os.path.join(root, p) for p in files
+                 if re.match(r"usr/share/man/man[^/]+/[^/]+\.gz$", p)]:
         page = os.path.basename(path)[:-len(".gz")]
         program, section = page.rsplit(".", 1)
         code, text, errors = output_of(["man", "--warnings", "-l", path], env=env)
@@ -387,27 +392,86 @@ def check_dependencies(deb, package):
     return problems
 
 
-def install(debs, root, log):
-    """The packages installed together by dpkg into a root of its own with an empty database,
-    so nothing of this machine's is touched; their dependencies are this machine's (checked
-    above), which the root does not hold. The packages have no maintainer scripts to run."""
-    for folder in ("info", "updates"):
-        os.makedirs(os.path.join(root, ADMIN, folder), exist_ok=True)
-    open(os.path.join(root, ADMIN, "status"), "a").close()
-    return run(["dpkg", "--root=" + root, "--force-depends", "--install"] + debs, log, 120)
+# The test runs in a mount namespace of its own (see the end of this file): the packages are
+# installed by dpkg in a chroot onto an overlay of this machine's root, so their dependencies are
+# this machine's packages and their maintainer scripts run as on a real install, while every byte
+# written lands in the overlay's upper folder and the machine itself is never touched.
+class Overlay:
+    """This machine's root seen through an overlay at work/root (the packages' root for the
+    checks), with /dev and /proc inside for the maintainer scripts."""
+
+    def __init__(self, work, log):
+        self.root = os.path.join(work, "root")
+        self.upper = os.path.join(work, "upper")
+        self.log = log
+        self.mounted = []
+        for folder in (self.root, self.upper, os.path.join(work, "overlay-work")):
+            os.makedirs(folder)
+        self.mount(["-t", "overlay", "overlay", "-o", "lowerdir=/,upperdir=%s,workdir=%s"
+                    % (self.upper, os.path.join(work, "overlay-work")), self.root], self.root)
+        for system in ("dev", "proc"):
+            self.mount(["--rbind", "/" + system, os.path.join(self.root, system)],
+                       os.path.join(self.root, system))
+
+    def mount(self, args, target):
+        if run(["mount"] + args, self.log, 30) != 0:
+            raise harness.HarnessError("mount %s failed (see %s)" % (" ".join(args), self.log))
+        self.mounted.append(target)
+
+    def dpkg(self, args, timeout=300):
+        return run(["chroot", self.root, "dpkg"] + args, self.log, timeout,
+                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+
+    def close(self):
+        # Lazily: detached at once, so nothing below the folder is the machine's any more.
+        while self.mounted:
+            run(["umount", "--recursive", "--lazy", self.mounted.pop()], self.log, 30)
 
 
-def purge(root, log):
-    """Purging the three leaves nothing behind: no file or folder, no record in dpkg's
-    database."""
-    code = run(["dpkg", "--root=" + root, "--purge"] + PACKAGES, log, 120)
+def install(overlay, debs):
+    """The three installed together by dpkg, their dependencies met by this machine's packages."""
+    inside = os.path.join("var", "tmp", "hm-package-debs")
+    os.makedirs(os.path.join(overlay.root, inside))
+    names = []
+    for deb in debs:
+        shutil.copy(deb, os.path.join(overlay.root, inside))
+        names.append("/" + os.path.join(inside, os.path.basename(deb)))
+    code = overlay.dpkg(["--install"] + names)
+    shutil.rmtree(os.path.join(overlay.root, inside))
+    return code
+
+
+# What any install and removal writes beside the packages' own files: dpkg's database and log,
+# and man-db's index of the manual pages, which its trigger brings up to date.
+DPKG_OWN = [os.path.join("var", "lib", "dpkg"), os.path.join("var", "log"),
+            os.path.join("var", "cache", "debconf"), os.path.join("var", "cache", "man"),
+            os.path.join("var", "tmp")]
+
+
+def purge(overlay):
+    """Purging the three leaves nothing behind: every file or folder the install made is gone
+    and no file of the machine's own was removed (what the overlay's upper folder still holds
+    is dpkg's records, and the folders of the machine that files were made in), and dpkg's
+    database records none of them."""
+    code = overlay.dpkg(["--purge"] + PACKAGES)
     if code != 0:
-        return ["dpkg --purge exited with %d" % code]
-    problems = ["left after purging: %s" % path for path in package_files(root)]
-    with open(os.path.join(root, ADMIN, "status")) as f:
-        left = re.findall(r"^Package: (.+)$", f.read(), re.M)
-    if left:
-        problems.append("dpkg still records %s" % ", ".join(left))
+        return ["dpkg --purge exited with %d (see %s)" % (code, overlay.log)]
+    problems = []
+    for folder, folders, files in os.walk(overlay.upper):
+        for name in folders + files:
+            path = os.path.join(folder, name)
+            relative = os.path.relpath(path, overlay.upper)
+            if any(relative == own or relative.startswith(own + os.sep) for own in DPKG_OWN):
+                continue
+            info = os.lstat(path)
+            if stat.S_ISCHR(info.st_mode) and info.st_rdev == 0:
+                problems.append("the packages removed the machine's /%s" % relative)
+            elif not (stat.S_ISDIR(info.st_mode) and os.path.isdir("/" + relative)):
+                problems.append("left after purging: /%s" % relative)
+    code, out, _ = output_of(["chroot", overlay.root, "dpkg-query", "-W", "-f=${Package}\n"]
+                             + PACKAGES)
+    if out.strip():
+        problems.append("dpkg still records %s" % ", ".join(out.split()))
     return problems
 
 
@@ -523,6 +587,7 @@ def check_web_pages(root, artifacts):
 
 class PackageTest(harness.TestCase):
     """The packages as a user gets them."""
+    maxDiff = None
 
     def test_the_packages_install_run_document_themselves_and_purge(self):
         source, artifacts = self.source, self.artifacts
@@ -530,10 +595,11 @@ class PackageTest(harness.TestCase):
         if os.path.exists(log):
             os.remove(log)
         harness.require_tools("dpkg-buildpackage", "dpkg-deb", "dpkg", "man", "readelf",
-                              "lintian")
+                              "lintian", "mount", "chroot")
         work = tempfile.mkdtemp(prefix="hm-package-")
+        overlay = None
         try:
-            build, root = os.path.join(work, "build"), os.path.join(work, "root")
+            build = os.path.join(work, "build")
             started = time.monotonic()
             # The unit tests have run in this build already: dh_auto_test would run them again.
             env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
@@ -558,13 +624,16 @@ class PackageTest(harness.TestCase):
                 shutil.copy(name, artifacts)
             # Nothing from the build may be left for the installed programs to lean on.
             shutil.rmtree(build)
-            self.assertEqual(install([debs[p] for p in PACKAGES], root, log), 0,
+            overlay = Overlay(work, log)
+            root = overlay.root
+            self.assertEqual(install(overlay, [debs[p] for p in PACKAGES]), 0,
                              "dpkg --install failed (see %s)" % log)
-            programs, found = check_files(root, source)
+            files = package_files(debs.values())
+            programs, found = check_files(root, source, files)
             with self.subTest("files"):
                 self.assertNoProblems(found)
             with self.subTest("manual pages"):
-                self.assertNoProblems(check_pages(root, artifacts))
+                self.assertNoProblems(check_pages(root, artifacts, files))
             for package in PACKAGES:
                 with self.subTest("dependencies of " + package):
                     self.assertNoProblems(check_dependencies(debs[package], package))
@@ -589,12 +658,33 @@ class PackageTest(harness.TestCase):
             with self.subTest("web pages"):
                 self.assertNoProblems(check_web_pages(root, artifacts))
             with self.subTest("purge"):
-                self.assertNoProblems(purge(root, log))
+                self.assertNoProblems(purge(overlay))
+            overlay.close()
             print("packages: %s built in %.0f s; lintian silent; programs %s" % (
                 " ".join(os.path.basename(d) for d in debs.values()), built, " ".join(programs)))
         finally:
-            shutil.rmtree(work, ignore_errors=True)
+            if overlay:
+                overlay.close()
+            # Never into a folder still mounted: /dev and the machine's root are seen there.
+            if not mounted_below(work):
+                shutil.rmtree(work, ignore_errors=True)
+
+
+def mounted_below(folder):
+    """Whether anything is mounted at or below folder (in this mount namespace)."""
+    with open("/proc/self/mounts") as f:
+        targets = [line.split()[1].encode().decode("unicode_escape") for line in f]
+    return any(t == folder or t.startswith(folder + os.sep) for t in targets)
 
 
 if __name__ == "__main__":
+    # Again in a mount namespace of its own, whose mounts (the overlay) no other process sees and
+    # which ends with the test.
+    if os.environ.get("HM_PACKAGE_TEST_NAMESPACE") != "1":
+        os.environ["HM_PACKAGE_TEST_NAMESPACE"] = "1"
+        try:
+            os.execvp("unshare", ["unshare", "--mount", "--propagation", "private",
+                                  sys.executable, os.path.abspath(__file__)] + sys.argv[1:])
+        except OSError as e:
+            sys.exit("package_test: cannot start in a mount namespace of its own: %s" % e)
     harness.main(["source", "artifacts"])
