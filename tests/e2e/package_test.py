@@ -176,10 +176,11 @@ def check_files(root, source, files):
         with open(installed_copy, "rb") as a, open(os.path.join(source, name), "rb") as b:
             if a.read() != b.read():
                 problems.append("usr/share/doc/hypermeridian/%s differs from the source" % name)
-    example = os.path.join(root, "usr", "share", "doc", "python3-hypermeridian", "examples",
-                           "plot_hypermeridian.py")
-    if not os.path.isfile(example):
-        problems.append("no %s" % os.path.relpath(example, root))
+    # The Python module's examples beside its own copyright.
+    for example in sorted(os.listdir(os.path.join(source, "examples"))):
+        path = os.path.join("usr", "share", "doc", "python3-hypermeridian", "examples", example)
+        if not os.path.isfile(os.path.join(root, path)):
+            problems.append("no %s" % path)
     return programs, problems
 
 
