@@ -13,7 +13,7 @@
 
 #include "affine/figure.h"
 #include "affine/point_map.h"
-#include "hypermeridian-affine/off_reader.h"
+#include "figure_input/off_reader.h"
 #include "polytope/section.h"
 #include "tests/support/moving_collection.h"
 

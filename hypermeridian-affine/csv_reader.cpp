@@ -8,7 +8,7 @@
 
 #include "common/decimal.h"
 #include "common/number_text.h"
-#include "hypermeridian-affine/text.h"
+#include "figure_input/text.h"
 
 const char kCsvHeader[] = "step,group,point,x,y,z,q";
 

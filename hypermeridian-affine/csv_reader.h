@@ -4,9 +4,9 @@
 
 #include <cstddef>
 
-#include "hypermeridian-affine/figure_input.h"
-#include "hypermeridian-affine/line_reader.h"
-#include "hypermeridian-affine/point_set.h"
+#include "figure_input/figure_input.h"
+#include "figure_input/line_reader.h"
+#include "figure_input/point_set.h"
 
 // Which step of a many-step CSV file to take (--from-step S); a points file takes none.
 struct StepChoice {

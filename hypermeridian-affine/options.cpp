@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "common/decimal.h"
-#include "hypermeridian-affine/text.h"
+#include "figure_input/text.h"
 
 #ifndef HM_VERSION
 #define HM_VERSION "unknown"

@@ -11,7 +11,7 @@
 
 #include "common/geometry.h"
 #include "common/number_text.h" // appendFloat
-#include "hypermeridian-affine/point_set.h"
+#include "figure_input/point_set.h"
 
 // Collects output in a large buffer and writes it to the descriptor whenever it fills. The first
 // failed write is kept (its errno) and everything after it is dropped, so a caller can write a

@@ -19,7 +19,7 @@
 #include <ctime>
 #include <vector>
 
-#include "hypermeridian-affine/text.h"
+#include "figure_input/text.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "common/decimal.h"
-#include "hypermeridian-affine/text.h"
+#include "figure_input/text.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "common/affine_collection.h"
 #include "hypermeridian-affine/options.h"
 #include "hypermeridian-affine/output.h"
-#include "hypermeridian-affine/point_set.h"
+#include "figure_input/point_set.h"
 #include "hypermeridian-affine/steps.h"
 
 // As writeSteps, for options with arcs > 0 or slice: each step is mapped whole (and scaled onto

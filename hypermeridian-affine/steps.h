@@ -11,7 +11,7 @@
 #include "common/affine_collection.h"
 #include "hypermeridian-affine/options.h"
 #include "hypermeridian-affine/output.h"
-#include "hypermeridian-affine/point_set.h"
+#include "figure_input/point_set.h"
 
 // The viewer's samples: group i (longitude index 0..40) holds the 21 rows k of
 // HypermeridianSampler::sample(i, k), the second angle at 54 degrees.

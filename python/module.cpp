@@ -27,6 +27,7 @@
 #include "common/number_text.h"
 #include "common/numeric.h"
 #include "common/trace.h"
+#include "figure_input/off_reader.h"
 #include "figures/net_faces.h"
 #include "hyper/projection.h"
 #include "polytope/faces.h"
@@ -80,6 +81,7 @@ py::str decoded(const std::string& bytes) {
 }
 
 py::object collectionErrorType;
+py::object offErrorType;
 py::object collectionWarningType;
 
 [[noreturn]] void raiseCollectionError(const std::string& message, const py::object& path,
@@ -845,6 +847,43 @@ py::array_t<float> greatCircleArcsOf(const py::handle& vertices, const py::handl
     return out;
 }
 
+py::tuple readOffPolytope(const py::object& path) {
+    const py::object fspath = py::module_::import("os").attr("fspath")(path);
+    const py::bytes encoded = py::module_::import("os").attr("fsencode")(fspath);
+    const std::string name = encoded;
+    if (name.find('\0') != std::string::npos) {
+        raiseValueError("the OFF file's name holds a NUL byte");
+    }
+    PointSet set;
+    PointsResult result;
+    {
+        py::gil_scoped_release released;
+        result = readOffFile(name.c_str(), set);
+    }
+    if (result.outcome != PointsOutcome::Complete) {
+        // The program's own message, as it writes it after its name.
+        py::object exception =
+            offErrorType(decoded(pointsProblemMessage(name, result, "the OFF file")));
+        exception.attr("path") = fspath;
+        exception.attr("line") = result.outcome == PointsOutcome::BadLine ? result.line : 0;
+        exception.attr("errno") = result.error;
+        PyErr_SetObject(offErrorType.ptr(), exception.ptr());
+        throw py::error_already_set();
+    }
+    py::array_t<float> vertices = newPoints(static_cast<py::ssize_t>(set.points.size()), 4);
+    std::copy(set.points.begin(), set.points.end(),
+              reinterpret_cast<Point4*>(vertices.mutable_data()));
+    py::list faces;
+    for (std::size_t f = 0; f < set.faceCount(); ++f) {
+        const std::size_t begin = set.faceBegin(f), end = set.faceEnds[f];
+        py::array_t<std::int64_t> face(static_cast<py::ssize_t>(end - begin));
+        std::copy(set.faceVertices.begin() + begin, set.faceVertices.begin() + end,
+                  face.mutable_data());
+        faces.append(face);
+    }
+    return py::make_tuple(vertices, faces);
+}
+
 struct PySection {
     py::array_t<float> vertices;
     py::array_t<std::int64_t> edges;
@@ -971,6 +1010,21 @@ instead (FileNotFoundError, PermissionError...), as Python's open() does.)",
         throw py::error_already_set();
     }
     m.attr("CollectionError") = collectionErrorType;
+
+    offErrorType = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
+        "hypermeridian.OffError",
+        R"(An OFF file that hypermeridian-affine --off would refuse (exit status 1).
+
+str(error) is the program's message: the file, the line and the word, e.g.
+  cell.off:7: face 2 has 1 vertices: a face has at least 3
+Attributes: path (the file as given), line (the line of the problem, or 0
+where the file did not open or could not be read), errno (the system's error
+number when the file did not open or a read failed, else 0).)",
+        PyExc_Exception, nullptr));
+    if (!offErrorType) {
+        throw py::error_already_set();
+    }
+    m.attr("OffError") = offErrorType;
 
     collectionWarningType = py::reinterpret_steal<py::object>(PyErr_NewExceptionWithDoc(
         "hypermeridian.CollectionWarning",
@@ -1197,6 +1251,18 @@ the sphere get the same central projection). A new float32 array of shape
 
 Raises ValueError for points as map() does and for a point with no finite
 image (on q = 1, the pole among them), named by its index.)");
+
+    m.def("read_off", &readOffPolytope, py::arg("path"),
+          R"(read_off(path) -> tuple[numpy.ndarray, list[numpy.ndarray]]
+
+Reads a 4-D polytope from an OFF file (a str, bytes or os.PathLike path) with
+hypermeridian-affine's own OFF reader, as --off reads it (the headers 4OFF,
+nOFF 4 and their C, N, 4 and n prefixes; see the program's manual page): its
+vertices as a float32 array of shape (V, 4) and its faces as a list of int64
+arrays of vertex numbers, in the file's order.
+
+Raises OffError with the program's message for a file it would refuse, and
+ValueError for a name holding a NUL byte.)");
 
     m.def("unit_sphere", &unitSpherePoints, py::arg("points"),
           R"(unit_sphere(points) -> numpy.ndarray

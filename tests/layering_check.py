@@ -23,6 +23,7 @@ BELOW = {
     "affine": {"common", "affine"},
     "figures": {"common", "figures"},
     "polytope": {"common", "polytope"},
+    "figure_input": {"common", "affine", "polytope", "figure_input"},
     "app": {"common", "shell", "view", "hyper", "affine", "figures", "app"},
 }
 # Folders that are not shipped code: tests, benchmarks and the recording GL see everything.

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "hypermeridian-affine/off_reader.h"
+#include "figure_input/off_reader.h"
 #include "hypermeridian-affine/options.h"
 #include "hypermeridian-affine/output.h"
 #include "hypermeridian-affine/steps.h"

@@ -140,6 +140,46 @@ class Sections(unittest.TestCase):
                 self.assertIn(message, str(caught.exception))
 
 
+class ReadOff(unittest.TestCase):
+
+    def test_geomview_polytopes_as_the_tests_own_reader_reads_them(self):
+        for name in ("hypercube.off", "octaplex.off", "dodecaplex.off", "simplex.off",
+                     "orthoplex.off", "tetraplex.off"):
+            with self.subTest(name):
+                vertices, faces = hm.read_off(os.path.join(GEOM, name))
+                want_vertices, want_faces = geomview_off(name)
+                self.assertEqual(vertices.dtype, np.float32)
+                np.testing.assert_array_equal(bits(vertices), bits(want_vertices))
+                self.assertEqual([f.tolist() for f in faces], want_faces)
+
+    def test_problems_are_the_programs_messages(self):
+        with tempfile.TemporaryDirectory() as folder:
+            files = {"short_face.off": "4OFF\n3 1 0\n0 0 0 0\n1 0 0 0\n0 1 0 0\n2 0 1\n",
+                     "three_d.off": "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
+                     "missing.off": None}
+            for name, text in files.items():
+                with self.subTest(name):
+                    path = os.path.join(folder, name)
+                    if text is not None:
+                        with open(path, "w") as f:
+                            f.write(text)
+                    with open(os.path.join(folder, "identity.txt"), "w") as f:
+                        f.write("2 0 0 1\n0\n")
+                    result = subprocess.run([PROGRAM, "identity.txt", "--off", name, "--quiet"],
+                                            cwd=folder, capture_output=True, text=True,
+                                            timeout=60)
+                    self.assertEqual(result.returncode, 1)
+                    with self.assertRaises(hm.OffError) as caught:
+                        hm.read_off(path)
+                    message = result.stderr.strip().split("hypermeridian-affine: ", 1)[1]
+                    self.assertEqual(str(caught.exception),
+                                     message.replace(name, path, 1), result.stderr)
+                    self.assertEqual(caught.exception.path, path)
+                    self.assertEqual(caught.exception.errno, 2 if text is None else 0)
+                    self.assertEqual(caught.exception.line, 0 if text is None else
+                                     {"short_face.off": 6, "three_d.off": 1}[name])
+
+
 class SphereAndArcs(unittest.TestCase):
 
     def test_unit_sphere_and_arcs_bit_for_bit_the_programs(self):

@@ -10,7 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "hypermeridian-affine/off_reader.h"
+#include "figure_input/off_reader.h"
 #include "hypermeridian-affine/points_reader.h"
 
 namespace {

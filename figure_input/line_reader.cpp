@@ -1,6 +1,6 @@
 // Block reading with fread and memchr: a byte at a time through getc cost five times what the
 // numbers' conversion does on a large file.
-#include "hypermeridian-affine/line_reader.h"
+#include "figure_input/line_reader.h"
 
 #include <cerrno>
 #include <cstring>

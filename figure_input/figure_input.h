@@ -7,8 +7,8 @@
 #include <functional>
 #include <string>
 
-#include "hypermeridian-affine/line_reader.h"
-#include "hypermeridian-affine/point_set.h"
+#include "figure_input/line_reader.h"
+#include "figure_input/point_set.h"
 
 // How a read ends: kind, and what a message says of the file (NotOpened and ReadError go on with
 // the errno's text). Complete: every line read, the set holds the figure; NotOpened: the file

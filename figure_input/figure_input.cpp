@@ -1,6 +1,6 @@
 // The readers' shared ends: one opening of a named input and one shape of message, so that a
 // points file, a CSV and an OFF file are refused alike.
-#include "hypermeridian-affine/figure_input.h"
+#include "figure_input/figure_input.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // bounds its tokens, so that a face of any size may stand on one line while no input (a device
 // that never sends a blank) makes the reader hold more than a block and a word. No count from
 // the file sizes anything before the data behind it has been read.
-#include "hypermeridian-affine/off_reader.h"
+#include "figure_input/off_reader.h"
 
 #include <cerrno>
 #include <charconv>
@@ -13,7 +13,7 @@
 
 #include "affine/token_reader.h"
 #include "common/decimal.h"
-#include "hypermeridian-affine/text.h"
+#include "figure_input/text.h"
 
 namespace {
 

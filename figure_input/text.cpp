@@ -1,5 +1,5 @@
-// Message escaping for the command line program.
-#include "hypermeridian-affine/text.h"
+// Message escaping of outside input, for the command line program and the Python module alike.
+#include "figure_input/text.h"
 
 #include "common/escape.h"
 

@@ -1,4 +1,4 @@
-// Text helpers of the command: outside input as it may be shown in a message.
+// Text helpers of the readers and the command: outside input as it may be shown in a message.
 #pragma once
 
 #include <cstddef>

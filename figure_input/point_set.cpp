@@ -1,5 +1,5 @@
 // The edges a polytope's faces share, as the polytope library finds them.
-#include "hypermeridian-affine/point_set.h"
+#include "figure_input/point_set.h"
 
 #include "polytope/faces.h"
 

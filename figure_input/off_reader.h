@@ -5,8 +5,8 @@
 
 #include <cstdio>
 
-#include "hypermeridian-affine/figure_input.h"
-#include "hypermeridian-affine/point_set.h"
+#include "figure_input/figure_input.h"
+#include "figure_input/point_set.h"
 
 // Fills the set with the vertices, as one group, and the faces. The file is free in form, as
 // OFF is: words separated by white space or line ends, '#' to the end of a line a comment. A
