@@ -1,11 +1,13 @@
 // The viewer application: start-up order, the frame's calls and its trace.
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "shell/windows.h"
 #include "tests/support/frame_lines.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 #include "tests/support/viewer_fixture.h"
 
@@ -136,33 +138,41 @@ TEST_F(ViewerTest, FrameCallsInOrder) {
     EXPECT_EQ(capture.lines(), startFrameLines());
 }
 
-TEST_F(ViewerTest, FrameTraceFollowsTheFlags) {
+struct FlagRow {
+    const char* name;
+    int showAxes, showHypermeridian, showGrid;
+    Lines lines;
+    size_t batches; // axes 3 + gizmo 1, hypermeridian 41, grid 1
+};
+
+std::vector<FlagRow> flagRows() {
     const Lines start = startFrameLines();
     const Lines withoutReport = {start[0], start[5], start[6], start[7]};
-    struct Case {
-        int showAxes, showHypermeridian, showGrid;
-        Lines lines;
-        size_t batches; // axes 3 + gizmo 1, hypermeridian 41, grid 1
-    } cases[] = {
-        {1, 1, 0, start, 45},
-        {0, 1, 0, withoutReport, 41},
-        {1, 0, 0, start, 4},
-        {0, 0, 1, withoutReport, 1},
+    return {
+        {"everything but the grid", 1, 1, 0, start, 45},
+        {"without the axes", 0, 1, 0, withoutReport, 41},
+        {"without the hypermeridian", 1, 0, 0, start, 4},
+        {"only the grid", 0, 0, 1, withoutReport, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.showAxes << c.showHypermeridian << c.showGrid);
-        rec::reset();
-        viewerState.view.showAxes = c.showAxes;
-        viewerState.showHypermeridian = c.showHypermeridian;
-        viewerState.view.showGrid = c.showGrid;
-        TraceCapture capture;
-        onDisplay();
-        EXPECT_EQ(capture.lines(), c.lines);
-        EXPECT_EQ(rec::batches().size(), c.batches);
-        EXPECT_EQ(rec::countOf("glutSolidSphere"), c.showAxes);
-        expectBalanced();
-    }
 }
+
+class FrameFlagsTest : public ViewerTest, public testing::WithParamInterface<FlagRow> {};
+
+TEST_P(FrameFlagsTest, FrameTraceFollowsTheFlags) {
+    const FlagRow& c = GetParam();
+    rec::reset();
+    viewerState.view.showAxes = c.showAxes;
+    viewerState.showHypermeridian = c.showHypermeridian;
+    viewerState.view.showGrid = c.showGrid;
+    TraceCapture capture;
+    onDisplay();
+    EXPECT_EQ(capture.lines(), c.lines);
+    EXPECT_EQ(rec::batches().size(), c.batches);
+    EXPECT_EQ(rec::countOf("glutSolidSphere"), c.showAxes);
+    expectBalanced();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, FrameFlagsTest, testing::ValuesIn(flagRows()), RowName());
 
 TEST_F(ViewerTest, CounterLineShowsTheMeridianNumber) {
     viewerState.meridianNumber = -3;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include <unistd.h>
+#include <vector>
 
 #include "affine/loader.h"
 #include "app/bindings.h"
@@ -14,6 +15,7 @@
 #include "figures/folding_net.h"
 #include "hyper/hypermeridian.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 #include "tests/support/viewer_fixture.h"
 #include "view/drag.h"
@@ -53,33 +55,46 @@ class BindingsTest : public RecordingTest {
     }
 };
 
-TEST_F(BindingsTest, DrawingCallsPassTheViewerState) {
-    const ViewerState& s = viewerState;
-    const struct Case {
-        const char* name;
-        std::function<void()> bound, direct;
-    } cases[] = {
-        {"wireframe", [] { drawHypermeridian(); },
-         [&] { drawHypermeridian(s.projectionVector, s.collection, s.globalStep); }},
-        {"layer", [] { drawHypermeridianLayer(); },
-         [&] { drawHypermeridianLayer(s.projectionVector, s.collection, s.globalStep); }},
-        {"gizmo", [] { drawProjectionGizmo(3.0f); },
-         [&] {
-             drawProjectionGizmo(3.0f, s.projectionVector, s.showProjectionGuides, s.view.eye,
-                                 s.globalStep);
-         }},
-        {"face", [] { drawUnitFace(); }, [&] { drawUnitFace(s.faceColour); }},
-        {"cube", [] { drawFoldingCube(60); }, [&] { drawFoldingCube(60, s.faceColour); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const Recorded bound = record(c.bound);
-        const Recorded direct = record(c.direct);
-        EXPECT_FALSE(bound.names.empty());
-        EXPECT_EQ(bound.names, direct.names);
-        EXPECT_EQ(bound.args, direct.args);
-        EXPECT_EQ(bound.trace, direct.trace);
-    }
+// Each binding and the call it stands for, given the viewer state by hand.
+struct BoundRow {
+    const char* name;
+    std::function<void()> bound, direct;
+};
+HM_ROW_PRINTS_ITS_NAME(BoundRow)
+
+const ViewerState& state = viewerState;
+
+class BoundDrawingTest : public BindingsTest, public testing::WithParamInterface<BoundRow> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BoundDrawingTest,
+    testing::Values(
+        BoundRow{
+            "wireframe", [] { drawHypermeridian(); },
+            [] { drawHypermeridian(state.projectionVector, state.collection, state.globalStep); }},
+        BoundRow{"layer", [] { drawHypermeridianLayer(); },
+                 [] {
+                     drawHypermeridianLayer(state.projectionVector, state.collection,
+                                            state.globalStep);
+                 }},
+        BoundRow{"gizmo", [] { drawProjectionGizmo(3.0f); },
+                 [] {
+                     drawProjectionGizmo(3.0f, state.projectionVector, state.showProjectionGuides,
+                                         state.view.eye, state.globalStep);
+                 }},
+        BoundRow{"face", [] { drawUnitFace(); }, [] { drawUnitFace(state.faceColour); }},
+        BoundRow{"cube", [] { drawFoldingCube(60); },
+                 [] { drawFoldingCube(60, state.faceColour); }}),
+    RowName());
+
+TEST_P(BoundDrawingTest, DrawingCallsPassTheViewerState) {
+    const BoundRow& c = GetParam();
+    const Recorded bound = record(c.bound);
+    const Recorded direct = record(c.direct);
+    EXPECT_FALSE(bound.names.empty());
+    EXPECT_EQ(bound.names, direct.names);
+    EXPECT_EQ(bound.args, direct.args);
+    EXPECT_EQ(bound.trace, direct.trace);
 }
 
 TEST_F(BindingsTest, NetLeavesItsColourInTheViewerState) {
@@ -92,32 +107,43 @@ TEST_F(BindingsTest, NetLeavesItsColourInTheViewerState) {
     EXPECT_EQ(rec::batches()[0].vertices[0].colour, (std::array<double, 3>{0.2f, 0, 0}));
 }
 
-TEST_F(BindingsTest, CameraMotionsTurnTheProcessWideAngles) {
-    // Angles away from the start ones: a binding that passed fresh angles would show.
-    struct Case {
-        const char* name;
-        int button, dx, dy;
-    } cases[] = {
+struct MotionRow {
+    const char* name;
+    int button, dx, dy;
+};
+
+std::vector<MotionRow> motionRows() {
+    return {
         {"orbit", GLUT_LEFT_BUTTON, 30, -20},
         {"pan leaves the angles", GLUT_MIDDLE_BUTTON, 30, -20},
         {"zoom leaves the angles", GLUT_RIGHT_BUTTON, 0, 10},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        viewerState.view.eye.set(3, -2, 7);
-        azimuth = 0.5f;
-        elevation = 0.25f;
-        SceneView expected = viewerState.view;
-        OrbitAngles angles{0.5f, 0.25f};
-        dragCamera(expected, angles, c.button, c.dx, c.dy);
-        dragCamera(c.button, c.dx, c.dy);
-        EXPECT_EQ(viewerState.view.eye.x, expected.eye.x);
-        EXPECT_EQ(viewerState.view.eye.y, expected.eye.y);
-        EXPECT_EQ(viewerState.view.eye.z, expected.eye.z);
-        EXPECT_EQ(viewerState.view.center.x, expected.center.x);
-        EXPECT_EQ(azimuth, angles.azimuth);
-        EXPECT_EQ(elevation, angles.elevation);
-    }
+}
+
+class CameraMotionTest : public BindingsTest, public testing::WithParamInterface<MotionRow> {};
+
+TEST_P(CameraMotionTest, TurnTheProcessWideAngles) {
+    const MotionRow& c = GetParam();
+    // Angles away from the start ones: a binding that passed fresh angles would show.
+
+    viewerState.view.eye.set(3, -2, 7);
+    azimuth = 0.5f;
+    elevation = 0.25f;
+    SceneView expected = viewerState.view;
+    OrbitAngles angles{0.5f, 0.25f};
+    dragCamera(expected, angles, c.button, c.dx, c.dy);
+    dragCamera(c.button, c.dx, c.dy);
+    EXPECT_EQ(viewerState.view.eye.x, expected.eye.x);
+    EXPECT_EQ(viewerState.view.eye.y, expected.eye.y);
+    EXPECT_EQ(viewerState.view.eye.z, expected.eye.z);
+    EXPECT_EQ(viewerState.view.center.x, expected.center.x);
+    EXPECT_EQ(azimuth, angles.azimuth);
+    EXPECT_EQ(elevation, angles.elevation);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CameraMotionTest, testing::ValuesIn(motionRows()), RowName());
+
+TEST_F(BindingsTest, TheCameraResetSetsTheAnglesWithTheCamera) {
     // The reset sets them with the camera.
     azimuth = 1;
     elevation = 1;

@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <sstream>
+#include <tuple>
+#include <vector>
 
 #include "figures/folding_net.h"
 #include "figures/net_faces.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/rows.h"
 
 namespace {
 
@@ -86,26 +90,33 @@ TEST_F(FoldingNetTest, FaceIsAnInsetQuadAndAWhiteOutline) {
     expectIdentityOnReturn();
 }
 
-TEST_F(FoldingNetTest, CubeFacesLandWhereTheFoldPutsThem) {
-    struct Case {
-        float angle;
-        Box faces[6];
-    } cases[] = {
-        {180,
+struct CubeRow {
+    const char* name;
+    float angle;
+    Box faces[6];
+};
+HM_ROW_PRINTS_ITS_NAME(CubeRow)
+
+std::vector<CubeRow> cubeRows() {
+    return {
+        {"flat at 180",
+         180,
          {{0, 1, 0, 0, 0, 1},
           {0, 1, 0, 0, -1, 0},
           {0, 1, 0, 0, -2, -1},
           {0, 1, 0, 0, -3, -2},
           {1, 2, 0, 0, -2, -1},
           {-1, 0, 0, 0, -2, -1}}},
-        {90,
+        {"closed at 90",
+         90,
          {{0, 1, 0, 0, 0, 1},   // y = 0
           {0, 1, 0, 1, 0, 0},   // z = 0
           {0, 1, 1, 1, 0, 1},   // y = 1
           {0, 1, 0, 1, 1, 1},   // z = 1
           {1, 1, 0, 1, 0, 1},   // x = 1
           {0, 0, 0, 1, 0, 1}}}, // x = 0
-        {0,
+        {"folded flat at 0",
+         0,
          {{0, 1, 0, 0, 0, 1},
           {0, 1, 0, 0, 0, 1},
           {0, 1, 0, 0, 0, 1},
@@ -113,27 +124,29 @@ TEST_F(FoldingNetTest, CubeFacesLandWhereTheFoldPutsThem) {
           {0, 1, 0, 0, 0, 1},
           {0, 1, 0, 0, 0, 1}}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.angle);
-        rec::reset();
-        drawFoldingCube(c.angle);
-        EXPECT_EQ(rec::batches().size(), 12u);
-        if (rec::batches().size() != 12u) {
-            continue;
-        }
-        int vertices = 0;
-        for (const rec::Batch& batch : rec::batches()) {
-            vertices += static_cast<int>(batch.vertices.size());
-        }
-        EXPECT_EQ(vertices, 48);
-        for (int face = 0; face < 6; ++face) {
-            SCOPED_TRACE(testing::Message() << "face " << face + 1);
-            expectBox(extent(2 * face, 2 * face + 2), c.faces[face]);
-        }
-        EXPECT_EQ(rec::maxDepth(GL_MODELVIEW), 3);
-        expectIdentityOnReturn();
-    }
 }
+
+class CubeFacesTest : public FoldingNetTest, public testing::WithParamInterface<CubeRow> {};
+
+TEST_P(CubeFacesTest, LandWhereTheFoldPutsThem) {
+    const CubeRow& c = GetParam();
+    rec::reset();
+    drawFoldingCube(c.angle);
+    ASSERT_EQ(rec::batches().size(), 12u);
+    int vertices = 0;
+    for (const rec::Batch& batch : rec::batches()) {
+        vertices += static_cast<int>(batch.vertices.size());
+    }
+    EXPECT_EQ(vertices, 48);
+    for (int face = 0; face < 6; ++face) {
+        SCOPED_TRACE(testing::Message() << "face " << face + 1);
+        expectBox(extent(2 * face, 2 * face + 2), c.faces[face]);
+    }
+    EXPECT_EQ(rec::maxDepth(GL_MODELVIEW), 3);
+    expectIdentityOnReturn();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CubeFacesTest, testing::ValuesIn(cubeRows()), RowName());
 
 TEST_F(FoldingNetTest, NetAt90IsACrossOfEightUnitCubes) {
     drawFoldingNet(90);
@@ -218,47 +231,58 @@ TEST_F(FoldingNetTest, DrawingInsideACallersMatrixLeavesItAsItWas) {
 // The faces placed without GL are the faces the drawing sends to GL: face i is batch 2i (its
 // fill) and batch 2i + 1 (its outline), every corner where the recorder's own matrix stack puts
 // the vertex.
-TEST_F(FoldingNetTest, PlacedFacesAreTheDrawnFaces) {
-    struct Case {
-        const char* name;
-        FoldFigure figure;
-        int faces;
-    } figures[] = {
-        {"face", FoldFigure::Face, 1}, {"cube", FoldFigure::Cube, 6}, {"net", FoldFigure::Net, 48}};
-    for (const Case& c : figures) {
-        for (float angle : {0.0f, 33.3f, 90.0f, 135.0f, 180.0f, -20.0f, 271.5f}) {
-            SCOPED_TRACE(testing::Message() << c.name << " at " << angle);
-            rec::reset();
-            switch (c.figure) {
-            case FoldFigure::Face:
-                drawUnitFace();
-                break;
-            case FoldFigure::Cube:
-                drawFoldingCube(angle);
-                break;
-            case FoldFigure::Net:
-                drawFoldingNet(angle);
-                break;
-            }
-            const FoldedFaces placed = foldedFaces(c.figure, angle);
-            EXPECT_EQ(placed.count, c.faces);
-            if (placed.count != c.faces || rec::batches().size() != 2u * c.faces) {
-                ADD_FAILURE() << rec::batches().size() << " batches";
-                continue;
-            }
-            for (int face = 0; face < c.faces; ++face) {
-                const rec::Batch& fill = rec::batches()[2 * face];
-                const rec::Batch& outline = rec::batches()[2 * face + 1];
-                for (int corner = 0; corner < 4; ++corner) {
-                    for (int axis = 0; axis < 3; ++axis) {
-                        SCOPED_TRACE(testing::Message() << "face " << face << " corner " << corner
-                                                        << " axis " << axis);
-                        EXPECT_NEAR(placed.fill[face][corner][axis],
-                                    fill.vertices[corner].placed[axis], 1e-12);
-                        EXPECT_NEAR(placed.outline[face][corner][axis],
-                                    outline.vertices[corner].placed[axis], 1e-12);
-                    }
-                }
+struct FigureRow {
+    const char* name;
+    FoldFigure figure;
+    int faces;
+};
+HM_ROW_PRINTS_ITS_NAME(FigureRow)
+
+class PlacedFacesTest : public FoldingNetTest,
+                        public testing::WithParamInterface<std::tuple<FigureRow, float>> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlacedFacesTest,
+                         testing::Combine(testing::Values(FigureRow{"face", FoldFigure::Face, 1},
+                                                          FigureRow{"cube", FoldFigure::Cube, 6},
+                                                          FigureRow{"net", FoldFigure::Net, 48}),
+                                          testing::Values(0.0f, 33.3f, 90.0f, 135.0f, 180.0f,
+                                                          -20.0f, 271.5f)),
+                         [](const testing::TestParamInfo<std::tuple<FigureRow, float>>& info) {
+                             std::ostringstream angle;
+                             angle << std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_at_" +
+                                    spelledTestName(angle.str());
+                         });
+
+TEST_P(PlacedFacesTest, AreTheDrawnFaces) {
+    const FigureRow& c = std::get<0>(GetParam());
+    const float angle = std::get<1>(GetParam());
+    rec::reset();
+    switch (c.figure) {
+    case FoldFigure::Face:
+        drawUnitFace();
+        break;
+    case FoldFigure::Cube:
+        drawFoldingCube(angle);
+        break;
+    case FoldFigure::Net:
+        drawFoldingNet(angle);
+        break;
+    }
+    const FoldedFaces placed = foldedFaces(c.figure, angle);
+    ASSERT_EQ(placed.count, c.faces);
+    ASSERT_EQ(rec::batches().size(), 2u * c.faces);
+    for (int face = 0; face < c.faces; ++face) {
+        const rec::Batch& fill = rec::batches()[2 * face];
+        const rec::Batch& outline = rec::batches()[2 * face + 1];
+        for (int corner = 0; corner < 4; ++corner) {
+            for (int axis = 0; axis < 3; ++axis) {
+                SCOPED_TRACE(testing::Message()
+                             << "face " << face << " corner " << corner << " axis " << axis);
+                EXPECT_NEAR(placed.fill[face][corner][axis], fill.vertices[corner].placed[axis],
+                            1e-12);
+                EXPECT_NEAR(placed.outline[face][corner][axis],
+                            outline.vertices[corner].placed[axis], 1e-12);
             }
         }
     }

@@ -1,14 +1,18 @@
 // Input handlers: the key table, drags by button, and one frame for every handled event.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cmath>
 #include <functional>
+#include <ostream>
+#include <vector>
 
 #include "app/viewer.h"
 #include "app/viewer_state.h"
 #include "tests/support/camera_expect.h"
 #include "tests/support/frame_lines.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 #include "tests/support/viewer_fixture.h"
 
@@ -75,9 +79,22 @@ float number(const ViewerState& s) {
     return static_cast<float>(s.meridianNumber);
 }
 
-TEST_F(InputTest, KeyTableChangesOneFieldAndRedraws) {
-    // From the start values (2, 0, 0, 1), step 0, guides 0, axes 1, grid 0, meridian shown, #1.
-    const KeyCase cases[] = {
+// A key as a test name: a letter or digit as it is, any other key by its code (key_44 for ',').
+std::string keyName(unsigned char key) {
+    return std::isalnum(key) ? std::string("key_") + static_cast<char>(key)
+                             : "key_" + std::to_string(key);
+}
+
+void PrintTo(const KeyCase& c, std::ostream* os) {
+    *os << keyName(c.key) << " changes " << c.field;
+}
+
+class KeyTableTest : public InputTest, public testing::WithParamInterface<KeyCase> {};
+
+// From the start values (2, 0, 0, 1), step 0, guides 0, axes 1, grid 0, meridian shown, #1.
+INSTANTIATE_TEST_SUITE_P(
+    Rows, KeyTableTest,
+    testing::ValuesIn(std::vector<KeyCase>{
         {',', "step", step, -1},        {'<', "step", step, -1},    {'.', "step", step, 1},
         {'>', "step", step, 1},         {'a', "x", vx, 2 - 0.1f},   {'A', "x", vx, 2 - 0.1f},
         {'q', "x", vx, 2 + 0.1f},       {'Q', "x", vx, 2 + 0.1f},   {'s', "y", vy, -0.1f},
@@ -89,49 +106,62 @@ TEST_F(InputTest, KeyTableChangesOneFieldAndRedraws) {
         {'x', "grid", grid, 1},         {'X', "grid", grid, 1},     {'v', "meridian", meridian, 0},
         {'V', "meridian", meridian, 0}, {'l', "number", number, 0}, {'L', "number", number, 0},
         {'o', "number", number, 2},     {'O', "number", number, 2},
-    };
+    }),
+    [](const testing::TestParamInfo<KeyCase>& info) { return keyName(info.param.key); });
+
+TEST_P(KeyTableTest, ChangesOneFieldAndRedraws) {
+    const KeyCase& c = GetParam();
     const std::function<float(const ViewerState&)> all[] = {vx,     vy,   vz,   vq,       step,
                                                             guides, axes, grid, meridian, number};
-    for (const KeyCase& c : cases) {
-        SCOPED_TRACE(testing::Message() << "key '" << c.key << "' changes " << c.field);
-        startViewer();
-        const ViewerState before = viewerState;
-        TraceCapture capture;
-        onKeyboard(c.key, 10, 20);
-        EXPECT_EQ(c.read(viewerState), c.expected);
-        int changed = 0;
-        for (const auto& read : all) {
-            changed += read(viewerState) != read(before) ? 1 : 0;
-        }
-        EXPECT_EQ(changed, 1);
-        EXPECT_EQ(viewerState.view.showTarget, 0);
-        expectOneFrame(capture);
+    startViewer();
+    const ViewerState before = viewerState;
+    TraceCapture capture;
+    onKeyboard(c.key, 10, 20);
+    EXPECT_EQ(c.read(viewerState), c.expected);
+    int changed = 0;
+    for (const auto& read : all) {
+        changed += read(viewerState) != read(before) ? 1 : 0;
     }
+    EXPECT_EQ(changed, 1);
+    EXPECT_EQ(viewerState.view.showTarget, 0);
+    expectOneFrame(capture);
 }
 
-TEST_F(InputTest, UnboundKeysChangeNothingButStillRedraw) {
-    const unsigned char keys[] = {'z', 'Z', 'g', 'p', '1', ' ', 27, 13, 0, 200, 255};
-    for (unsigned char key : keys) {
-        SCOPED_TRACE(static_cast<int>(key));
-        startViewer();
-        TraceCapture capture;
-        onKeyboard(key, 0, 0);
-        EXPECT_EQ(capture.lines(), startFrameLines());
-        expectOneFrame(capture);
-    }
+class KeyTest : public InputTest, public testing::WithParamInterface<unsigned char> {};
+
+std::string keyTestName(const testing::TestParamInfo<unsigned char>& info) {
+    return keyName(info.param);
 }
 
-TEST_F(InputTest, TogglesReturnOnTheSecondPress) {
-    for (unsigned char key : {'b', 'c', 'x', 'v'}) {
-        startViewer();
-        const ViewerState before = viewerState;
-        onKeyboard(key, 0, 0);
-        onKeyboard(static_cast<unsigned char>(key - 'a' + 'A'), 0, 0);
-        EXPECT_EQ(viewerState.showProjectionGuides, before.showProjectionGuides);
-        EXPECT_EQ(viewerState.view.showAxes, before.view.showAxes);
-        EXPECT_EQ(viewerState.view.showGrid, before.view.showGrid);
-        EXPECT_EQ(viewerState.showHypermeridian, before.showHypermeridian);
-    }
+class UnboundKeyTest : public KeyTest {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, UnboundKeyTest,
+                         testing::Values('z', 'Z', 'g', 'p', '1', ' ', 27, 13, 0, 200, 255),
+                         keyTestName);
+
+TEST_P(UnboundKeyTest, ChangesNothingButStillRedraws) {
+    const unsigned char key = GetParam();
+    startViewer();
+    TraceCapture capture;
+    onKeyboard(key, 0, 0);
+    EXPECT_EQ(capture.lines(), startFrameLines());
+    expectOneFrame(capture);
+}
+
+class ToggleKeyTest : public KeyTest {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, ToggleKeyTest, testing::Values('b', 'c', 'x', 'v'), keyTestName);
+
+TEST_P(ToggleKeyTest, ReturnsOnTheSecondPress) {
+    const unsigned char key = GetParam();
+    startViewer();
+    const ViewerState before = viewerState;
+    onKeyboard(key, 0, 0);
+    onKeyboard(static_cast<unsigned char>(key - 'a' + 'A'), 0, 0);
+    EXPECT_EQ(viewerState.showProjectionGuides, before.showProjectionGuides);
+    EXPECT_EQ(viewerState.view.showAxes, before.view.showAxes);
+    EXPECT_EQ(viewerState.view.showGrid, before.view.showGrid);
+    EXPECT_EQ(viewerState.showHypermeridian, before.showHypermeridian);
 }
 
 TEST_F(InputTest, RepeatedPressesAccumulateFloatRounding) {
@@ -182,15 +212,18 @@ TEST_F(InputTest, MouseButtonRemembersWithoutDrawing) {
     EXPECT_TRUE(rec::calls().empty());
 }
 
-TEST_F(InputTest, DragsMoveTheCameraByButton) {
+struct DragRow {
+    const char* name;
+    int button, x0, y0, x1, y1;
+    float eye[3], center[3];
+};
+HM_ROW_PRINTS_ITS_NAME(DragRow)
+
+std::vector<DragRow> dragRows() {
     // Each row: press at (x0, y0), drag to (x1, y1); the expected camera is worked out by hand
     // from the start eye (-1.6, 5, 2), looking at the origin.
     const float startX = -1.6f, startY = 5, startZ = 2;
-    struct Case {
-        const char* what;
-        int button, x0, y0, x1, y1;
-        float eye[3], center[3];
-    } cases[] = {
+    return {
         {"middle 25 left pans +0.2 x",
          1,
          100,
@@ -237,18 +270,23 @@ TEST_F(InputTest, DragsMoveTheCameraByButton) {
          {0, 0, 0}},
         {"button 3 moves nothing", 3, 100, 100, 300, 400, {startX, startY, startZ}, {0, 0, 0}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        startViewer();
-        onMouse(c.button, GLUT_DOWN, c.x0, c.y0);
-        TraceCapture capture;
-        onMotion(c.x1, c.y1);
-        expectCamera(viewerState.view, c.eye, c.center);
-        EXPECT_EQ(viewerState.lastMouseX, c.x1);
-        EXPECT_EQ(viewerState.lastMouseY, c.y1);
-        expectOneFrame(capture);
-    }
 }
+
+class CameraDragTest : public InputTest, public testing::WithParamInterface<DragRow> {};
+
+TEST_P(CameraDragTest, DragsMoveTheCameraByButton) {
+    const DragRow& c = GetParam();
+    startViewer();
+    onMouse(c.button, GLUT_DOWN, c.x0, c.y0);
+    TraceCapture capture;
+    onMotion(c.x1, c.y1);
+    expectCamera(viewerState.view, c.eye, c.center);
+    EXPECT_EQ(viewerState.lastMouseX, c.x1);
+    EXPECT_EQ(viewerState.lastMouseY, c.y1);
+    expectOneFrame(capture);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, CameraDragTest, testing::ValuesIn(dragRows()), RowName());
 
 TEST_F(InputTest, LeftDragOrbitsByHalfPercentRadiansPerPixel) {
     onMouse(GLUT_LEFT_BUTTON, GLUT_DOWN, 200, 200);

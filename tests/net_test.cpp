@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <ostream>
+#include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "figures/folding_net.h"
@@ -14,6 +17,7 @@
 #include "hypermeridian-net/net_window.h"
 #include "shell/windows.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
 
 namespace {
@@ -49,84 +53,102 @@ long indexOf(const std::vector<std::string>& names, const std::string& name, siz
 
 class NetFrameTest : public RecordingTest {};
 
-TEST_F(NetFrameTest, FrameDrawsTheFigureCallsUnchangedAndTheStatusLine) {
-    struct Case {
-        int figure;
-        float angle;
-        const char* status;
-    } cases[] = {
+struct FrameRow {
+    int figure;
+    float angle;
+    const char* status;
+};
+void PrintTo(const FrameRow& row, std::ostream* os) {
+    *os << row.status;
+}
+
+std::vector<FrameRow> frameRows() {
+    return {
         {kFaceFigure, 180, "figure face, angle 180.0 degrees"},
         {kCubeFigure, 135, "figure cube, angle 135.0 degrees"},
         {kNetFigure, 90, "figure net, angle 90.0 degrees"},
         {kNetFigure, 33.3f, "figure net, angle 33.3 degrees"},
         {kNetFigure, 0, "figure net, angle 0.0 degrees"},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.status);
-        // The figure alone, called as the folding net's tests call it, with the net's dark red.
-        rec::reset();
-        Colour3 red{0.2f, 0, 0};
-        if (c.figure == kFaceFigure) {
-            drawUnitFace(red);
-        } else if (c.figure == kCubeFigure) {
-            drawFoldingCube(c.angle, red);
-        } else {
-            drawFoldingNet(c.angle, red);
-        }
-        const Calls alone = rec::calls();
-
-        rec::reset();
-        setUpNetGl();
-        const rec::Matrix projection = rec::matrix(GL_PROJECTION);
-        NetState state = startNetState();
-        state.figure = c.figure;
-        state.angle = c.angle;
-        rec::reset();
-        glMatrixMode(GL_PROJECTION);
-        glLoadIdentity();
-        gluPerspective(kNetWindow.fovy, kNetWindow.aspect(), kNetWindow.zNear, kNetWindow.zFar);
-        glMatrixMode(GL_MODELVIEW);
-        drawNetFrame(state);
-        const Calls frame = rec::calls();
-        const std::vector<std::string> names = rec::callNames();
-
-        const long at = findRun(frame, alone);
-        EXPECT_GE(at, 0);
-        // The figure is drawn once, after the camera and before the text.
-        EXPECT_LT(indexOf(names, "gluLookAt"), at);
-        const long text = indexOf(names, std::string("glutBitmapString:") + c.status);
-        EXPECT_GT(text, at + static_cast<long>(alone.size()) - 1);
-        EXPECT_EQ(rec::countOf("glBegin"), static_cast<int>(rec::batches().size()));
-        // The text sits in a pixel projection with the depth test off, then both come back.
-        const long ortho = indexOf(names, "glOrtho");
-        const long off = indexOf(names, "glDisable");
-        EXPECT_TRUE(off >= 0 && off < ortho && ortho < text);
-        EXPECT_EQ(names.back(), "glEnable");
-        EXPECT_EQ(rec::callsNamed("glDisable")[0].args, std::vector<double>{GL_DEPTH_TEST});
-        EXPECT_EQ(rec::callsNamed("glOrtho")[0].args, (std::vector<double>{0, 800, 0, 600, -1, 1}));
-        EXPECT_EQ(rec::callsNamed("glRasterPos2i")[0].args, (std::vector<double>{10, 578}));
-        EXPECT_EQ(rec::matrix(GL_PROJECTION), projection);
-        EXPECT_EQ(rec::maxDepth(GL_PROJECTION), 1);
-        expectBalanced();
-        // No buffer swap in the frame itself: the display callback owns it.
-        EXPECT_EQ(rec::swapCount(), 0);
-    }
 }
 
-TEST_F(NetFrameTest, FacesAreDarkRedInAllThreeFigures) {
-    for (int figure : {kFaceFigure, kCubeFigure, kNetFigure}) {
-        SCOPED_TRACE(figureName(figure));
-        rec::reset();
-        drawNetFigure(figure, 120);
-        int quads = 0;
-        for (const rec::Batch& batch : rec::batches()) {
-            const std::array<double, 3> fill{0.2f, 0, 0}, white{1, 1, 1};
-            EXPECT_EQ(batch.vertices[0].colour, batch.mode == GL_QUADS ? fill : white);
-            quads += batch.mode == GL_QUADS ? 1 : 0;
-        }
-        EXPECT_EQ(quads, figure == kFaceFigure ? 1 : figure == kCubeFigure ? 6 : 48);
-        expectBalanced();
+class NetFrameRowTest : public NetFrameTest, public testing::WithParamInterface<FrameRow> {};
+
+TEST_P(NetFrameRowTest, DrawsTheFigureCallsUnchangedAndTheStatusLine) {
+    const FrameRow& c = GetParam();
+    // The figure alone, called as the folding net's tests call it, with the net's dark red.
+    rec::reset();
+    Colour3 red{0.2f, 0, 0};
+    if (c.figure == kFaceFigure) {
+        drawUnitFace(red);
+    } else if (c.figure == kCubeFigure) {
+        drawFoldingCube(c.angle, red);
+    } else {
+        drawFoldingNet(c.angle, red);
     }
+    const Calls alone = rec::calls();
+
+    rec::reset();
+    setUpNetGl();
+    const rec::Matrix projection = rec::matrix(GL_PROJECTION);
+    NetState state = startNetState();
+    state.figure = c.figure;
+    state.angle = c.angle;
+    rec::reset();
+    glMatrixMode(GL_PROJECTION);
+    glLoadIdentity();
+    gluPerspective(kNetWindow.fovy, kNetWindow.aspect(), kNetWindow.zNear, kNetWindow.zFar);
+    glMatrixMode(GL_MODELVIEW);
+    drawNetFrame(state);
+    const Calls frame = rec::calls();
+    const std::vector<std::string> names = rec::callNames();
+
+    const long at = findRun(frame, alone);
+    EXPECT_GE(at, 0);
+    // The figure is drawn once, after the camera and before the text.
+    EXPECT_LT(indexOf(names, "gluLookAt"), at);
+    const long text = indexOf(names, std::string("glutBitmapString:") + c.status);
+    EXPECT_GT(text, at + static_cast<long>(alone.size()) - 1);
+    EXPECT_EQ(rec::countOf("glBegin"), static_cast<int>(rec::batches().size()));
+    // The text sits in a pixel projection with the depth test off, then both come back.
+    const long ortho = indexOf(names, "glOrtho");
+    const long off = indexOf(names, "glDisable");
+    EXPECT_TRUE(off >= 0 && off < ortho && ortho < text);
+    EXPECT_EQ(names.back(), "glEnable");
+    EXPECT_EQ(rec::callsNamed("glDisable")[0].args, std::vector<double>{GL_DEPTH_TEST});
+    EXPECT_EQ(rec::callsNamed("glOrtho")[0].args, (std::vector<double>{0, 800, 0, 600, -1, 1}));
+    EXPECT_EQ(rec::callsNamed("glRasterPos2i")[0].args, (std::vector<double>{10, 578}));
+    EXPECT_EQ(rec::matrix(GL_PROJECTION), projection);
+    EXPECT_EQ(rec::maxDepth(GL_PROJECTION), 1);
+    expectBalanced();
+    // No buffer swap in the frame itself: the display callback owns it.
+    EXPECT_EQ(rec::swapCount(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NetFrameRowTest, testing::ValuesIn(frameRows()),
+                         [](const testing::TestParamInfo<FrameRow>& info) {
+                             return rowTestName(info.param.status);
+                         });
+
+class NetFigureTest : public NetFrameTest, public testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, NetFigureTest, testing::Values(kFaceFigure, kCubeFigure, kNetFigure),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(figureName(info.param));
+                         });
+
+TEST_P(NetFigureTest, FacesAreDarkRed) {
+    const int figure = GetParam();
+    rec::reset();
+    drawNetFigure(figure, 120);
+    int quads = 0;
+    for (const rec::Batch& batch : rec::batches()) {
+        const std::array<double, 3> fill{0.2f, 0, 0}, white{1, 1, 1};
+        EXPECT_EQ(batch.vertices[0].colour, batch.mode == GL_QUADS ? fill : white);
+        quads += batch.mode == GL_QUADS ? 1 : 0;
+    }
+    EXPECT_EQ(quads, figure == kFaceFigure ? 1 : figure == kCubeFigure ? 6 : 48);
+    expectBalanced();
 }
 
 TEST_F(NetFrameTest, HelpListsEveryKeyLineWhenShown) {
@@ -209,163 +231,185 @@ TEST_F(NetFrameTest, StartCameraFramesTheNetAtEveryAngle) {
 // zoom), for every figure at five angles: the figure as GL receives it, its bounding box and
 // farthest vertex worked out here from the recorded vertices, not from the face placement the
 // key uses.
-TEST_F(NetFrameTest, FrameKeyFitsWhatIsShownToNineTenthsOfTheHeight) {
+struct CameraRow {
+    const char* name;
+    NetState camera;
+};
+HM_ROW_PRINTS_ITS_NAME(CameraRow)
+
+std::vector<CameraRow> cameraRows() {
     NetState orbited = afterMouse(startNetState(), GLUT_LEFT_BUTTON, 100, 100);
     orbited = afterMotion(orbited, 170, 60);
     NetState moved = afterMouse(orbited, GLUT_MIDDLE_BUTTON, 100, 100);
     moved = afterMotion(moved, 60, 130);
     moved = afterMouse(moved, GLUT_RIGHT_BUTTON, 100, 100);
     moved = afterMotion(moved, 100, 130);
-    const struct {
-        const char* name;
-        NetState camera;
-    } cameras[] = {{"start", startNetState()}, {"orbited", orbited}, {"moved", moved}};
-    const double sinHalfField = std::sin(25 * 3.14159265358979323846 / 180);
-    for (const auto& camera : cameras) {
-        for (int figure : {kFaceFigure, kCubeFigure, kNetFigure}) {
-            for (float angle : {180.0f, 135.0f, 90.0f, 42.5f, 0.0f}) {
-                SCOPED_TRACE(std::string(camera.name) + ", " + figureName(figure) + " at " +
-                             std::to_string(angle));
-                NetState before = camera.camera;
-                before.figure = figure;
-                before.angle = angle;
-                const NetState after = afterKey(before, 'f');
-                EXPECT_EQ(afterKey(before, 'F').view.eye.x, after.view.eye.x);
-                // Nothing but the camera changes, and it still looks the same way.
-                EXPECT_EQ(after.figure, figure);
-                EXPECT_EQ(after.angle, angle);
-                EXPECT_EQ(after.angles.azimuth, before.angles.azimuth);
-                EXPECT_EQ(after.angles.elevation, before.angles.elevation);
-                EXPECT_FALSE(consoleLineDue(before, after));
-                const Point3 a = before.view.eye - before.view.center;
-                const Point3 b = after.view.eye - after.view.center;
-                const double cosine = (a.x * b.x + a.y * b.y + a.z * b.z) /
-                                      (std::hypot(a.x, a.y, a.z) * std::hypot(b.x, b.y, b.z));
-                EXPECT_NEAR(cosine, 1, 1e-6);
+    return {{"start", startNetState()}, {"orbited", orbited}, {"moved", moved}};
+}
 
-                rec::reset();
-                drawNetFigure(figure, angle);
-                double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
-                for (const rec::Batch& batch : rec::batches()) {
-                    for (const rec::Vertex& v : batch.vertices) {
-                        for (int k = 0; k < 3; ++k) {
-                            low[k] = std::min(low[k], v.placed[k]);
-                            high[k] = std::max(high[k], v.placed[k]);
-                        }
-                    }
-                }
-                const double mid[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2,
-                                       (low[2] + high[2]) / 2};
-                double radius = 0, margin = 1;
-                for (const rec::Batch& batch : rec::batches()) {
-                    for (const rec::Vertex& v : batch.vertices) {
-                        radius =
-                            std::max(radius, std::hypot(v.placed[0] - mid[0], v.placed[1] - mid[1],
-                                                        v.placed[2] - mid[2]));
-                        const std::array<double, 3> ndc = toDevice(after.view, v.placed);
-                        margin =
-                            std::min(margin, 1 - std::max(std::fabs(ndc[0]), std::fabs(ndc[1])));
-                        EXPECT_GT(ndc[2], 0.3);
-                    }
-                }
-                EXPECT_NEAR(after.view.center.x, mid[0], 1e-6);
-                EXPECT_NEAR(after.view.center.y, mid[1], 1e-6);
-                EXPECT_NEAR(after.view.center.z, mid[2], 1e-6);
-                // The ball through the farthest vertex spans 0.9 of the vertical field of view.
-                EXPECT_NEAR(radius / after.view.distance(), 0.9 * sinHalfField, 1e-6);
-                // So every vertex is in the window, and not lost in the middle of it.
-                EXPECT_GT(margin, 0);
-                EXPECT_LT(margin, 0.5);
-                // The eye sits where the orbit angles put it: a drag goes on without a jump.
-                NetState dragged = afterMouse(after, GLUT_LEFT_BUTTON, 100, 100);
-                dragged = afterMotion(dragged, 100, 100);
-                EXPECT_NEAR(dragged.view.eye.x, after.view.eye.x, 1e-5);
-                EXPECT_NEAR(dragged.view.eye.y, after.view.eye.y, 1e-5);
-                EXPECT_NEAR(dragged.view.eye.z, after.view.eye.z, 1e-5);
+using FrameKeyCase = std::tuple<CameraRow, int, float>;
+
+class FrameKeyTest : public NetFrameTest, public testing::WithParamInterface<FrameKeyCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, FrameKeyTest,
+                         testing::Combine(testing::ValuesIn(cameraRows()),
+                                          testing::Values(kFaceFigure, kCubeFigure, kNetFigure),
+                                          testing::Values(180.0f, 135.0f, 90.0f, 42.5f, 0.0f)),
+                         [](const testing::TestParamInfo<FrameKeyCase>& info) {
+                             std::ostringstream angle;
+                             angle << std::get<2>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    figureName(std::get<1>(info.param)) + "_at_" +
+                                    spelledTestName(angle.str());
+                         });
+
+TEST_P(FrameKeyTest, FitsWhatIsShownToNineTenthsOfTheHeight) {
+    const CameraRow& camera = std::get<0>(GetParam());
+    const int figure = std::get<1>(GetParam());
+    const float angle = std::get<2>(GetParam());
+    const double sinHalfField = std::sin(25 * 3.14159265358979323846 / 180);
+    NetState before = camera.camera;
+    before.figure = figure;
+    before.angle = angle;
+    const NetState after = afterKey(before, 'f');
+    EXPECT_EQ(afterKey(before, 'F').view.eye.x, after.view.eye.x);
+    // Nothing but the camera changes, and it still looks the same way.
+    EXPECT_EQ(after.figure, figure);
+    EXPECT_EQ(after.angle, angle);
+    EXPECT_EQ(after.angles.azimuth, before.angles.azimuth);
+    EXPECT_EQ(after.angles.elevation, before.angles.elevation);
+    EXPECT_FALSE(consoleLineDue(before, after));
+    const Point3 a = before.view.eye - before.view.center;
+    const Point3 b = after.view.eye - after.view.center;
+    const double cosine = (a.x * b.x + a.y * b.y + a.z * b.z) /
+                          (std::hypot(a.x, a.y, a.z) * std::hypot(b.x, b.y, b.z));
+    EXPECT_NEAR(cosine, 1, 1e-6);
+
+    rec::reset();
+    drawNetFigure(figure, angle);
+    double low[3] = {1e9, 1e9, 1e9}, high[3] = {-1e9, -1e9, -1e9};
+    for (const rec::Batch& batch : rec::batches()) {
+        for (const rec::Vertex& v : batch.vertices) {
+            for (int k = 0; k < 3; ++k) {
+                low[k] = std::min(low[k], v.placed[k]);
+                high[k] = std::max(high[k], v.placed[k]);
             }
         }
     }
+    const double mid[3] = {(low[0] + high[0]) / 2, (low[1] + high[1]) / 2, (low[2] + high[2]) / 2};
+    double radius = 0, margin = 1;
+    for (const rec::Batch& batch : rec::batches()) {
+        for (const rec::Vertex& v : batch.vertices) {
+            radius = std::max(radius, std::hypot(v.placed[0] - mid[0], v.placed[1] - mid[1],
+                                                 v.placed[2] - mid[2]));
+            const std::array<double, 3> ndc = toDevice(after.view, v.placed);
+            margin = std::min(margin, 1 - std::max(std::fabs(ndc[0]), std::fabs(ndc[1])));
+            EXPECT_GT(ndc[2], 0.3);
+        }
+    }
+    EXPECT_NEAR(after.view.center.x, mid[0], 1e-6);
+    EXPECT_NEAR(after.view.center.y, mid[1], 1e-6);
+    EXPECT_NEAR(after.view.center.z, mid[2], 1e-6);
+    // The ball through the farthest vertex spans 0.9 of the vertical field of view.
+    EXPECT_NEAR(radius / after.view.distance(), 0.9 * sinHalfField, 1e-6);
+    // So every vertex is in the window, and not lost in the middle of it.
+    EXPECT_GT(margin, 0);
+    EXPECT_LT(margin, 0.5);
+    // The eye sits where the orbit angles put it: a drag goes on without a jump.
+    NetState dragged = afterMouse(after, GLUT_LEFT_BUTTON, 100, 100);
+    dragged = afterMotion(dragged, 100, 100);
+    EXPECT_NEAR(dragged.view.eye.x, after.view.eye.x, 1e-5);
+    EXPECT_NEAR(dragged.view.eye.y, after.view.eye.y, 1e-5);
+    EXPECT_NEAR(dragged.view.eye.z, after.view.eye.z, 1e-5);
 }
 
 // Each block of text (the status line, the hint, the key list) lies on a pale box drawn before
 // it in the overlay, which covers every glyph of its lines: GLUT's 8x13 font is 8 pixels a
 // character, 11 above the baseline and 2 below. The text itself is black.
-TEST_F(NetFrameTest, TextLiesOnAPaleBoxThatCoversEveryGlyph) {
-    for (int showHelp : {0, 1}) {
-        SCOPED_TRACE(showHelp);
-        rec::reset();
-        NetState state = startNetState();
-        state.showHelp = showHelp;
-        drawNetFrame(state);
-        const Calls calls = rec::calls();
-        const long ortho = indexOf(rec::callNames(), "glOrtho");
-        ASSERT_GE(ortho, 0);
-        std::vector<std::array<double, 4>> boxes; // left, right, bottom, top
-        std::vector<double> colour{1, 1, 1}, boxColour;
-        std::vector<double> raster;
-        int lines = 0;
-        for (size_t i = static_cast<size_t>(ortho); i < calls.size(); ++i) {
-            const rec::Call& call = calls[i];
-            if (call.name == "glColor3f") {
-                colour = call.args;
-            } else if (call.name == "glBegin") {
-                EXPECT_EQ(call.args[0], GL_QUADS);
-                boxColour = colour;
-                boxes.push_back({1e9, -1e9, 1e9, -1e9});
-            } else if (call.name == "glVertex3d") {
-                std::array<double, 4>& box = boxes.back();
-                box = {std::min(box[0], call.args[0]), std::max(box[1], call.args[0]),
-                       std::min(box[2], call.args[1]), std::max(box[3], call.args[1])};
-            } else if (call.name == "glRasterPos2i") {
-                raster = call.args;
-                // The raster colour is taken here, so the text is black from here on.
-                EXPECT_EQ(colour, (std::vector<double>{0, 0, 0}));
-            } else if (call.name.rfind("glutBitmapString:", 0) == 0) {
-                const std::string text = call.name.substr(std::strlen("glutBitmapString:"));
-                ASSERT_FALSE(boxes.empty()) << text;
-                const std::array<double, 4>& box = boxes.back();
-                const double right = raster[0] + 8.0 * static_cast<double>(text.size());
-                EXPECT_LT(box[0], raster[0]) << text;
-                EXPECT_GT(box[1], right) << text;
-                EXPECT_LT(box[2], raster[1] - 2) << text;
-                EXPECT_GT(box[3], raster[1] + 11) << text;
-                EXPECT_GE(box[0], 0);
-                EXPECT_LE(box[1], kNetWindow.width);
-                EXPECT_GE(box[2], 0);
-                EXPECT_LE(box[3], kNetWindow.height);
-                ++lines;
-            }
+class TextBoxTest : public NetFrameTest, public testing::WithParamInterface<int> {};
+
+INSTANTIATE_TEST_SUITE_P(Rows, TextBoxTest, testing::Values(0, 1),
+                         [](const testing::TestParamInfo<int>& info) {
+                             return std::string(info.param ? "help_shown" : "help_hidden");
+                         });
+
+TEST_P(TextBoxTest, TextLiesOnAPaleBoxThatCoversEveryGlyph) {
+    const int showHelp = GetParam();
+    rec::reset();
+    NetState state = startNetState();
+    state.showHelp = showHelp;
+    drawNetFrame(state);
+    const Calls calls = rec::calls();
+    const long ortho = indexOf(rec::callNames(), "glOrtho");
+    ASSERT_GE(ortho, 0);
+    std::vector<std::array<double, 4>> boxes; // left, right, bottom, top
+    std::vector<double> colour{1, 1, 1}, boxColour;
+    std::vector<double> raster;
+    int lines = 0;
+    for (size_t i = static_cast<size_t>(ortho); i < calls.size(); ++i) {
+        const rec::Call& call = calls[i];
+        if (call.name == "glColor3f") {
+            colour = call.args;
+        } else if (call.name == "glBegin") {
+            EXPECT_EQ(call.args[0], GL_QUADS);
+            boxColour = colour;
+            boxes.push_back({1e9, -1e9, 1e9, -1e9});
+        } else if (call.name == "glVertex3d") {
+            std::array<double, 4>& box = boxes.back();
+            box = {std::min(box[0], call.args[0]), std::max(box[1], call.args[0]),
+                   std::min(box[2], call.args[1]), std::max(box[3], call.args[1])};
+        } else if (call.name == "glRasterPos2i") {
+            raster = call.args;
+            // The raster colour is taken here, so the text is black from here on.
+            EXPECT_EQ(colour, (std::vector<double>{0, 0, 0}));
+        } else if (call.name.rfind("glutBitmapString:", 0) == 0) {
+            const std::string text = call.name.substr(std::strlen("glutBitmapString:"));
+            ASSERT_FALSE(boxes.empty()) << text;
+            const std::array<double, 4>& box = boxes.back();
+            const double right = raster[0] + 8.0 * static_cast<double>(text.size());
+            EXPECT_LT(box[0], raster[0]) << text;
+            EXPECT_GT(box[1], right) << text;
+            EXPECT_LT(box[2], raster[1] - 2) << text;
+            EXPECT_GT(box[3], raster[1] + 11) << text;
+            EXPECT_GE(box[0], 0);
+            EXPECT_LE(box[1], kNetWindow.width);
+            EXPECT_GE(box[2], 0);
+            EXPECT_LE(box[3], kNetWindow.height);
+            ++lines;
         }
-        EXPECT_EQ(boxes.size(), 2u); // the status line's, and the hint's or the list's
-        EXPECT_EQ(lines, showHelp == 1 ? 1 + kHelpLineCount : 2);
-        const float pale = 0.85f;
-        EXPECT_EQ(boxColour, (std::vector<double>{pale, pale, pale}));
-        expectBalanced();
     }
+    EXPECT_EQ(boxes.size(), 2u); // the status line's, and the hint's or the list's
+    EXPECT_EQ(lines, showHelp == 1 ? 1 + kHelpLineCount : 2);
+    const float pale = 0.85f;
+    EXPECT_EQ(boxColour, (std::vector<double>{pale, pale, pale}));
+    expectBalanced();
 }
 
 // --- The rules of the state, without GL ---
 
-TEST(NetStateTest, KeysChangeFigureAngleHelpAndQuit) {
-    struct Case {
-        const char* name;
-        float angleBefore;
-        unsigned char key;
-        int figure;
-        float angle;
-        int showHelp;
-        int quit;
-    } cases[] = {
+struct NetKeyRow {
+    const char* name;
+    float angleBefore;
+    unsigned char key;
+    int figure;
+    float angle;
+    int showHelp;
+    int quit;
+};
+HM_ROW_PRINTS_ITS_NAME(NetKeyRow)
+
+std::vector<NetKeyRow> netKeyRows() {
+    return {
         {"1 face", 90, '1', kFaceFigure, 90, 0, 0},
         {"2 cube", 90, '2', kCubeFigure, 90, 0, 0},
         {"3 net", 90, '3', kNetFigure, 90, 0, 0},
-        {"+ opens", 90, '+', kNetFigure, 95, 0, 0},
-        {"= as +", 90, '=', kNetFigure, 95, 0, 0},
-        {"- folds", 90, '-', kNetFigure, 85, 0, 0},
-        {"_ as -", 90, '_', kNetFigure, 85, 0, 0},
-        {"+ stops at 180", 178, '+', kNetFigure, 180, 0, 0},
-        {"- stops at 0", 3, '-', kNetFigure, 0, 0, 0},
-        {"- at 0 stays", 0, '-', kNetFigure, 0, 0, 0},
+        {"plus opens", 90, '+', kNetFigure, 95, 0, 0},
+        {"equals as plus", 90, '=', kNetFigure, 95, 0, 0},
+        {"minus folds", 90, '-', kNetFigure, 85, 0, 0},
+        {"underscore as minus", 90, '_', kNetFigure, 85, 0, 0},
+        {"plus stops at 180", 178, '+', kNetFigure, 180, 0, 0},
+        {"minus stops at 0", 3, '-', kNetFigure, 0, 0, 0},
+        {"minus at 0 stays", 0, '-', kNetFigure, 0, 0, 0},
         {"0 flat again", 35, '0', kNetFigure, 180, 0, 0},
         {"h help", 90, 'h', kNetFigure, 90, 1, 0},
         {"H help", 90, 'H', kNetFigure, 90, 1, 0},
@@ -375,17 +419,25 @@ TEST(NetStateTest, KeysChangeFigureAngleHelpAndQuit) {
         {"unbound z", 90, 'z', kNetFigure, 90, 0, 0},
         {"unbound 4", 90, '4', kNetFigure, 90, 0, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        NetState before = startNetState();
-        before.angle = c.angleBefore;
-        const NetState after = afterKey(before, c.key);
-        EXPECT_EQ(after.figure, c.figure);
-        EXPECT_EQ(after.angle, c.angle);
-        EXPECT_EQ(after.showHelp, c.showHelp);
-        EXPECT_EQ(after.quit, c.quit);
-        EXPECT_EQ(after.playing, 0);
-    }
+}
+
+class NetKeyTest : public testing::TestWithParam<NetKeyRow> {};
+
+TEST_P(NetKeyTest, ChangesFigureAngleHelpAndQuit) {
+    const NetKeyRow& c = GetParam();
+    NetState before = startNetState();
+    before.angle = c.angleBefore;
+    const NetState after = afterKey(before, c.key);
+    EXPECT_EQ(after.figure, c.figure);
+    EXPECT_EQ(after.angle, c.angle);
+    EXPECT_EQ(after.showHelp, c.showHelp);
+    EXPECT_EQ(after.quit, c.quit);
+    EXPECT_EQ(after.playing, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, NetKeyTest, testing::ValuesIn(netKeyRows()), RowName());
+
+TEST(NetStateTest, ArrowsFoldAsPlusAndMinus) {
     // The arrows fold as + and - do.
     NetState s = startNetState();
     s.angle = 90;
@@ -429,17 +481,32 @@ TEST(NetStateTest, DragsUseTheViewersButtonMapping) {
     EXPECT_NEAR(s.view.distance(), before * 0.8, 1e-4);
 }
 
-TEST(NetStateTest, AnimationPathFoldsTo90AndBackSmoothly) {
-    // 135 + 45 cos(180 k / 90 degrees), by hand at a few steps.
-    struct Point {
-        int phase;
-        float angle;
-    } path[] = {{0, 180}, {30, 157.5f},  {45, 135},    {60, 112.5f},
-                {90, 90}, {120, 112.5f}, {150, 157.5f}};
-    for (const Point& p : path) {
-        SCOPED_TRACE(p.phase);
-        EXPECT_NEAR(animationAngle(p.phase), p.angle, 1e-4);
-    }
+struct PathPoint {
+    int phase;
+    float angle;
+};
+
+void PrintTo(const PathPoint& p, std::ostream* os) {
+    *os << "phase " << p.phase;
+}
+
+class AnimationPathTest : public testing::TestWithParam<PathPoint> {};
+
+TEST_P(AnimationPathTest, FoldsTo90AndBack) {
+    EXPECT_NEAR(animationAngle(GetParam().phase), GetParam().angle, 1e-4);
+}
+
+// 135 + 45 cos(180 k / 90 degrees), by hand at a few steps.
+INSTANTIATE_TEST_SUITE_P(Rows, AnimationPathTest,
+                         testing::Values(PathPoint{0, 180}, PathPoint{30, 157.5f},
+                                         PathPoint{45, 135}, PathPoint{60, 112.5f},
+                                         PathPoint{90, 90}, PathPoint{120, 112.5f},
+                                         PathPoint{150, 157.5f}),
+                         [](const testing::TestParamInfo<PathPoint>& info) {
+                             return "phase_" + std::to_string(info.param.phase);
+                         });
+
+TEST(NetStateTest, AnimationPathFoldsSmoothly) {
     for (int k = 1; k <= kAnimationPeriod; ++k) {
         SCOPED_TRACE(k);
         const float step = animationAngle(k % kAnimationPeriod) - animationAngle(k - 1);

@@ -8,15 +8,19 @@
 #include <vector>
 
 #include "testing/gl_recorder.h"
+#include "tests/support/rows.h"
 
 namespace {
 
-TEST(Recorder, CountsMisuse) {
-    struct Case {
-        const char* what;
-        std::function<void()> draw;
-        int misuse;
-    } cases[] = {
+struct MisuseRow {
+    const char* name;
+    std::function<void()> draw;
+    int misuse;
+};
+HM_ROW_PRINTS_ITS_NAME(MisuseRow)
+
+std::vector<MisuseRow> misuseRows() {
+    return {
         {"balanced drawing",
          [] {
              glPushMatrix();
@@ -53,22 +57,29 @@ TEST(Recorder, CountsMisuse) {
         {"end without begin", [] { glEnd(); }, 1},
         {"vertex outside a batch", [] { glVertex3d(1, 2, 3); }, 1},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        rec::setRecording(true);
-        rec::reset();
-        c.draw();
-        EXPECT_EQ(rec::misuse(), c.misuse);
-    }
 }
 
-TEST(Recorder, NamesEachMisuseWithItsCall) {
-    using Names = std::vector<std::string>;
-    struct Case {
-        const char* what;
-        std::function<void()> draw;
-        Names names;
-    } cases[] = {
+class MisuseCountTest : public testing::TestWithParam<MisuseRow> {};
+
+TEST_P(MisuseCountTest, CountsMisuse) {
+    const MisuseRow& c = GetParam();
+    rec::setRecording(true);
+    rec::reset();
+    c.draw();
+    EXPECT_EQ(rec::misuse(), c.misuse);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MisuseCountTest, testing::ValuesIn(misuseRows()), RowName());
+
+struct MisuseNameRow {
+    const char* name;
+    std::function<void()> draw;
+    std::vector<std::string> names;
+};
+HM_ROW_PRINTS_ITS_NAME(MisuseNameRow)
+
+std::vector<MisuseNameRow> misuseNameRows() {
+    return {
         {"none",
          [] {
              glPushMatrix();
@@ -117,20 +128,26 @@ TEST(Recorder, NamesEachMisuseWithItsCall) {
          },
          {"glEnd: glEnd without glBegin", "glBegin: a batch that glEnd never ended"}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        rec::setRecording(true);
-        rec::reset();
-        c.draw();
-        EXPECT_EQ(rec::misuses(), c.names);
-        EXPECT_EQ(rec::misuse(), static_cast<int>(c.names.size()));
-        std::string report;
-        for (const std::string& name : c.names) {
-            report += (report.empty() ? "" : "; ") + name;
-        }
-        EXPECT_EQ(rec::misuseReport(), c.names.empty() ? "none" : report);
-    }
 }
+
+class MisuseNameTest : public testing::TestWithParam<MisuseNameRow> {};
+
+TEST_P(MisuseNameTest, NamesEachMisuseWithItsCall) {
+    const MisuseNameRow& c = GetParam();
+
+    rec::setRecording(true);
+    rec::reset();
+    c.draw();
+    EXPECT_EQ(rec::misuses(), c.names);
+    EXPECT_EQ(rec::misuse(), static_cast<int>(c.names.size()));
+    std::string report;
+    for (const std::string& name : c.names) {
+        report += (report.empty() ? "" : "; ") + name;
+    }
+    EXPECT_EQ(rec::misuseReport(), c.names.empty() ? "none" : report);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, MisuseNameTest, testing::ValuesIn(misuseNameRows()), RowName());
 
 TEST(Recorder, PopBelowTheMarkedCallerLevelIsMisuse) {
     rec::reset();
@@ -155,13 +172,16 @@ TEST(Recorder, StacksArePerMatrixMode) {
     EXPECT_EQ(rec::misuse(), 1);
 }
 
-TEST(Recorder, ReplaysTransformsOntoVertices) {
-    // Each transform multiplies on the right: the last one given acts first on the vertex.
-    struct Case {
-        const char* what;
-        std::function<void()> transform;
-        std::array<double, 3> from, to;
-    } cases[] = {
+// Each transform multiplies on the right: the last one given acts first on the vertex.
+struct TransformRow {
+    const char* name;
+    std::function<void()> transform;
+    std::array<double, 3> from, to;
+};
+HM_ROW_PRINTS_ITS_NAME(TransformRow)
+
+std::vector<TransformRow> transformRows() {
+    return {
         {"translate", [] { glTranslated(1, 2, 3); }, {1, 1, 1}, {2, 3, 4}},
         {"quarter turn about z", [] { glRotated(90, 0, 0, 1); }, {1, 0, 0}, {0, 1, 0}},
         {"quarter turn about x", [] { glRotated(90, 1, 0, 0); }, {0, 1, 0}, {0, 0, 1}},
@@ -182,20 +202,26 @@ TEST(Recorder, ReplaysTransformsOntoVertices) {
          {1, 2, 3},
          {1, 2, 3}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        rec::reset();
-        c.transform();
-        glBegin(GL_POINTS);
-        glVertex3d(c.from[0], c.from[1], c.from[2]);
-        glEnd();
-        const rec::Vertex& v = rec::batches()[0].vertices[0];
-        EXPECT_EQ(v.given, c.from);
-        for (int i = 0; i < 3; ++i) {
-            EXPECT_NEAR(v.placed[i], c.to[i], 1e-12);
-        }
+}
+
+class ReplayedTransformTest : public testing::TestWithParam<TransformRow> {};
+
+TEST_P(ReplayedTransformTest, ReplaysTransformsOntoVertices) {
+    const TransformRow& c = GetParam();
+    rec::reset();
+    c.transform();
+    glBegin(GL_POINTS);
+    glVertex3d(c.from[0], c.from[1], c.from[2]);
+    glEnd();
+    const rec::Vertex& v = rec::batches()[0].vertices[0];
+    EXPECT_EQ(v.given, c.from);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_NEAR(v.placed[i], c.to[i], 1e-12);
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReplayedTransformTest, testing::ValuesIn(transformRows()),
+                         RowName());
 
 TEST(Recorder, OffRecordsNothingButCountsFrames) {
     rec::reset();

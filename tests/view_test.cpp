@@ -2,9 +2,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 #include "tests/support/camera_expect.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/rows.h"
 #include "view/scene_view.h"
 
 namespace {
@@ -39,35 +41,45 @@ TEST_F(SceneViewTest, ResetGivesTheStartCamera) {
     EXPECT_EQ(angles.elevation, -1.1f);
 }
 
-TEST_F(SceneViewTest, FlagGuardedDrawingCountsOnlyTheValueOne) {
-    struct Case {
-        int showTarget, showGrid, showAxes;
-        int spheres, gridBatches, cones;
-    } cases[] = {
-        {0, 0, 1, 0, 0, 3}, // the start view: axes only
-        {1, 1, 1, 1, 1, 3},
-        {2, 2, 2, 0, 0, 0}, // a flag that is not 1 does not draw
-        {1, 0, 0, 1, 0, 0},
+struct FlagRow {
+    const char* name;
+    int showTarget, showGrid, showAxes;
+    int spheres, gridBatches, cones;
+};
+HM_ROW_PRINTS_ITS_NAME(FlagRow)
+
+std::vector<FlagRow> flagRows() {
+    return {
+        {"the start view, axes only", 0, 0, 1, 0, 0, 3}, // the start view: axes only
+        {"all three", 1, 1, 1, 1, 1, 3},
+        {"a flag that is not 1 does not draw", 2, 2, 2, 0, 0,
+         0}, // a flag that is not 1 does not draw
+        {"only the target", 1, 0, 0, 1, 0, 0},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.showTarget << c.showGrid << c.showAxes);
-        rec::reset();
-        view.showTarget = c.showTarget;
-        view.showGrid = c.showGrid;
-        view.showAxes = c.showAxes;
-        view.drawTarget();
-        view.drawGridIfShown();
-        view.drawAxesIfShown();
-        EXPECT_EQ(rec::countOf("glutWireSphere"), c.spheres);
-        EXPECT_EQ(rec::countOf("glutSolidCone"), c.cones);
-        int gridBatches = 0;
-        for (const rec::Batch& batch : rec::batches()) {
-            gridBatches += batch.vertices.size() == 84 ? 1 : 0;
-        }
-        EXPECT_EQ(gridBatches, c.gridBatches);
-        expectBalanced();
-    }
 }
+
+class GuardedDrawingTest : public SceneViewTest, public testing::WithParamInterface<FlagRow> {};
+
+TEST_P(GuardedDrawingTest, CountsOnlyTheValueOne) {
+    const FlagRow& c = GetParam();
+    rec::reset();
+    view.showTarget = c.showTarget;
+    view.showGrid = c.showGrid;
+    view.showAxes = c.showAxes;
+    view.drawTarget();
+    view.drawGridIfShown();
+    view.drawAxesIfShown();
+    EXPECT_EQ(rec::countOf("glutWireSphere"), c.spheres);
+    EXPECT_EQ(rec::countOf("glutSolidCone"), c.cones);
+    int gridBatches = 0;
+    for (const rec::Batch& batch : rec::batches()) {
+        gridBatches += batch.vertices.size() == 84 ? 1 : 0;
+    }
+    EXPECT_EQ(gridBatches, c.gridBatches);
+    expectBalanced();
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, GuardedDrawingTest, testing::ValuesIn(flagRows()), RowName());
 
 TEST_F(SceneViewTest, TargetIsABlackWireSphereAtTheCenter) {
     view.showTarget = 1;
@@ -242,78 +254,109 @@ TEST_F(CameraMotionTest, OrbitKeepsTheDistanceAndFollowsTheRoundingRules) {
     }
 }
 
-TEST_F(CameraMotionTest, ElevationStopsShortOfThePoles) {
+struct ElevationRow {
+    const char* name;
+    float dy;
+    float elevation;
+    bool eyeBelowCenter; // a positive elevation puts the eye below
+};
+HM_ROW_PRINTS_ITS_NAME(ElevationRow)
+
+std::vector<ElevationRow> elevationRows() {
     const float limit = static_cast<float>(1.5707963705062866 - 0.01);
-    struct Case {
-        float dy;
-        float elevation;
-        bool eyeBelowCenter; // a positive elevation puts the eye below
-    } cases[] = {{10000, limit, true}, {-10000, -limit, false}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.dy);
-        view.reset(angles);
-        view.orbit(angles, 0, c.dy);
-        EXPECT_EQ(angles.elevation, c.elevation);
-        EXPECT_EQ(view.eye.y < view.center.y, c.eyeBelowCenter);
-        view.orbit(angles, 0, c.dy); // stays at the limit
-        EXPECT_EQ(angles.elevation, c.elevation);
-        // The eye never reaches the pole above or below the center.
-        EXPECT_GT(std::hypot(view.eye.x - view.center.x, view.eye.z - view.center.z), 0.05);
-    }
-}
-
-TEST_F(CameraMotionTest, PanMovesEyeAndCenterAlongTheWorldAxes) {
-    struct Case {
-        int dx, dy, dz;
-        float shift[3];
-    } cases[] = {
-        {0, 0, 0, {0, 0, 0}},
-        {2, 0, 0, {0.2f, 0, 0}},
-        {-2, 3, 0, {-0.2f, 0.3f, 0}},
-        {0, 0, 15, {0, 0, 1.5f}},
+    return {
+        {"up", 10000, limit, true},
+        {"down", -10000, -limit, false},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.dx << " " << c.dy << " " << c.dz);
-        view.reset(angles);
-        view.pan(c.dx, c.dy, c.dz);
-        EXPECT_EQ(view.center.x, 0 + c.shift[0]);
-        EXPECT_EQ(view.center.y, 0 + c.shift[1]);
-        EXPECT_EQ(view.center.z, 0 + c.shift[2]);
-        EXPECT_EQ(view.eye.x, -1.6f + c.shift[0]);
-        EXPECT_EQ(view.eye.y, 5.0f + c.shift[1]);
-        EXPECT_EQ(view.eye.z, 2.0f + c.shift[2]);
-    }
 }
 
-TEST_F(CameraMotionTest, ZoomAppliesOnlyBetweenDistanceOneAnd550) {
-    struct Case {
-        float eyeX;
-        int percent;
-        float expectedX;
-    } cases[] = {
-        {3, 50, 1.5f},    // 3 - 1.5: inside the bounds
-        {1.9f, 50, 1.9f}, // 0.95 is not greater than 1
-        {3, 100, 3},      // distance 0 never applies
-        {3, -100, 6},     // twice as far
-        {300, -100, 300}, // 600 is not below 550
-        {2, 10, 1.8f},    // 2 - 10 * 2 / 100
-        {1.05f, 1, 1.05f - 1.0f * 1.05f / 100.0f},
+class ElevationLimitTest : public CameraMotionTest,
+                           public testing::WithParamInterface<ElevationRow> {};
+
+TEST_P(ElevationLimitTest, StopsShortOfThePoles) {
+    const ElevationRow& c = GetParam();
+    view.reset(angles);
+    view.orbit(angles, 0, c.dy);
+    EXPECT_EQ(angles.elevation, c.elevation);
+    EXPECT_EQ(view.eye.y < view.center.y, c.eyeBelowCenter);
+    view.orbit(angles, 0, c.dy); // stays at the limit
+    EXPECT_EQ(angles.elevation, c.elevation);
+    // The eye never reaches the pole above or below the center.
+    EXPECT_GT(std::hypot(view.eye.x - view.center.x, view.eye.z - view.center.z), 0.05);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ElevationLimitTest, testing::ValuesIn(elevationRows()), RowName());
+
+struct PanRow {
+    const char* name;
+    int dx, dy, dz;
+    float shift[3];
+};
+HM_ROW_PRINTS_ITS_NAME(PanRow)
+
+std::vector<PanRow> panRows() {
+    return {
+        {"nothing", 0, 0, 0, {0, 0, 0}},
+        {"x", 2, 0, 0, {0.2f, 0, 0}},
+        {"x and y", -2, 3, 0, {-0.2f, 0.3f, 0}},
+        {"z", 0, 0, 15, {0, 0, 1.5f}},
+    };
+}
+
+class PanTest : public CameraMotionTest, public testing::WithParamInterface<PanRow> {};
+
+TEST_P(PanTest, MovesEyeAndCenterAlongTheWorldAxes) {
+    const PanRow& c = GetParam();
+    view.reset(angles);
+    view.pan(c.dx, c.dy, c.dz);
+    EXPECT_EQ(view.center.x, 0 + c.shift[0]);
+    EXPECT_EQ(view.center.y, 0 + c.shift[1]);
+    EXPECT_EQ(view.center.z, 0 + c.shift[2]);
+    EXPECT_EQ(view.eye.x, -1.6f + c.shift[0]);
+    EXPECT_EQ(view.eye.y, 5.0f + c.shift[1]);
+    EXPECT_EQ(view.eye.z, 2.0f + c.shift[2]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, PanTest, testing::ValuesIn(panRows()), RowName());
+
+struct ZoomRow {
+    const char* name;
+    float eyeX;
+    int percent;
+    float expectedX;
+};
+HM_ROW_PRINTS_ITS_NAME(ZoomRow)
+
+std::vector<ZoomRow> zoomRows() {
+    return {
+        {"3 by 50", 3, 50, 1.5f},             // 3 - 1.5: inside the bounds
+        {"1.9 by 50", 1.9f, 50, 1.9f},        // 0.95 is not greater than 1
+        {"3 by 100", 3, 100, 3},              // distance 0 never applies
+        {"3 by minus 100", 3, -100, 6},       // twice as far
+        {"300 by minus 100", 300, -100, 300}, // 600 is not below 550
+        {"2 by 10", 2, 10, 1.8f},             // 2 - 10 * 2 / 100
+        {"1.05 by 1", 1.05f, 1, 1.05f - 1.0f * 1.05f / 100.0f},
         // Landing exactly on a limit does not apply; every step below is exact in float.
-        {2, 50, 2},       // 2 - 50 * 2 / 100 = 2 - 100 / 100 = 1
-        {4, 75, 4},       // 4 - 300 / 100 = 1
-        {275, -100, 275}, // 275 - (-27500) / 100 = 275 + 275 = 550
-        {110, -400, 110}, // 110 + 44000 / 100 = 550
+        {"2 by 50", 2, 50, 2},                // 2 - 50 * 2 / 100 = 2 - 100 / 100 = 1
+        {"4 by 75", 4, 75, 4},                // 4 - 300 / 100 = 1
+        {"275 by minus 100", 275, -100, 275}, // 275 - (-27500) / 100 = 275 + 275 = 550
+        {"110 by minus 400", 110, -400, 110}, // 110 + 44000 / 100 = 550
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.eyeX << " by " << c.percent);
-        view.eye.set(c.eyeX, 0, 0);
-        view.center.set(0, 0, 0);
-        view.zoom(c.percent);
-        EXPECT_EQ(view.eye.x, c.expectedX);
-        EXPECT_EQ(view.eye.y, 0);
-        EXPECT_EQ(view.eye.z, 0);
-    }
 }
+
+class ZoomTest : public CameraMotionTest, public testing::WithParamInterface<ZoomRow> {};
+
+TEST_P(ZoomTest, AppliesOnlyBetweenDistanceOneAnd550) {
+    const ZoomRow& c = GetParam();
+    view.eye.set(c.eyeX, 0, 0);
+    view.center.set(0, 0, 0);
+    view.zoom(c.percent);
+    EXPECT_EQ(view.eye.x, c.expectedX);
+    EXPECT_EQ(view.eye.y, 0);
+    EXPECT_EQ(view.eye.z, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ZoomTest, testing::ValuesIn(zoomRows()), RowName());
 
 TEST_F(CameraMotionTest, ZoomScalesEachCoordinateTowardTheCenter) {
     view.center.set(1, 1, 1);
