@@ -144,6 +144,7 @@ struct FlagRow {
     Lines lines;
     size_t batches; // axes 3 + gizmo 1, hypermeridian 41, grid 1
 };
+HM_ROW_PRINTS_ITS_NAME(FlagRow)
 
 std::vector<FlagRow> flagRows() {
     const Lines start = startFrameLines();

@@ -111,6 +111,7 @@ struct MotionRow {
     const char* name;
     int button, dx, dy;
 };
+HM_ROW_PRINTS_ITS_NAME(MotionRow)
 
 std::vector<MotionRow> motionRows() {
     return {
