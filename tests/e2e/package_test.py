@@ -54,8 +54,8 @@ INSTALLED_EXAMPLES = ["Points from the command line"]
 DOC = os.path.join("usr", "share", "doc", "hypermeridian")
 MACHINE_READABLE = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 # The licences of what the binaries take in from elsewhere, by what brings it: CLI11 into
-# hypermeridian-affine, Qhull into it (linked statically), emscripten's runtime and the X font's
-# glyphs into the pages.
+# hypermeridian-affine, Qhull into it and the Python module (linked statically), emscripten's
+# runtime and the X font's glyphs into the pages.
 EMBEDDED_LICENCES = {"CLI11": "BSD-3-clause", "Qhull": "Qhull",
                      "emscripten's runtime": "(Expat or NCSA)",
                      "the glyphs of xfonts-base's 8x13": "public-domain"}
