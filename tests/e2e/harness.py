@@ -120,6 +120,28 @@ def check_start_picture(image, camera=None):
 
 
 
+# The share of the pixels in which a page's picture may differ from the native window's. Measured
+# (chromium, firefox-esr, WebKit): 0.054 % for the first frame in chromium and none in the other
+# two, 0.047 % for the net window with and without its key list, 0.19 % for the viewer with its
+# grids and guides; the limit is twice the largest.
+MOST_DIFFERENT = 0.004
+
+
+def differing_pixels(a, b, box=None):
+    """How many pixels of box (left, top, right, bottom; the whole picture by default) differ
+    between two pictures of the same size."""
+    pa, pb = a.load(), b.load()
+    left, top, right, bottom = box or (0, 0) + a.size
+    return sum(1 for y in range(top, bottom) for x in range(left, right) if pa[x, y] != pb[x, y])
+
+
+def differing_fraction(a, b):
+    """The share of the pixels in which two pictures differ; 1 when their sizes do."""
+    if a.size != b.size:
+        return 1.0
+    return differing_pixels(a, b) / float(a.size[0] * a.size[1])
+
+
 def compare_lines(actual, expected, what):
     problems = []
     for i in range(max(len(actual), len(expected))):

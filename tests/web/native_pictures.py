@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """In a real browser the pages draw what the native windows draw, beyond the first frame: the
 pictures of the same keys, taken from the page in headless chromium and from the program under
-Xvfb, differ in at most 1.5 % of their pixels. The viewer with its grids (grey 0.1) and the
+Xvfb, differ in at most 0.4 % of their pixels (harness.MOST_DIFFERENT). The viewer with its grids (grey 0.1) and the
 gizmo's guides (a colour change inside one batch) after the projection vector has moved; the net
 window at its start and with its key list, where the 8x13 text (the status line and hint at the
 top, the list at the bottom) is the same pixel for pixel and the dark red faces cover as many
@@ -17,7 +17,6 @@ import browser  # noqa: E402
 import harness  # noqa: E402
 import net_window  # noqa: E402
 
-MOST_DIFFERENT = 0.015
 BLACK = (0, 0, 0)
 GRID_GREY = (26, 26, 26)  # glColor3f(0.1, 0.1, 0.1) in an 8-bit colour buffer
 # x: the grids; b: the guides; w and e move the projection vector's y and z off zero, so the
@@ -30,12 +29,6 @@ GUIDE_BOX = (0, 250, 390, 600)
 # Where the net window's text lives: the status line and "h: keys" above row 45; the key list in
 # the bottom left corner, left of where the net reaches.
 TEXT_BANDS = {"top": (0, 0, 800, net_window.TOP_TEXT_ROWS), "bottom": (0, 500, 430, 600)}
-
-
-def differing(a, b, box=(0, 0, 800, 600)):
-    pa, pb = a.load(), b.load()
-    left, top, right, bottom = box
-    return sum(1 for y in range(top, bottom) for x in range(left, right) if pa[x, y] != pb[x, y])
 
 
 def count(image, colour, box=(0, 0, 800, 600)):
@@ -60,8 +53,8 @@ class NativePicturesTest(harness.TestCase):
 
     def assertClose(self, page, native):
         self.assertEqual(page.size, native.size)
-        fraction = differing(page, native) / float(page.size[0] * page.size[1])
-        self.assertLessEqual(fraction, MOST_DIFFERENT,
+        fraction = harness.differing_fraction(page, native)
+        self.assertLessEqual(fraction, harness.MOST_DIFFERENT,
                              "%.2f %% of the pixels differ" % (100 * fraction))
 
     def test_viewer_grids_and_guides(self):
@@ -143,7 +136,7 @@ class NativePicturesTest(harness.TestCase):
                     written = count(native, BLACK, box)
                     if band == "top" or label == "key list":
                         self.assertGreater(written, 200, "the native text is there")
-                    self.assertEqual(differing(page, native, box), 0,
+                    self.assertEqual(harness.differing_pixels(page, native, box), 0,
                                      "text pixels: %d black in the page, %d natively"
                                      % (count(page, BLACK, box), written))
 

@@ -3,7 +3,7 @@
 for the whole file: the viewer page's trace for real keys and drags of every button, checked frame
 by frame against the independent model (each move waits for its frame, so no two positions share
 one); its first frame at pixels worked out apart, with the axes 3 pixels and the gizmo 1 pixel
-wide, and within 1.5 % of the native viewer's first frame; and the net page's status lines for
+wide, and within 0.4 % of the native viewer's first frame (harness.MOST_DIFFERENT); and the net page's status lines for
 its keys, with its picture half folded at the ray-cast pixels. An engine that is not installed is
 skipped with a message saying so (exit status 77, which CTest counts as skipped).
 
@@ -144,8 +144,8 @@ class EngineTest(harness.TestCase):
             viewer.settle(quiet=0.5)
             native = viewer.screenshot(os.path.join(self.artifacts, "native_first_frame.png"))
         with self.subTest("the native first frame"):
-            fraction = viewer_picture.differing_fraction(shot, native.picture)
-            self.assertLessEqual(fraction, viewer_picture.MOST_DIFFERENT,
+            fraction = harness.differing_fraction(shot, native.picture)
+            self.assertLessEqual(fraction, harness.MOST_DIFFERENT,
                                  "%.2f %% of the pixels differ from the native first frame"
                                  % (100 * fraction))
 

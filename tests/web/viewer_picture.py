@@ -2,8 +2,8 @@
 """In a real browser: the viewer page's first frame as chromium composites it, checked at pixels
 worked out apart from the program (the start camera's projection, as the X test checks the native
 window), with every line as wide as GL draws it (the axes 3 pixels, the gizmo 1), and against the
-native viewer's first frame under Xvfb: at most 1.5 % of the pixels may differ, and the native
-picture passes the same width checks."""
+native viewer's first frame under Xvfb: at most harness.MOST_DIFFERENT of the pixels (0.4 %) may
+differ, and the native picture passes the same width checks."""
 
 import os
 import sys
@@ -25,7 +25,6 @@ LINES = [
     ("z axis", BLUE, [0, 0, 0], [0, 0, 2], (0.6, 0.65, 0.7, 0.75, 0.8, 0.85, 0.9), 3),
     ("gizmo", MAGENTA, [0, 0, 0], [-6, 0, 0], (0.4, 0.45, 0.5, 0.55, 0.6), 1),
 ]
-MOST_DIFFERENT = 0.015
 
 
 def run_across(image, camera, start, end, t, colour):
@@ -68,15 +67,6 @@ def width_problems(image, what):
     return problems
 
 
-def differing_fraction(a, b):
-    if a.size != b.size:
-        return 1.0
-    pa, pb = a.load(), b.load()
-    width, height = a.size
-    differ = sum(1 for y in range(height) for x in range(width) if pa[x, y] != pb[x, y])
-    return differ / float(width * height)
-
-
 class ViewerPictureTest(harness.TestCase):
 
     def test_first_frame(self):
@@ -103,8 +93,8 @@ class ViewerPictureTest(harness.TestCase):
         with self.subTest("line widths in the native window"):
             self.assertNoProblems(width_problems(native, "native"))
         with self.subTest("the native first frame"):
-            fraction = differing_fraction(shot.convert("RGB"), native.picture)
-            self.assertLessEqual(fraction, MOST_DIFFERENT,
+            fraction = harness.differing_fraction(shot.convert("RGB"), native.picture)
+            self.assertLessEqual(fraction, harness.MOST_DIFFERENT,
                                  "%.2f %% of the pixels differ from the native first frame"
                                  % (100 * fraction))
 
