@@ -9,9 +9,13 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "common/gl_matrix.h"
+#include "tests/support/rows.h"
 #include "web/gl/bitmap_text.h"
 #include "web/gl/shapes.h"
 #include "web/gl/surface.h"
@@ -34,12 +38,15 @@ void expectNear(const Vector4& actual, const Vector4& expected, double tolerance
     }
 }
 
-TEST(WebGlMatrixTest, TranslateScaleRotateOrthoMoveKnownPoints) {
-    struct Case {
-        const char* name;
-        Matrix4 m;
-        Vector4 in, out;
-    } cases[] = {
+struct MatrixRow {
+    const char* name;
+    Matrix4 m;
+    Vector4 in, out;
+};
+HM_ROW_PRINTS_ITS_NAME(MatrixRow)
+
+std::vector<MatrixRow> matrixRows() {
+    return {
         {"translate", glmath::translation(1, -2, 3), {1, 1, 1, 1}, {2, -1, 4, 1}},
         {"scale", glmath::scaling(1, -1, 2), {3, 4, 5, 1}, {3, -4, 10, 1}},
         // glRotate turns counter-clockwise looking down the axis towards the origin.
@@ -72,11 +79,16 @@ TEST(WebGlMatrixTest, TranslateScaleRotateOrthoMoveKnownPoints) {
          {0, 0, 0, 1},
          {2, 0, 0, 1}},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        expectNear(glmath::apply(c.m, c.in), c.out, 1e-12);
-    }
 }
+
+class WebGlMatrixRowTest : public testing::TestWithParam<MatrixRow> {};
+
+TEST_P(WebGlMatrixRowTest, TranslateScaleRotateOrthoMoveKnownPoints) {
+    const MatrixRow& c = GetParam();
+    expectNear(glmath::apply(c.m, c.in), c.out, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WebGlMatrixRowTest, testing::ValuesIn(matrixRows()), RowName());
 
 TEST(WebGlMatrixTest, PerspectiveMapsTheNearAndFarPlanesToTheDepthRange) {
     // gluPerspective(50, 4/3, 0.3, 300): f = cot(25 degrees) = 2.1445069205095586.
@@ -94,31 +106,49 @@ TEST(WebGlMatrixTest, PerspectiveMapsTheNearAndFarPlanesToTheDepthRange) {
     EXPECT_NEAR(top[1] / top[3], 1, 1e-12);
 }
 
-TEST(WebGlMatrixTest, LookAtPutsTheEyeAtTheOriginLookingDownMinusZ) {
-    struct Case {
-        double eye[3], center[3], up[3];
-    } cases[] = {
-        {{-1.6, 5, 2}, {0, 0, 0}, {0, 1, 0}}, // the viewer's start camera
-        {{1, 0, 0}, {0, 0, 0}, {0, 0, 1}},
-        {{0, 0, 5}, {1, 2, 3}, {0, 3, 0}}, // an up vector that is neither unit nor square
+struct LookAtRow {
+    const char* name;
+    double eye[3], center[3], up[3];
+};
+HM_ROW_PRINTS_ITS_NAME(LookAtRow)
+
+std::vector<LookAtRow> lookAtRows() {
+    return {
+        {"the viewer's start camera",
+         {-1.6, 5, 2},
+         {0, 0, 0},
+         {0, 1, 0}}, // the viewer's start camera
+        {"up along z", {1, 0, 0}, {0, 0, 0}, {0, 0, 1}},
+        {"an up vector that is neither unit nor square",
+         {0, 0, 5},
+         {1, 2, 3},
+         {0, 3, 0}}, // an up vector that is neither unit nor square
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.eye[0] << "," << c.eye[1] << "," << c.eye[2]);
-        const Matrix4 m = glmath::lookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1],
-                                         c.center[2], c.up[0], c.up[1], c.up[2]);
-        expectNear(point(m, c.eye[0], c.eye[1], c.eye[2]), {0, 0, 0, 1}, 1e-12);
-        const double dx = c.center[0] - c.eye[0], dy = c.center[1] - c.eye[1],
-                     dz = c.center[2] - c.eye[2];
-        const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
-        expectNear(point(m, c.center[0], c.center[1], c.center[2]), {0, 0, -distance, 1}, 1e-12);
-        // The up vector lands in the upper half of the y-z plane of the eye: no roll.
-        const Vector4 upward = glmath::apply(m, {c.up[0], c.up[1], c.up[2], 0});
-        EXPECT_NEAR(upward[0], 0, 1e-12);
-        EXPECT_GT(upward[1], 0);
-        // Rows of the rotation are unit vectors: lengths are kept.
-        const Vector4 unitX = glmath::apply(m, {1, 0, 0, 0});
-        EXPECT_NEAR(unitX[0] * unitX[0] + unitX[1] * unitX[1] + unitX[2] * unitX[2], 1, 1e-12);
-    }
+}
+
+class WebGlLookAtTest : public testing::TestWithParam<LookAtRow> {};
+
+TEST_P(WebGlLookAtTest, PutsTheEyeAtTheOriginLookingDownMinusZ) {
+    const LookAtRow& c = GetParam();
+    const Matrix4 m = glmath::lookAt(c.eye[0], c.eye[1], c.eye[2], c.center[0], c.center[1],
+                                     c.center[2], c.up[0], c.up[1], c.up[2]);
+    expectNear(point(m, c.eye[0], c.eye[1], c.eye[2]), {0, 0, 0, 1}, 1e-12);
+    const double dx = c.center[0] - c.eye[0], dy = c.center[1] - c.eye[1],
+                 dz = c.center[2] - c.eye[2];
+    const double distance = std::sqrt(dx * dx + dy * dy + dz * dz);
+    expectNear(point(m, c.center[0], c.center[1], c.center[2]), {0, 0, -distance, 1}, 1e-12);
+    // The up vector lands in the upper half of the y-z plane of the eye: no roll.
+    const Vector4 upward = glmath::apply(m, {c.up[0], c.up[1], c.up[2], 0});
+    EXPECT_NEAR(upward[0], 0, 1e-12);
+    EXPECT_GT(upward[1], 0);
+    // Rows of the rotation are unit vectors: lengths are kept.
+    const Vector4 unitX = glmath::apply(m, {1, 0, 0, 0});
+    EXPECT_NEAR(unitX[0] * unitX[0] + unitX[1] * unitX[1] + unitX[2] * unitX[2], 1, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WebGlLookAtTest, testing::ValuesIn(lookAtRows()), RowName());
+
+TEST(WebGlMatrixTest, LookAtByHand) {
     // By hand for eye (1,0,0), up z: side (0,1,0), up (0,0,1), back (1,0,0); (0,1,0) is at
     // (1, 0, -1) in the eye's frame.
     expectNear(point(glmath::lookAt(1, 0, 0, 0, 0, 0, 0, 0, 1), 0, 1, 0), {1, 0, -1, 1}, 1e-12);
@@ -147,44 +177,58 @@ double area(const std::array<float, 3>& a, const std::array<float, 3>& b,
     return std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]) / 2;
 }
 
-TEST(WebGlShapeTest, ConeRingsAndSurfaceAreTheConesOwn) {
-    struct Case {
-        double base, height;
-        int slices, stacks;
-    } cases[] = {{0.1, 0.5, 12, 9}, {0.1, 0.6, 12, 9}, {1, 2, 5, 1}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message()
-                     << c.base << " " << c.height << " " << c.slices << " " << c.stacks);
-        const webgl::Mesh cone = webgl::solidCone(c.base, c.height, c.slices, c.stacks);
-        // The base's centre, the base's ring, then stacks + 1 rings from the base to the apex.
-        ASSERT_EQ(cone.vertices.size(), static_cast<std::size_t>(c.slices * (c.stacks + 2) + 1));
-        EXPECT_EQ(cone.vertices[0], (std::array<float, 3>{0, 0, 0}));
-        for (int k = -1; k <= c.stacks; ++k) {
-            const double r = c.base * (1 - std::max(k, 0) / static_cast<double>(c.stacks));
-            const double z = c.height * std::max(k, 0) / c.stacks;
-            for (int j = 0; j < c.slices; ++j) {
-                const std::array<float, 3>& v = cone.vertices[1 + (k + 1) * c.slices + j];
-                const double angle = -2 * kPi * j / c.slices;
-                EXPECT_NEAR(v[0], r * std::cos(angle), 1e-6) << "ring " << k << " slice " << j;
-                EXPECT_NEAR(v[1], r * std::sin(angle), 1e-6) << "ring " << k << " slice " << j;
-                EXPECT_NEAR(v[2], z, 1e-6) << "ring " << k << " slice " << j;
-            }
+struct ConeRow {
+    const char* name;
+    double base, height;
+    int slices, stacks;
+};
+HM_ROW_PRINTS_ITS_NAME(ConeRow)
+
+std::vector<ConeRow> coneRows() {
+    return {
+        {"the axes' cone", 0.1, 0.5, 12, 9},
+        {"a taller cone", 0.1, 0.6, 12, 9},
+        {"one stack of five slices", 1, 2, 5, 1},
+    };
+}
+
+class WebGlConeTest : public testing::TestWithParam<ConeRow> {};
+
+TEST_P(WebGlConeTest, RingsAndSurfaceAreTheConesOwn) {
+    const ConeRow& c = GetParam();
+    const webgl::Mesh cone = webgl::solidCone(c.base, c.height, c.slices, c.stacks);
+    // The base's centre, the base's ring, then stacks + 1 rings from the base to the apex.
+    ASSERT_EQ(cone.vertices.size(), static_cast<std::size_t>(c.slices * (c.stacks + 2) + 1));
+    EXPECT_EQ(cone.vertices[0], (std::array<float, 3>{0, 0, 0}));
+    for (int k = -1; k <= c.stacks; ++k) {
+        const double r = c.base * (1 - std::max(k, 0) / static_cast<double>(c.stacks));
+        const double z = c.height * std::max(k, 0) / c.stacks;
+        for (int j = 0; j < c.slices; ++j) {
+            const std::array<float, 3>& v = cone.vertices[1 + (k + 1) * c.slices + j];
+            const double angle = -2 * kPi * j / c.slices;
+            EXPECT_NEAR(v[0], r * std::cos(angle), 1e-6) << "ring " << k << " slice " << j;
+            EXPECT_NEAR(v[1], r * std::sin(angle), 1e-6) << "ring " << k << " slice " << j;
+            EXPECT_NEAR(v[2], z, 1e-6) << "ring " << k << " slice " << j;
         }
-        // The base is the regular polygon, the side the pyramid over it: their areas by hand.
-        const double n = c.slices, r = c.base, h = c.height;
-        const double baseArea = n / 2 * r * r * std::sin(2 * kPi / n);
-        const double sideArea =
-            n * r * std::sin(kPi / n) * std::sqrt(h * h + std::pow(r * std::cos(kPi / n), 2));
-        double onBase = 0, onSide = 0;
-        for (const auto& t : cone.triangles) {
-            const auto &a = cone.vertices[t[0]], &b = cone.vertices[t[1]], &d = cone.vertices[t[2]];
-            (a[2] == 0 && b[2] == 0 && d[2] == 0 ? onBase : onSide) += area(a, b, d);
-        }
-        EXPECT_NEAR(onBase, baseArea, 1e-6);
-        EXPECT_NEAR(onSide, sideArea, 1e-5);
-        EXPECT_EQ(cone.triangles.size(),
-                  static_cast<std::size_t>(c.slices + 2 * c.slices * c.stacks));
     }
+    // The base is the regular polygon, the side the pyramid over it: their areas by hand.
+    const double n = c.slices, r = c.base, h = c.height;
+    const double baseArea = n / 2 * r * r * std::sin(2 * kPi / n);
+    const double sideArea =
+        n * r * std::sin(kPi / n) * std::sqrt(h * h + std::pow(r * std::cos(kPi / n), 2));
+    double onBase = 0, onSide = 0;
+    for (const auto& t : cone.triangles) {
+        const auto &a = cone.vertices[t[0]], &b = cone.vertices[t[1]], &d = cone.vertices[t[2]];
+        (a[2] == 0 && b[2] == 0 && d[2] == 0 ? onBase : onSide) += area(a, b, d);
+    }
+    EXPECT_NEAR(onBase, baseArea, 1e-6);
+    EXPECT_NEAR(onSide, sideArea, 1e-5);
+    EXPECT_EQ(cone.triangles.size(), static_cast<std::size_t>(c.slices + 2 * c.slices * c.stacks));
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WebGlConeTest, testing::ValuesIn(coneRows()), RowName());
+
+TEST(WebGlShapeTest, ConesOfNoSlicesOrStacksHaveNoSurface) {
     EXPECT_TRUE(webgl::solidCone(1, 1, 0, 3).triangles.empty());
     EXPECT_TRUE(webgl::solidCone(1, 1, 3, 0).triangles.empty());
 }
@@ -239,21 +283,36 @@ TEST(WebGlShapeTest, WireSphereHasItsMeridiansAndParallels) {
     }
 }
 
-TEST(WebGlLineTest, WidthsRoundToWholePixels) {
-    const std::pair<double, int> cases[] = {{3, 3}, {1, 1}, {0.2, 1}, {2.6, 3}, {4.4, 4}};
-    for (const auto& [requested, width] : cases) {
-        SCOPED_TRACE(requested);
-        EXPECT_EQ(webgl::rasterLineWidth(requested), width);
-    }
+// A pair (what is given, what comes out) as a test name: 0.2 gives 1 is 0point2_gives_1.
+std::string givesName(const testing::TestParamInfo<std::pair<double, int>>& info) {
+    std::ostringstream in, out;
+    in << info.param.first;
+    out << info.param.second;
+    return spelledTestName(in.str()) + "_gives_" + spelledTestName(out.str());
 }
 
-TEST(WebGlLineTest, WideLinesShiftAlongTheMinorAxis) {
-    const webgl::Viewport viewport{0, 0, 800, 600};
-    struct Case {
-        const char* name;
-        webgl::ClipPoint a, b;
-        double shiftX, shiftY; // of the first corner from a, in clip units
-    } cases[] = {
+class WebGlLineWidthTest : public testing::TestWithParam<std::pair<double, int>> {};
+
+TEST_P(WebGlLineWidthTest, RoundsToWholePixels) {
+    EXPECT_EQ(webgl::rasterLineWidth(GetParam().first), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WebGlLineWidthTest,
+                         testing::Values(std::pair<double, int>{3, 3}, std::pair<double, int>{1, 1},
+                                         std::pair<double, int>{0.2, 1},
+                                         std::pair<double, int>{2.6, 3},
+                                         std::pair<double, int>{4.4, 4}),
+                         givesName);
+
+struct WideLineRow {
+    const char* name;
+    webgl::ClipPoint a, b;
+    double shiftX, shiftY; // of the first corner from a, in clip units
+};
+HM_ROW_PRINTS_ITS_NAME(WideLineRow)
+
+std::vector<WideLineRow> wideLineRows() {
+    return {
         // 3 px across a 600 px viewport is 3 / 600 * 2 device units; 1.5 px is 0.005 a side.
         {"horizontal: along y", {-0.5, 0, 0, 1}, {0.5, 0, 0, 1}, 0, -0.005},
         {"vertical: along x", {0, -0.5, 0, 1}, {0, 0.5, 0, 1}, -0.00375, 0},
@@ -264,19 +323,26 @@ TEST(WebGlLineTest, WideLinesShiftAlongTheMinorAxis) {
         // At w = 2 the same pixel shift is twice as far in clip units.
         {"perspective", {-1, 0, 0.5, 2}, {1, 0, 0.5, 2}, 0, -0.01},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const auto corners = webgl::wideLineCorners(c.a, c.b, 3, viewport);
-        EXPECT_NEAR(corners[0].x - c.a.x, c.shiftX, 1e-12);
-        EXPECT_NEAR(corners[0].y - c.a.y, c.shiftY, 1e-12);
-        EXPECT_NEAR(corners[1].x - c.a.x, -c.shiftX, 1e-12);
-        EXPECT_NEAR(corners[1].y - c.a.y, -c.shiftY, 1e-12);
-        EXPECT_NEAR(corners[3].x - c.b.x, -c.shiftX * c.b.w / c.a.w, 1e-12);
-        EXPECT_NEAR(corners[3].y - c.b.y, -c.shiftY * c.b.w / c.a.w, 1e-12);
-        EXPECT_EQ(corners[2].z, c.b.z);
-        EXPECT_EQ(corners[2].w, c.b.w);
-    }
 }
+
+class WebGlWideLineTest : public testing::TestWithParam<WideLineRow> {};
+
+TEST_P(WebGlWideLineTest, ShiftsAlongTheMinorAxis) {
+    const WideLineRow& c = GetParam();
+    const webgl::Viewport viewport{0, 0, 800, 600};
+
+    const auto corners = webgl::wideLineCorners(c.a, c.b, 3, viewport);
+    EXPECT_NEAR(corners[0].x - c.a.x, c.shiftX, 1e-12);
+    EXPECT_NEAR(corners[0].y - c.a.y, c.shiftY, 1e-12);
+    EXPECT_NEAR(corners[1].x - c.a.x, -c.shiftX, 1e-12);
+    EXPECT_NEAR(corners[1].y - c.a.y, -c.shiftY, 1e-12);
+    EXPECT_NEAR(corners[3].x - c.b.x, -c.shiftX * c.b.w / c.a.w, 1e-12);
+    EXPECT_NEAR(corners[3].y - c.b.y, -c.shiftY * c.b.w / c.a.w, 1e-12);
+    EXPECT_EQ(corners[2].z, c.b.z);
+    EXPECT_EQ(corners[2].w, c.b.w);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WebGlWideLineTest, testing::ValuesIn(wideLineRows()), RowName());
 
 TEST(WebGlLineTest, NearPlaneCutsWhatLiesBehindIt) {
     // a is 1 behind the plane (z + w = -1), b 3 in front: the cut is a quarter of the way.
@@ -291,23 +357,37 @@ TEST(WebGlLineTest, NearPlaneCutsWhatLiesBehindIt) {
     EXPECT_FALSE(webgl::clipToNearPlane(c, d, ta, tb));
 }
 
-TEST(WebGlTextTest, GlyphPixelsSitAtTheFloorOfTheRasterPosition) {
-    webgl::Glyph glyph{8, 0, -2, 8, 2, {0x80, 0x01}};
-    struct Case {
-        double x, y;
-        int left, bottom;
-    } cases[] = {
-        {10, 20, 10, 18}, {9.99999, 19.99999, 10, 18}, {10.7, 20.5, 10, 18}, {-0.5, 0, -1, -2}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
-        const std::vector<webgl::Pixel> pixels = webgl::glyphPixels(glyph, c.x, c.y);
-        ASSERT_EQ(pixels.size(), 2u);
-        EXPECT_EQ(pixels[0].x, c.left); // row 0 (the bottom), bit 7: the leftmost column
-        EXPECT_EQ(pixels[0].y, c.bottom);
-        EXPECT_EQ(pixels[1].x, c.left + 7);
-        EXPECT_EQ(pixels[1].y, c.bottom + 1);
-    }
+struct GlyphRow {
+    const char* name;
+    double x, y;
+    int left, bottom;
+};
+HM_ROW_PRINTS_ITS_NAME(GlyphRow)
+
+std::vector<GlyphRow> glyphRows() {
+    return {
+        {"whole numbers", 10, 20, 10, 18},
+        {"just below whole numbers", 9.99999, 19.99999, 10, 18},
+        {"past the half", 10.7, 20.5, 10, 18},
+        {"below zero", -0.5, 0, -1, -2},
+    };
 }
+
+class WebGlGlyphTest : public testing::TestWithParam<GlyphRow> {};
+
+TEST_P(WebGlGlyphTest, PixelsSitAtTheFloorOfTheRasterPosition) {
+    const GlyphRow& c = GetParam();
+    webgl::Glyph glyph{8, 0, -2, 8, 2, {0x80, 0x01}};
+
+    const std::vector<webgl::Pixel> pixels = webgl::glyphPixels(glyph, c.x, c.y);
+    ASSERT_EQ(pixels.size(), 2u);
+    EXPECT_EQ(pixels[0].x, c.left); // row 0 (the bottom), bit 7: the leftmost column
+    EXPECT_EQ(pixels[0].y, c.bottom);
+    EXPECT_EQ(pixels[1].x, c.left + 7);
+    EXPECT_EQ(pixels[1].y, c.bottom + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WebGlGlyphTest, testing::ValuesIn(glyphRows()), RowName());
 
 TEST(WebGlTextTest, TheFontIsTheFixed8x13) {
     // Every printable Latin-1 code is a cell of 8 by 13 standing 2 below the baseline.
@@ -412,43 +492,67 @@ TEST_F(WebGlSurfaceTest, EveryVertexKeepsTheColourCurrentWhenItWasGiven) {
     }
 }
 
-TEST_F(WebGlSurfaceTest, ColoursAreStoredAsAnEightBitBufferRoundsThem) {
-    const std::pair<double, int> cases[] = {{0.1f, 26}, {0.2f, 51}, {0.6f, 153}, {1, 255},
-                                            {0, 0},     {-0.5, 0},  {1.5, 255}};
-    for (const auto& [component, byte] : cases) {
-        SCOPED_TRACE(component);
-        EXPECT_EQ(webgl::colourByte(component), byte);
-    }
+class WebGlColourByteTest : public testing::TestWithParam<std::pair<double, int>> {};
+
+TEST_P(WebGlColourByteTest, RoundsAsAnEightBitBuffer) {
+    EXPECT_EQ(webgl::colourByte(GetParam().first), GetParam().second);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, WebGlColourByteTest,
+    testing::Values(std::pair<double, int>{0.1f, 26}, std::pair<double, int>{0.2f, 51},
+                    std::pair<double, int>{0.6f, 153}, std::pair<double, int>{1, 255},
+                    std::pair<double, int>{0, 0}, std::pair<double, int>{-0.5, 0},
+                    std::pair<double, int>{1.5, 255}),
+    givesName);
+
+TEST_F(WebGlSurfaceTest, ClearColoursAreStoredAsAnEightBitBufferRoundsThem) {
     surface.clearColour(0.6f, 0.6f, 0.6f, 1);
     EXPECT_FLOAT_EQ(target.cleared[0], 153 / 255.0f);
     EXPECT_FLOAT_EQ(target.cleared[3], 1);
 }
 
-TEST_F(WebGlSurfaceTest, StripsLoopsAndQuadsBreakIntoSegmentsAndTriangles) {
-    struct Case {
-        GLenum mode;
-        int vertices;
-        webgl::Primitive primitive;
-        std::size_t drawn;
-    } cases[] = {
-        {GL_LINES, 5, webgl::Primitive::Lines, 4},      // the odd vertex is dropped
-        {GL_LINE_STRIP, 4, webgl::Primitive::Lines, 6}, // three segments
-        {GL_LINE_LOOP, 4, webgl::Primitive::Lines, 8},  // four, the last one closing
-        {GL_QUADS, 9, webgl::Primitive::Triangles, 12}, // two quads, two triangles each
+struct BreakRow {
+    const char* name;
+    GLenum mode;
+    int vertices;
+    webgl::Primitive primitive;
+    std::size_t drawn;
+};
+HM_ROW_PRINTS_ITS_NAME(BreakRow)
+
+std::vector<BreakRow> breakRows() {
+    return {
+        {"lines drop the odd vertex", GL_LINES, 5, webgl::Primitive::Lines,
+         4}, // the odd vertex is dropped
+        {"a strip of three segments", GL_LINE_STRIP, 4, webgl::Primitive::Lines,
+         6}, // three segments
+        {"a loop of four", GL_LINE_LOOP, 4, webgl::Primitive::Lines,
+         8}, // four, the last one closing
+        {"two quads", GL_QUADS, 9, webgl::Primitive::Triangles,
+         12}, // two quads, two triangles each
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.mode);
-        target.draws.clear();
-        surface.begin(c.mode);
-        for (int i = 0; i < c.vertices; ++i) {
-            surface.vertex(100 + 10 * i, 100 + (i % 2) * 50, 0);
-        }
-        surface.end();
-        surface.flush();
-        ASSERT_EQ(target.draws.size(), 1u);
-        EXPECT_EQ(target.draws[0].primitive, c.primitive);
-        EXPECT_EQ(target.draws[0].vertices.size(), c.drawn);
+}
+
+class WebGlBreakTest : public WebGlSurfaceTest, public testing::WithParamInterface<BreakRow> {};
+
+TEST_P(WebGlBreakTest, StripsLoopsAndQuadsBreakIntoSegmentsAndTriangles) {
+    const BreakRow& c = GetParam();
+    target.draws.clear();
+    surface.begin(c.mode);
+    for (int i = 0; i < c.vertices; ++i) {
+        surface.vertex(100 + 10 * i, 100 + (i % 2) * 50, 0);
     }
+    surface.end();
+    surface.flush();
+    ASSERT_EQ(target.draws.size(), 1u);
+    EXPECT_EQ(target.draws[0].primitive, c.primitive);
+    EXPECT_EQ(target.draws[0].vertices.size(), c.drawn);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, WebGlBreakTest, testing::ValuesIn(breakRows()), RowName());
+
+TEST_F(WebGlSurfaceTest, TheLoopClosesFromTheLastVertexToTheFirst) {
     // The loop's closing segment runs from the last vertex back to the first.
     target.draws.clear();
     surface.begin(GL_LINE_LOOP);
