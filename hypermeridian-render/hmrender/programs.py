@@ -1,14 +1,13 @@
 """The programs the tool can drive: where each is found and how its window is known. The
-windows' titles, places and sizes come from hmwindows, which the build writes beside this
+windows' titles, places and sizes come from windows.py, which the build writes into this
 package from the numbers the programs themselves are built with."""
 
 import os
 import shutil
 
-from hmwindows import WINDOWS
-
 from .common import SetupError
 from .trace import FRAME_END
+from .windows import WINDOWS
 
 
 class ProgramInfo:

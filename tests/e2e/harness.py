@@ -1,7 +1,7 @@
 """The end-to-end tests' view of the real programs: a thin layer over the render tool's module,
 so the tests drive the viewer through the same code users run. The server and the program are
 stopped whatever happens, and their output stays in the artifacts folder. Beside it: each window's
-camera (measure.Camera with the window's numbers from hmwindows), the checks of the start view's
+camera (measure.Camera with the window's numbers from hmrender.windows), the checks of the start view's
 picture, and the unittest base class the end-to-end tests share."""
 
 import ctypes
@@ -17,7 +17,7 @@ sys.path.insert(0, os.environ.get("HM_RENDER_DIR") or
                 os.path.join(HERE, os.pardir, os.pardir, "build", "release",
                              "hypermeridian-render"))
 from hmrender import common, programs, pictures, trace, xsession  # noqa: E402
-from hmwindows import WINDOWS  # noqa: E402
+from hmrender.windows import WINDOWS  # noqa: E402
 from measure import Camera, float32  # noqa: E402
 
 HarnessError = common.RenderError

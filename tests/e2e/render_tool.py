@@ -172,7 +172,7 @@ class RenderToolTest(unittest.TestCase):
 
     def test_version_is_answered_as_by_the_other_programs(self):
         # The project's version as the top CMakeLists.txt declares it, read here apart from the
-        # build's hmwindows.py that the tool prints from.
+        # build's hmrender/windows.py that the tool prints from.
         top = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(
             os.path.abspath(__file__)))), "CMakeLists.txt")
         with open(top) as f:
@@ -551,8 +551,7 @@ class RenderToolTest(unittest.TestCase):
         # A copy of the tool far from any build tree, with nothing on PATH, finds no viewer.
         work = fresh("alone")
         here = os.path.dirname(os.path.realpath(TOOL))
-        for name in ("hypermeridian-render", "hmwindows.py"):
-            shutil.copy2(os.path.join(here, name), work)
+        shutil.copy2(os.path.join(here, "hypermeridian-render"), work)
         shutil.copytree(os.path.join(here, "hmrender"), os.path.join(work, "hmrender"),
                         ignore=shutil.ignore_patterns("__pycache__"))
         script = write(os.path.join(work, "one.render"), "shot one\n")
