@@ -14,7 +14,6 @@ import subprocess
 import sys
 import unittest
 
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "e2e"))
 from measure import float32 as f32  # noqa: E402
 
 PROGRAM = FIXTURES = None

@@ -18,7 +18,6 @@ import tempfile
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "web"))
 import browser  # noqa: E402
 
 MODULE_DIR, NOTEBOOK, ARTIFACTS = (os.path.abspath(a) for a in sys.argv[1:4])

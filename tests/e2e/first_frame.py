@@ -4,9 +4,7 @@ view, and its window must show the white background, the red, green and blue axe
 gizmo and the black wireframe where the start camera puts them."""
 
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 START_FRAME = [

@@ -10,7 +10,6 @@ import sys
 import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
 # The render tool's module and the windows' numbers as the build tree holds them (the tests are
 # given its folder); by default those of the release build.
 sys.path.insert(0, os.environ.get("HM_RENDER_DIR") or

@@ -4,9 +4,7 @@ write exactly one frame trace, and each trace must match the independently compu
 burst of 200 motion events must give 200 frames."""
 
 import os
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 import model  # noqa: E402
 

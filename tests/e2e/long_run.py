@@ -7,10 +7,8 @@ megabyte or two, where the machine's load piles events up."""
 
 import os
 import random
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 import measure  # noqa: E402
 

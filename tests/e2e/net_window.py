@@ -13,8 +13,6 @@ import subprocess
 import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
 import harness  # noqa: E402
 import measure  # noqa: E402
 

@@ -18,7 +18,6 @@ import sys
 import time
 import unittest
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 import measure  # noqa: E402
 import model  # noqa: E402

@@ -5,9 +5,7 @@ window) and checks every comparison it reports, one subtest each."""
 
 import os
 import subprocess
-import sys
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 # The comparisons the program makes; each must be reported, and reported as passing.

@@ -10,10 +10,8 @@ it) or destroyed outright (xdotool windowclose), the process must end with statu
 
 import os
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 RED = (255, 0, 0)

@@ -16,10 +16,8 @@ import random
 import re
 import select
 import subprocess
-import sys
 import time
 
-sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
 
 HUGE = (32767, 32767)  # the largest size X takes (a 16-bit signed coordinate space)

@@ -13,11 +13,7 @@ pixels ray-cast from the camera the model gives."""
 
 import math
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import glut_record  # noqa: E402
 import harness  # noqa: E402

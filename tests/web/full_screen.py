@@ -8,11 +8,7 @@ aspect puts it; back at 800x600 the picture is the first frame again, pixel for 
 are in the full window's pixels; and the trace is the model's throughout, a frame a resize."""
 
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 import model  # noqa: E402

@@ -8,11 +8,7 @@ its picture at 1 with every pixel a 2x2 square. Drags still reach the program in
 pixels, and a buffer that follows a new layout draws the picture again."""
 
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 import model  # noqa: E402

@@ -7,11 +7,7 @@ keyboard user's Enter or space on a focused key button gives that button's key o
 
 import os
 import re
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 import model  # noqa: E402

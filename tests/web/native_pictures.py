@@ -8,11 +8,7 @@ top, the list at the bottom) is the same pixel for pixel and the dark red faces 
 pixels within 1 %."""
 
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 import net_window  # noqa: E402

@@ -7,12 +7,8 @@ through the hinges; space plays and pauses; h shows the key list; q and Esc end 
 the page says so and takes no more events."""
 
 import os
-import sys
 import time
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 import net_window  # noqa: E402

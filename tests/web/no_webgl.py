@@ -4,11 +4,7 @@ the browser gives it no WebGL, with no script error and no blank canvas, and the
 further than its window. And a WebGL context the browser takes away later is said on the page."""
 
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 

@@ -6,12 +6,8 @@ even an icon."""
 import functools
 import http.server
 import os
-import sys
 import threading
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import first_frame  # noqa: E402
 import harness  # noqa: E402

@@ -13,9 +13,6 @@ import os
 import sys
 import unittest
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import engines  # noqa: E402
 import harness  # noqa: E402

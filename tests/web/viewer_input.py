@@ -10,11 +10,7 @@ canvas shows the last frame's trace; and the keys the viewer takes no callback f
 arrows, Home, End) scroll the page as on any other page."""
 
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import glut_record  # noqa: E402
 import harness  # noqa: E402

@@ -6,11 +6,7 @@ native viewer's first frame under Xvfb: at most harness.MOST_DIFFERENT of the pi
 differ, and the native picture passes the same width checks."""
 
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 

@@ -7,11 +7,7 @@ finger scrolls the page outside the canvas but not on it, and on a canvas shown 
 pointer's positions reach the program in its window's pixels."""
 
 import os
-import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, HERE)
-sys.path.insert(0, os.path.join(HERE, os.pardir, "e2e"))
 import browser  # noqa: E402
 import harness  # noqa: E402
 import model  # noqa: E402
