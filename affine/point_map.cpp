@@ -5,6 +5,8 @@
 // same bits. Other targets (ARM, WebAssembly) have the one-point kernel only.
 #include "affine/point_map.h"
 
+#include <cmath>
+
 #if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
 #define HM_AVX2_KERNEL 1
 #include <immintrin.h>
@@ -35,6 +37,55 @@ mapTwo(__m256 points, __m256 c1, __m256 c2, __m256 c3, __m256 c4, __m256 c5) {
     return _mm256_add_ps(sum, c5);
 }
 
+// All ones in each lane of v whose float has every exponent bit set (inf or NaN).
+__attribute__((target("avx2"), always_inline)) inline __m256i nonFiniteLanes(__m256 v) {
+    const __m256i exponent = _mm256_set1_epi32(0x7f800000);
+    return _mm256_cmpeq_epi32(_mm256_and_si256(_mm256_castps_si256(v), exponent), exponent);
+}
+
+// The AVX2 kernel, with or without the check of what it writes (the check costs two
+// instructions on registers already at hand); returns whether all it wrote is finite.
+template <bool kCheck>
+__attribute__((target("avx2"))) bool avx2Kernel(const PointMap& map, const Point4* from, Point4* to,
+                                                int count) {
+    // Each column in both halves of a register, one half per point.
+    const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&map.columns[0]));
+    const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&map.columns[1]));
+    const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&map.columns[2]));
+    const __m256 c4 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&map.columns[3]));
+    const __m256 c5 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&map.columns[4]));
+    // A point is four floats, x first; an empty array may come as a null pointer.
+    const float* in = reinterpret_cast<const float*>(from);
+    float* out = reinterpret_cast<float*>(to);
+    __m256i bad = _mm256_setzero_si256();
+    int i = 0;
+    // Four points a round: two independent chains of sums keep both adders busy.
+    for (; i + 4 <= count; i += 4) {
+        const __m256 a = mapTwo(_mm256_loadu_ps(in + 4 * i), c1, c2, c3, c4, c5);
+        const __m256 b = mapTwo(_mm256_loadu_ps(in + 4 * i + 8), c1, c2, c3, c4, c5);
+        _mm256_storeu_ps(out + 4 * i, a);
+        _mm256_storeu_ps(out + 4 * i + 8, b);
+        if (kCheck) {
+            bad = _mm256_or_si256(bad, _mm256_or_si256(nonFiniteLanes(a), nonFiniteLanes(b)));
+        }
+    }
+    if (i + 2 <= count) {
+        const __m256 a = mapTwo(_mm256_loadu_ps(in + 4 * i), c1, c2, c3, c4, c5);
+        _mm256_storeu_ps(out + 4 * i, a);
+        if (kCheck) {
+            bad = _mm256_or_si256(bad, nonFiniteLanes(a));
+        }
+        i += 2;
+    }
+    bool lastFinite = true;
+    if (i < count) {
+        to[i] = map(from[i]);
+        lastFinite = !kCheck || (std::isfinite(to[i].x) && std::isfinite(to[i].y) &&
+                                 std::isfinite(to[i].z) && std::isfinite(to[i].q));
+    }
+    return !kCheck || (_mm256_testz_si256(bad, bad) && lastFinite);
+}
+
 #endif
 
 } // namespace
@@ -60,40 +111,41 @@ void PointMap::mapPointsSse(const Point4* from, Point4* to, int count) const {
     }
 }
 
+bool PointMap::mapPointsFinite(const Point4* from, Point4* to, int count) const {
+    static const bool avx2 = cpuHasAvx2();
+    return avx2 ? mapPointsFiniteAvx2(from, to, count) : mapPointsFiniteSse(from, to, count);
+}
+
+bool PointMap::mapPointsFiniteSse(const Point4* from, Point4* to, int count) const {
+    bool finite = true;
+    for (int i = 0; i < count; ++i) {
+        to[i] = (*this)(from[i]);
+        finite = finite && std::isfinite(to[i].x) && std::isfinite(to[i].y) &&
+                 std::isfinite(to[i].z) && std::isfinite(to[i].q);
+    }
+    return finite;
+}
+
 #if HM_AVX2_KERNEL
 
 __attribute__((target("avx2"))) void PointMap::mapPointsAvx2(const Point4* from, Point4* to,
                                                              int count) const {
-    // Each column in both halves of a register, one half per point.
-    const __m256 c1 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[0]));
-    const __m256 c2 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[1]));
-    const __m256 c3 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[2]));
-    const __m256 c4 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[3]));
-    const __m256 c5 = _mm256_broadcast_ps(reinterpret_cast<const __m128*>(&columns[4]));
-    // A point is four floats, x first; an empty array may come as a null pointer.
-    const float* in = reinterpret_cast<const float*>(from);
-    float* out = reinterpret_cast<float*>(to);
-    int i = 0;
-    // Four points a round: two independent chains of sums keep both adders busy.
-    for (; i + 4 <= count; i += 4) {
-        const __m256 a = _mm256_loadu_ps(in + 4 * i);
-        const __m256 b = _mm256_loadu_ps(in + 4 * i + 8);
-        _mm256_storeu_ps(out + 4 * i, mapTwo(a, c1, c2, c3, c4, c5));
-        _mm256_storeu_ps(out + 4 * i + 8, mapTwo(b, c1, c2, c3, c4, c5));
-    }
-    if (i + 2 <= count) {
-        _mm256_storeu_ps(out + 4 * i, mapTwo(_mm256_loadu_ps(in + 4 * i), c1, c2, c3, c4, c5));
-        i += 2;
-    }
-    if (i < count) {
-        to[i] = (*this)(from[i]);
-    }
+    avx2Kernel<false>(*this, from, to, count);
+}
+
+__attribute__((target("avx2"))) bool PointMap::mapPointsFiniteAvx2(const Point4* from, Point4* to,
+                                                                   int count) const {
+    return avx2Kernel<true>(*this, from, to, count);
 }
 
 #else
 
 void PointMap::mapPointsAvx2(const Point4* from, Point4* to, int count) const {
     mapPointsSse(from, to, count);
+}
+
+bool PointMap::mapPointsFiniteAvx2(const Point4* from, Point4* to, int count) const {
+    return mapPointsFiniteSse(from, to, count);
 }
 
 #endif

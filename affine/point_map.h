@@ -64,6 +64,12 @@ struct PointMap {
     // target is x86 and the CPU has AVX2; elsewhere the second runs the first.
     void mapPointsSse(const Point4* from, Point4* to, int count) const;
     void mapPointsAvx2(const Point4* from, Point4* to, int count) const;
+    // As mapPoints, and whether every coordinate written is finite (no inf, no NaN), told from
+    // the results as they are written rather than by a second pass over them (the Python
+    // module's map refuses a point mapped beyond float32). Its two kernels as above.
+    bool mapPointsFinite(const Point4* from, Point4* to, int count) const;
+    bool mapPointsFiniteSse(const Point4* from, Point4* to, int count) const;
+    bool mapPointsFiniteAvx2(const Point4* from, Point4* to, int count) const;
     // False on every target but x86.
     static bool cpuHasAvx2();
 };

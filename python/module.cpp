@@ -6,6 +6,10 @@
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+#include <immintrin.h>
+#endif
+
 #include <stdio.h>
 #include <stdlib.h>
 
@@ -143,17 +147,47 @@ using ::floatText; // the float32 one, which this one's name would hide
 // is beyond single precision, as the loader's reader says of such a number.
 const double kFloatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
 
-// The floats among count whose exponent bits are all set (inf or NaN). A count, not a flag:
-// the compiler makes a sum of compare results into vector code, where a flag's OR stays a loop.
-std::uint64_t nonFiniteCount(const float* values, py::ssize_t count) {
-    std::uint64_t bad = 0;
+// Whether any of the floats has all its exponent bits set (inf or NaN), by their bits: a check
+// of every value map() reads and writes, so it must cost little beside the kernel. The plain
+// loop gathers every compare result, with no early exit, so the compiler makes vector code of
+// it; on a CPU with AVX2 eight floats are tested an instruction, as the kernel maps them.
+bool anyNonFinitePlain(const float* values, py::ssize_t count) {
+    std::uint32_t bad = 0;
     for (py::ssize_t i = 0; i < count; ++i) {
         std::uint32_t bits;
         std::memcpy(&bits, &values[i], sizeof bits);
-        bad += (bits & 0x7f800000u) == 0x7f800000u;
+        bad |= static_cast<std::uint32_t>((bits & 0x7f800000u) == 0x7f800000u);
     }
-    return bad;
+    return bad != 0;
 }
+
+#if (defined(__x86_64__) || defined(__i386__)) && defined(__GNUC__)
+__attribute__((target("avx2"))) bool anyNonFiniteAvx2(const float* values, py::ssize_t count) {
+    const __m256i exponent = _mm256_set1_epi32(0x7f800000);
+    __m256i a = _mm256_setzero_si256(), b = _mm256_setzero_si256();
+    py::ssize_t i = 0;
+    for (; i + 16 <= count; i += 16) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + i));
+        const __m256i y = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(values + i + 8));
+        a = _mm256_or_si256(a, _mm256_cmpeq_epi32(_mm256_and_si256(x, exponent), exponent));
+        b = _mm256_or_si256(b, _mm256_cmpeq_epi32(_mm256_and_si256(y, exponent), exponent));
+    }
+    return !_mm256_testz_si256(a, a) || !_mm256_testz_si256(b, b) ||
+           anyNonFinitePlain(values + i, count - i);
+}
+
+bool anyNonFinite(const float* values, py::ssize_t count) {
+    static const bool avx2 = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return avx2 ? anyNonFiniteAvx2(values, count) : anyNonFinitePlain(values, count);
+}
+#else
+bool anyNonFinite(const float* values, py::ssize_t count) {
+    return anyNonFinitePlain(values, count);
+}
+#endif
 
 // NumPy's asarray, looked up once: a lookup per call would cost more than mapping a point.
 // Never freed, as the interpreter may be gone when static objects are destroyed.
@@ -305,7 +339,7 @@ float finiteStep(double step) {
 
 Point4 vectorOf(const py::handle& source, const char* name) {
     const PointArray v = pointArray(source, name, true);
-    if (!v.checked && nonFiniteCount(v.values(), 4) != 0) {
+    if (!v.checked && anyNonFinite(v.values(), 4)) {
         raiseFirstNonFinite(v, name, 0, 4);
     }
     return v.points()[0];
@@ -354,11 +388,11 @@ py::array_t<float> matrixArray(const Matrix5& m) {
 
 // The first point among n from `from` with a coordinate that is not finite, or -1.
 py::ssize_t firstNonFinitePoint(const Point4* points, py::ssize_t n) {
-    if (nonFiniteCount(reinterpret_cast<const float*>(points), 4 * n) == 0) {
+    if (!anyNonFinite(reinterpret_cast<const float*>(points), 4 * n)) {
         return -1;
     }
     for (py::ssize_t i = 0;; ++i) {
-        if (nonFiniteCount(reinterpret_cast<const float*>(points + i), 4) != 0) {
+        if (anyNonFinite(reinterpret_cast<const float*>(points + i), 4)) {
             return i;
         }
     }
@@ -380,18 +414,30 @@ py::array_t<float> mapPoints(const Collection& c, const py::handle& points, doub
     const Point4* from = in.points();
     Point4* to = reinterpret_cast<Point4*>(out.mutable_data());
     const PointMap map(composeCollection(c.collection, s).total);
+    // The kernel forms every product, zeros included, so a coordinate that is not finite makes
+    // the whole of its point's image not finite (0 x inf is NaN): the images alone are checked,
+    // by the kernel as it writes them, and only a piece whose images fail has its points looked
+    // at. Past a point mapped beyond
+    // float32 the rest is only checked, since a bad value anywhere is said first.
     PieceFailure failed;
     eachPiece(in.count, [&](py::ssize_t first, py::ssize_t n) {
-        if (!in.checked && nonFiniteCount(in.values() + 4 * first, 4 * n) != 0) {
+        if (failed.badPoint >= 0) {
+            if (!in.checked && anyNonFinite(in.values() + 4 * first, 4 * n)) {
+                failed.badInput = first;
+                failed.inputPiece = n;
+                return false;
+            }
+            return true;
+        }
+        if (map.mapPointsFinite(from + first, to + first, static_cast<int>(n))) {
+            return true;
+        }
+        if (!in.checked && anyNonFinite(in.values() + 4 * first, 4 * n)) {
             failed.badInput = first;
             failed.inputPiece = n;
             return false;
         }
-        if (failed.badPoint < 0) {
-            map.mapPoints(from + first, to + first, static_cast<int>(n));
-            const py::ssize_t bad = firstNonFinitePoint(to + first, n);
-            failed.badPoint = bad < 0 ? -1 : first + bad;
-        }
+        failed.badPoint = first + firstNonFinitePoint(to + first, n);
         return true;
     });
     if (failed.badInput >= 0) {
@@ -689,7 +735,7 @@ py::array_t<float> projectEach(const py::handle& points, const std::string& what
     float* to = out.mutable_data();
     PieceFailure failed;
     eachPiece(in.count, [&](py::ssize_t first, py::ssize_t n) {
-        if (!in.checked && nonFiniteCount(in.values() + 4 * first, 4 * n) != 0) {
+        if (!in.checked && anyNonFinite(in.values() + 4 * first, 4 * n)) {
             failed.badInput = first;
             failed.inputPiece = n;
             return false;
@@ -789,7 +835,7 @@ PointArray pointRows(const py::handle& source, const char* name) {
     if (a.shape.size() != 2) {
         raiseValueError(std::string(name) + " must have shape (N, 4), not " + shapeText(a.shape));
     }
-    if (!a.checked && nonFiniteCount(a.values(), 4 * a.count) != 0) {
+    if (!a.checked && anyNonFinite(a.values(), 4 * a.count)) {
         raiseFirstNonFinite(a, name, 0, 4 * a.count);
     }
     return a;

@@ -2,6 +2,7 @@
 // multiply(t, p.toColumn()) on random matrices and points, awkward values among them.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <limits>
@@ -102,6 +103,61 @@ TEST(PointMapKernels, AvxKernelIsTheFullProductBitForBit) {
         GTEST_SKIP() << "this CPU has no AVX2";
     }
     expectFullProduct(&PointMap::mapPointsAvx2);
+}
+
+typedef bool (PointMap::*CheckedKernel)(const Point4*, Point4*, int) const;
+
+// The checked kernels write what the full product gives and say whether all of it is finite, as
+// std::isfinite finds each coordinate of the full product; the awkward values overflow and make
+// NaN often, in any point of a quad, a pair or the last single one.
+void expectCheckedFullProduct(CheckedKernel kernel) {
+    std::mt19937 random(30);
+    const int counts[] = {0, 1, 2, 3, 4, 5, 6, 7, 8, 9, kGroupCapacity};
+    int finiteRuns = 0, otherRuns = 0;
+    for (int round = 0; round < 300; ++round) {
+        // Mostly plain values, so that finite runs come up too, with one awkward point placed
+        // anywhere.
+        const Matrix5 t = randomMatrix(random, zeroOrUnit);
+        const PointMap map(t);
+        for (int count : counts) {
+            std::vector<Point4> from(count), to(count);
+            for (Point4& p : from) {
+                p.set(zeroOrUnit(random), zeroOrUnit(random), zeroOrUnit(random),
+                      zeroOrUnit(random));
+            }
+            if (count > 0 && round % 2 == 0) {
+                from[std::uniform_int_distribution<int>(0, count - 1)(random)].set(
+                    awkwardValue(random), awkwardValue(random), awkwardValue(random),
+                    awkwardValue(random));
+            }
+            bool finite = true;
+            for (int i = 0; i < count; ++i) {
+                const Point4 want = fullProduct(t, from[i]);
+                finite = finite && std::isfinite(want.x) && std::isfinite(want.y) &&
+                         std::isfinite(want.z) && std::isfinite(want.q);
+            }
+            const bool said = (map.*kernel)(from.data(), to.data(), count);
+            EXPECT_EQ(said, finite) << "round " << round << ", " << count << " points";
+            (finite ? finiteRuns : otherRuns)++;
+            for (int i = 0; i < count; ++i) {
+                EXPECT_TRUE(sameBits(to[i], fullProduct(t, from[i])))
+                    << "round " << round << ", point " << i << " of " << count;
+            }
+        }
+    }
+    EXPECT_GT(finiteRuns, 100);
+    EXPECT_GT(otherRuns, 100);
+}
+
+TEST(PointMapKernels, CheckedFourFloatKernelSaysWhetherAllIsFinite) {
+    expectCheckedFullProduct(&PointMap::mapPointsFiniteSse);
+}
+
+TEST(PointMapKernels, CheckedAvxKernelSaysWhetherAllIsFinite) {
+    if (!PointMap::cpuHasAvx2()) {
+        GTEST_SKIP() << "this CPU has no AVX2";
+    }
+    expectCheckedFullProduct(&PointMap::mapPointsFiniteAvx2);
 }
 
 struct KernelRow {
