@@ -39,10 +39,17 @@ class CMakeBuild(build_ext):
         folder = os.path.abspath(os.path.join(self.build_temp, "cmake"))
         jobs = os.environ.get("CMAKE_BUILD_PARALLEL_LEVEL", str(min(8, os.cpu_count() or 1)))
         pages = os.environ.get("HM_WEB_PAGE_DIR", os.path.join(ROOT, "build", "web"))
-        subprocess.run(["cmake", "-S", ROOT, "-B", folder, "-DCMAKE_BUILD_TYPE=Release",
-                        "-DHM_BUILD_TESTS=OFF", "-DHM_BUILD_BENCH=OFF",
-                        "-DHM_PYTHON=" + sys.executable, "-DHM_WEB_PAGE_DIR=" + pages],
-                       check=True, stdout=subprocess.DEVNULL)
+        configure = ["cmake", "-S", ROOT, "-B", folder, "-DCMAKE_BUILD_TYPE=Release",
+                     "-DHM_BUILD_TESTS=OFF", "-DHM_BUILD_BENCH=OFF",
+                     "-DHM_PYTHON=" + sys.executable, "-DHM_WEB_PAGE_DIR=" + pages]
+        # pybind11's CMake files: a distribution's (Debian's pybind11-dev) are found by CMake
+        # itself; pybind11 installed by pip says where its own are.
+        try:
+            import pybind11
+            configure.append("-Dpybind11_DIR=" + pybind11.get_cmake_dir())
+        except ImportError:
+            pass
+        subprocess.run(configure, check=True, stdout=subprocess.DEVNULL)
         subprocess.run(["cmake", "--build", folder, "--target", "hypermeridian_python", "-j",
                         jobs], check=True)
         built = glob.glob(os.path.join(folder, "python", "hypermeridian", "_core*.so"))
