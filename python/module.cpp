@@ -873,8 +873,13 @@ py::array_t<float> greatCircleArcsOf(const py::handle& vertices, const py::handl
     const std::vector<Edge> edges = polytopeEdges(f.list());
     py::array_t<float> out(
         std::vector<py::ssize_t>{static_cast<py::ssize_t>(edges.size()), pieces + 1, 4});
-    const ArcsResult r =
-        greatCircleArcs(in.points(), edges, pieces, reinterpret_cast<Point4*>(out.mutable_data()));
+    Point4* arcs = reinterpret_cast<Point4*>(out.mutable_data());
+    ArcsResult r;
+    {
+        // Many edges cut finely are a long kernel: other Python threads run meanwhile.
+        py::gil_scoped_release released;
+        r = greatCircleArcs(in.points(), edges, pieces, arcs);
+    }
     if (r.problem != ArcProblem::None) {
         const std::string edge = "edge " + std::to_string(r.edge) + " (vertices " +
                                  std::to_string(edges[r.edge].first) + " and " +
