@@ -11,12 +11,12 @@ And the program itself, run as a user runs it, for its peak resident memory: a m
 against the size of their file, and 10 points at 100,000 steps against the same at 1,000 steps
 (memory must not grow with the steps)."""
 
-import json
 import os
 import random
 import subprocess
-import sys
 import tempfile
+
+import gbench
 
 COLLECTION = "2 0 0 1\n3\n6 30 1 0 0.5 0 0.25 0\n5 1 0.1 0 0 1 1 1\n1 1 1.5 1.5 1.5 1.5 1 1\n"
 
@@ -62,17 +62,7 @@ def memory_rows(program):
 
 
 def rows(bench_dir, xvfb_env_factory=None):
-    result = subprocess.run([os.path.join(bench_dir, "affine_cli_bench"),
-                             "--benchmark_format=json", "--benchmark_repetitions=7",
-                             "--benchmark_report_aggregates_only=true",
-                             "--benchmark_min_time=1"],
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, timeout=1800, check=True)
-    sys.stderr.write(result.stderr.decode())
-    medians = {}
-    for b in json.loads(result.stdout)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            medians[b["run_name"]] = b["real_time"]  # milliseconds
+    medians = gbench.medians(bench_dir, "affine_cli_bench")  # milliseconds
     program = os.path.join(os.path.dirname(bench_dir), "hypermeridian-affine",
                            "hypermeridian-affine")
     return [("hypermeridian-affine, 1,000 steps as CSV (ms)", medians["BM_AffineCliCsv"],

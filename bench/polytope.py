@@ -5,24 +5,13 @@ the 120-cell (geomview's dodecaplex.off, 600 vertices, 720 faces) turned and mov
 collection and sliced at 1,000 steps, the whole section (map, crossings, edges, faces from
 qhull's hull) against a floor computing the same crossings from arrays made beforehand."""
 
-import json
 import os
-import subprocess
-import sys
+
+import gbench
 
 
 def rows(bench_dir, xvfb_env_factory=None):
-    result = subprocess.run([os.path.join(bench_dir, "polytope_bench"),
-                             "--benchmark_format=json", "--benchmark_repetitions=7",
-                             "--benchmark_report_aggregates_only=true",
-                             "--benchmark_min_time=1"],
-                            stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, timeout=1800, check=True)
-    sys.stderr.write(result.stderr.decode())
-    medians = {}
-    for b in json.loads(result.stdout)["benchmarks"]:
-        if b.get("aggregate_name") == "median":
-            medians[b["run_name"]] = b["real_time"]  # milliseconds
+    medians = gbench.medians(bench_dir, "polytope_bench")  # milliseconds
     return [("hypermeridian-affine --slice, the 120-cell at 1,000 steps (ms)",
              medians["BM_Cell120Sections"], medians["BM_Cell120SectionsFloor"],
              "floor: the same crossing points from precomputed arrays", "%.1f", None)]
