@@ -11,6 +11,21 @@ constexpr std::size_t kBlockBytes = 1 << 16;
 
 } // namespace
 
+bool readBlock(std::FILE* file, std::vector<char>& buffer, std::size_t& end, bool& atEnd,
+               int& error) {
+    errno = 0;
+    const std::size_t got = std::fread(buffer.data() + end, 1, buffer.size() - end, file);
+    end += got;
+    if (got == 0) {
+        atEnd = true;
+        if (std::ferror(file)) {
+            error = errno != 0 ? errno : EIO;
+        }
+        return false;
+    }
+    return true;
+}
+
 LineReader::LineReader(std::FILE* file)
     : file_(file), buffer_(kBlockBytes + kPointsLineCapacity + 1) {}
 
@@ -24,17 +39,7 @@ bool LineReader::fill() {
         end_ -= start_;
         start_ = 0;
     }
-    errno = 0;
-    const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
-    end_ += got;
-    if (got == 0) {
-        atEnd_ = true;
-        if (std::ferror(file_)) {
-            error_ = errno != 0 ? errno : EIO;
-        }
-        return false;
-    }
-    return true;
+    return readBlock(file_, buffer_, end_, atEnd_, error_);
 }
 
 LineReader::Got LineReader::next(const char*& text, std::size_t& length) {

@@ -16,6 +16,13 @@ inline bool isBlankByte(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
 }
 
+// Reads the next block of `file` into `buffer` after its first `end` bytes and adds what came to
+// `end`. False when nothing came: then `atEnd` is set, and `error` holds the errno if reading
+// failed rather than the file ending. The readers of lines and of OFF words share it, so both
+// tell an error from the end the same way.
+bool readBlock(std::FILE* file, std::vector<char>& buffer, std::size_t& end, bool& atEnd,
+               int& error);
+
 class LineReader {
   public:
     explicit LineReader(std::FILE* file);

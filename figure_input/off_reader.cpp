@@ -4,7 +4,6 @@
 // the file sizes anything before the data behind it has been read.
 #include "figure_input/off_reader.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -13,6 +12,7 @@
 
 #include "affine/token_reader.h"
 #include "common/decimal.h"
+#include "figure_input/line_reader.h"
 #include "figure_input/text.h"
 
 namespace {
@@ -135,17 +135,7 @@ class OffWords {
         if (atEnd_) {
             return false;
         }
-        errno = 0;
-        const std::size_t got = std::fread(buffer_.data() + end_, 1, buffer_.size() - end_, file_);
-        end_ += got;
-        if (got == 0) {
-            atEnd_ = true;
-            if (std::ferror(file_)) {
-                error_ = errno != 0 ? errno : EIO;
-            }
-            return false;
-        }
-        return true;
+        return readBlock(file_, buffer_, end_, atEnd_, error_);
     }
 
     std::FILE* file_;
