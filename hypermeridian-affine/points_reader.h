@@ -5,9 +5,9 @@
 
 #include <cstdio>
 
-#include "hypermeridian-affine/csv_reader.h"
 #include "figure_input/figure_input.h"
 #include "figure_input/point_set.h"
+#include "hypermeridian-affine/csv_reader.h"
 
 // Fills the set from the stream. A points file: a line is empty or white space only (it ends the
 // group in progress; blank lines in a row make no empty groups), a comment (its first non-blank

@@ -17,6 +17,16 @@ namespace {
 
 constexpr std::size_t kRowBytes = 256;
 
+// The mapped figure itself checked: finite, and with --unit-sphere off the origin. No
+// projection: what is projected is made from it.
+bool mappedProblem(const std::vector<Point4>& mapped, const CliOptions& options,
+                   const PointSet& set, StepsResult& result) {
+    OutputShape unprojected = options.shape;
+    unprojected.projection = Projection::None;
+    return findStepProblem(mapped.data(), mapped.size(), unprojected, set, options.unitSphere,
+                           result);
+}
+
 // The figure mapped at one step into `mapped`, with the step's "Matrix of Affine" print; the
 // hypermeridian through transformFigure, as the plain step loop maps it.
 class StepMapper {
@@ -34,12 +44,7 @@ class StepMapper {
         if (figure_) {
             ::new (static_cast<void*>(result_.get()))
                 Figure(transformFigure(*figure_, collection_, step));
-            std::size_t at = 0;
-            for (int g = 0; g < result_->groupCount; ++g) {
-                const PointGroup& group = result_->groups[g];
-                std::copy(group.points, group.points + group.pointCount, mapped_.data() + at);
-                at += static_cast<std::size_t>(group.pointCount);
-            }
+            figurePoints(*result_, mapped_.data());
         } else {
             const AffineTransform t = composeCollection(collection_, step);
             if (!options_.quiet) {
@@ -54,6 +59,15 @@ class StepMapper {
         return mapped_;
     }
 
+    // Step `s` of the options mapped, with its number and value in `result`; null, with the
+    // problem in `result`, when the mapped figure cannot be sliced or joined.
+    const std::vector<Point4>* step(int s, StepsResult& result) {
+        result.step = s;
+        result.stepValue = stepValue(options_.stepFrom, options_.stepTo, options_.stepCount, s);
+        const std::vector<Point4>& mapped = map(result.stepValue);
+        return mappedProblem(mapped, options_, set_, result) ? nullptr : &mapped;
+    }
+
   private:
     const CliOptions& options_;
     const PointSet& set_;
@@ -61,16 +75,6 @@ class StepMapper {
     std::vector<Point4> mapped_;
     std::unique_ptr<Figure> figure_, result_;
 };
-
-// The mapped figure itself checked: finite, and with --unit-sphere off the origin. No
-// projection: what is projected is made from it.
-bool mappedProblem(const std::vector<Point4>& mapped, const CliOptions& options,
-                   const PointSet& set, StepsResult& result) {
-    OutputShape unprojected = options.shape;
-    unprojected.projection = Projection::None;
-    return findStepProblem(mapped.data(), mapped.size(), unprojected, set, options.unitSphere,
-                           result);
-}
 
 char* appendRow(char* at, const char* step, std::size_t stepLength, std::size_t group,
                 std::size_t point, Point3 p) {
@@ -225,14 +229,13 @@ StepsResult writeArcs(OutputSink& sink, const CliOptions& options, const PointSe
     }
     StepWriter writer(sink, options.shape, arcSet);
     for (int s = 0; s < options.stepCount && !sink.failed(); ++s) {
-        const float step = stepValue(options.stepFrom, options.stepTo, options.stepCount, s);
-        const std::vector<Point4>& mapped = mapper.map(step);
-        result.step = s;
-        result.stepValue = step;
-        if (mappedProblem(mapped, options, set, result)) {
+        const std::vector<Point4>* const at = mapper.step(s, result);
+        if (!at) {
             sink.flush();
             return result;
         }
+        const std::vector<Point4>& mapped = *at;
+        const float step = result.stepValue;
         const ArcsResult arcs =
             greatCircleArcs(mapped.data(), edges, options.arcs, arcSet.points.data());
         if (arcs.problem != ArcProblem::None) {
@@ -284,14 +287,13 @@ StepsResult writeSections(OutputSink& sink, const CliOptions& options, const Poi
     std::vector<Point3> crossings;
     std::vector<std::size_t> crossingEnds;
     for (int s = 0; s < options.stepCount && !sink.failed(); ++s) {
-        const float step = stepValue(options.stepFrom, options.stepTo, options.stepCount, s);
-        const std::vector<Point4>& mapped = mapper.map(step);
-        result.step = s;
-        result.stepValue = step;
-        if (mappedProblem(mapped, options, set, result)) {
+        const std::vector<Point4>* const at = mapper.step(s, result);
+        if (!at) {
             sink.flush();
             return result;
         }
+        const std::vector<Point4>& mapped = *at;
+        const float step = result.stepValue;
         bool empty;
         if (slicer) {
             slicer->slice(mapped.data(), frame, section);

@@ -3,9 +3,9 @@
 #pragma once
 
 #include "common/affine_collection.h"
+#include "figure_input/point_set.h"
 #include "hypermeridian-affine/options.h"
 #include "hypermeridian-affine/output.h"
-#include "figure_input/point_set.h"
 #include "hypermeridian-affine/steps.h"
 
 // As writeSteps, for options with arcs > 0 or slice: each step is mapped whole (and scaled onto

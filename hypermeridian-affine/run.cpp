@@ -14,13 +14,13 @@
 #include "affine/loader.h"
 #include "common/number_text.h"
 #include "common/trace.h"
-#include "hyper/projection.h"
 #include "figure_input/off_reader.h"
+#include "figure_input/text.h"
+#include "hyper/projection.h"
 #include "hypermeridian-affine/output_file.h"
 #include "hypermeridian-affine/points_reader.h"
 #include "hypermeridian-affine/polytope_steps.h"
 #include "hypermeridian-affine/steps.h"
-#include "figure_input/text.h"
 
 namespace {
 

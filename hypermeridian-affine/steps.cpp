@@ -77,6 +77,13 @@ void hypermeridianSet(PointSet& set) {
     }
 }
 
+void figurePoints(const Figure& figure, Point4* out) {
+    for (int g = 0; g < figure.groupCount; ++g) {
+        const PointGroup& group = figure.groups[g];
+        out = std::copy(group.points, group.points + group.pointCount, out);
+    }
+}
+
 StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointSet& set,
                        const AffineCollection& collection) {
     StepsResult result;
@@ -99,12 +106,7 @@ StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointS
             // a temporary on the stack.
             const std::unique_ptr<Figure> mapped(
                 new Figure(transformFigure(*figure, collection, step)));
-            std::size_t at = 0;
-            for (int g = 0; g < mapped->groupCount; ++g) {
-                const PointGroup& group = mapped->groups[g];
-                std::copy(group.points, group.points + group.pointCount, buffer.data() + at);
-                at += static_cast<std::size_t>(group.pointCount);
-            }
+            figurePoints(*mapped, buffer.data());
         } else {
             const AffineTransform t = composeCollection(collection, step);
             if (!options.quiet) {

@@ -9,14 +9,17 @@
 
 #include "affine/figure.h"
 #include "common/affine_collection.h"
+#include "figure_input/point_set.h"
 #include "hypermeridian-affine/options.h"
 #include "hypermeridian-affine/output.h"
-#include "figure_input/point_set.h"
 
 // The viewer's samples: group i (longitude index 0..40) holds the 21 rows k of
 // HypermeridianSampler::sample(i, k), the second angle at 54 degrees.
 void hypermeridianFigure(Figure& figure);
 void hypermeridianSet(PointSet& set);
+// The points of the figure's groups one after another into `out`, in the order hypermeridianSet
+// numbers them.
+void figurePoints(const Figure& figure, Point4* out);
 
 enum class StepsOutcome {
     Written,     // every step written (and flushed)
