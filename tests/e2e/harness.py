@@ -159,6 +159,25 @@ class TestCase(unittest.TestCase):
     def assertNoProblems(self, problems, what=""):
         self.assertEqual(problems, [], what)
 
+    def assertFramesMatch(self, frames, want):
+        """As many frames as the model's, and every line of them the model's: each differing
+        line of every frame shows in one failure."""
+        self.assertEqual(len(frames), len(want))
+        problems = []
+        for i, (got, exp) in enumerate(zip(frames, want)):
+            problems += compare_lines(got, exp, "frame %d" % i)
+        self.assertNoProblems(problems)
+
+    def assertEachFrame(self, frames, want, what):
+        """A frame for each of the model's (the subtest `what`), then each frame, numbered from
+        1, a subtest of its own against the model's."""
+        with self.subTest(what):
+            self.assertEqual(len(frames), len(want),
+                             "%d frames for %d events" % (len(frames), len(want)))
+        for i, (got, exp) in enumerate(zip(frames, want)):
+            with self.subTest(frame=i + 1):
+                self.assertNoProblems(compare_lines(got, exp, "frame %d" % (i + 1)))
+
 
 def main(names):
     """Takes the command line's paths as attributes of harness.TestCase (binary, artifacts, ...

@@ -118,19 +118,6 @@ class Browser:
     def send(self, method, params=None, session=None, timeout=30):
         return self.answer(self.post(method, params, session), method, timeout)
 
-    def post(self, method, params=None, session=None):
-        """Sends a command without waiting for its answer, as a device sends events whether or
-        not the page keeps up; answer() takes the answer by the number this returns."""
-        self.next_id += 1
-        message = {"id": self.next_id, "method": method, "params": params or {}}
-        if session:
-            message["sessionId"] = session
-        data = json.dumps(message).encode() + b"\0"
-        while data:
-            written = os.write(self.to_browser, data)
-            data = data[written:]
-        return self.next_id
-
     def answer(self, ident, method="a command", timeout=30):
         deadline = time.monotonic() + timeout
         while ident not in self.answers:
@@ -145,7 +132,9 @@ class Browser:
         return answer.get("result", {})
 
     def post(self, method, params=None, session=None):
-        """Sends a command without waiting for its answer; its id, for wait_answers."""
+        """Sends a command without waiting for its answer, as a device sends events whether or
+        not the page keeps up; answer() or wait_answers() takes the answer by the id this
+        returns."""
         self.next_id += 1
         message = {"id": self.next_id, "method": method, "params": params or {}}
         if session:
@@ -263,6 +252,15 @@ class Page:
                 raise BrowserError("waited %g s for %s; console has %d lines"
                                    % (timeout, what, len(self.logs)))
             self.browser.pump(0.05)
+
+    def wait_frames(self, count, what, timeout=30):
+        """Pumps events until the console holds `count` whole frames."""
+        return self.wait_for(lambda lines: len(cut_frames(lines)) >= count, timeout, what)
+
+    def first_frame(self, quiet):
+        """Waits for the page's first frame and then for the console to go quiet."""
+        self.wait_for(lambda lines: FRAME_END in lines, 60, "the first frame")
+        self.settle(quiet=quiet)
 
     def settle(self, quiet=0.5, timeout=30):
         """Waits until no console line has come for the quiet time."""

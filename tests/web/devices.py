@@ -154,11 +154,7 @@ class DevicesTest(harness.TestCase):
                                      "%d motions in %d animation frames" % (len(motions), ticks))
                 want += glut_record.replay(viewer, events)
                 frames = browser.cut_frames(page.console())
-                self.assertEqual(len(frames), len(want))
-                problems = []
-                for i, (got, exp) in enumerate(zip(frames, want)):
-                    problems += harness.compare_lines(got, exp, "frame %d" % i)
-                self.assertNoProblems(problems)
+                self.assertFramesMatch(frames, want)
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())
 
@@ -189,8 +185,7 @@ class DevicesTest(harness.TestCase):
             want = [viewer.frame()]
 
             def wait_frames():
-                page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 10,
-                              "frame %d" % len(want))
+                page.wait_frames(len(want), "frame %d" % len(want), 10)
 
             # (modifiers, the GLUT button a left drag is then, its points)
             drags = [(SHIFT, 1, [(400, 300), (380, 300), (350, 320), (351, 341)]),
@@ -223,11 +218,7 @@ class DevicesTest(harness.TestCase):
                 want += glut_record.replay(viewer, events)
             frames = browser.cut_frames(page.console())
             with self.subTest("the trace"):
-                self.assertEqual(len(frames), len(want))
-                problems = []
-                for i, (got, exp) in enumerate(zip(frames, want)):
-                    problems += harness.compare_lines(got, exp, "frame %d" % i)
-                self.assertNoProblems(problems)
+                self.assertFramesMatch(frames, want)
 
             with self.subTest("the pinch was the program's, not the page's"):
                 self.assertEqual(page.evaluate("hmWheels"), [[True, True], [True, True]])

@@ -24,8 +24,7 @@ class FullScreenTest(harness.TestCase):
         expected = model.Viewer()
         with browser.Browser(self.artifacts) as chromium:
             page = chromium.open(self.page, width=SCREEN[0], height=SCREEN[1])
-            page.wait_for(lambda lines: browser.FRAME_END in lines, 60, "the first frame")
-            page.settle(quiet=0.3)
+            page.first_frame(quiet=0.3)
             first = page.screenshot(os.path.join(self.artifacts, "first.png"))
             want = [expected.frame()]
 
@@ -40,15 +39,13 @@ class FullScreenTest(harness.TestCase):
                                                            "buttons": buttons, "clickCount": 1})
                 # The resize draws the picture again.
                 want.append(expected.frame())
-                page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                              "the frame after going full screen")
+                page.wait_frames(len(want), "the frame after going full screen")
                 page.settle(quiet=0.3)
 
             def leave_full_screen():
                 page.evaluate("document.exitFullscreen()")
                 want.append(expected.frame())
-                page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                              "the frame after leaving full screen")
+                page.wait_frames(len(want), "the frame after leaving full screen")
                 page.settle(quiet=0.3)
 
             click_full_screen()
@@ -85,16 +82,11 @@ class FullScreenTest(harness.TestCase):
             page.drag(0, points)
             expected.press(0, *points[0])
             want += [expected.motion(px, py) for px, py in points[1:]]
-            page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                          "the drag's frames")
+            page.wait_frames(len(want), "the drag's frames")
             page.settle(quiet=0.3)
             frames = browser.cut_frames(page.console())
             with self.subTest("the trace"):
-                self.assertEqual(len(frames), len(want))
-                problems = []
-                for i, (got, exp) in enumerate(zip(frames, want)):
-                    problems += harness.compare_lines(got, exp, "frame %d" % i)
-                self.assertNoProblems(problems)
+                self.assertFramesMatch(frames, want)
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())
 

@@ -90,16 +90,11 @@ class HighDpiTest(harness.TestCase):
             page.drag(0, points)
             expected.press(0, *points[0])
             want += [expected.motion(x, y) for x, y in points[1:]]
-            page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                          "the drag's frames")
+            page.wait_frames(len(want), "the drag's frames")
             page.settle(quiet=0.3)
             with self.subTest("drags in window pixels"):
                 frames = browser.cut_frames(page.console())
-                self.assertEqual(len(frames), len(want))
-                problems = []
-                for i, (got, exp) in enumerate(zip(frames, want)):
-                    problems += harness.compare_lines(got, exp, "frame %d" % i)
-                self.assertNoProblems(problems)
+                self.assertFramesMatch(frames, want)
 
             # The viewport shrinks to a phone's: the buffer follows and the picture comes again.
             page.send("Emulation.setDeviceMetricsOverride",

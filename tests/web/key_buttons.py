@@ -72,8 +72,7 @@ class KeyButtonsTest(harness.TestCase):
                 key = keys[i]
                 tap_key(page, i)
                 want.append(expected.key(key))
-                page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                              "the frame of button %r" % key)
+                page.wait_frames(len(want), "the frame of button %r" % key)
             # Enter and space on a focused button press it, and reach the program as nothing
             # else; other keys still go to the program.
             focused = keys.index("w")
@@ -82,8 +81,7 @@ class KeyButtonsTest(harness.TestCase):
             page.key(" ", code="Space", key_code=32)
             page.key("e", code="KeyE", key_code=69)
             want += [expected.key("w"), expected.key("w"), expected.key("e")]
-            page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                          "the focused button's frames")
+            page.wait_frames(len(want), "the focused button's frames")
             page.settle(quiet=0.5)
             frames = browser.cut_frames(page.console())
             with self.subTest("one frame a tap"):

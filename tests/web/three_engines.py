@@ -109,12 +109,7 @@ class EngineTest(harness.TestCase):
             expected.press(button, *points[-1])  # the release is a button event too
         engine.settle()
         frames = self.frames()
-        with self.subTest("a frame for each event"):
-            self.assertEqual(len(frames), len(want),
-                             "%d frames for %d events" % (len(frames), len(want)))
-        for i, (got, exp) in enumerate(zip(frames, want)):
-            with self.subTest(frame=i + 1):
-                self.assertNoProblems(harness.compare_lines(got, exp, "frame %d" % (i + 1)))
+        self.assertEachFrame(frames, want, "a frame for each event")
         with self.subTest("no line outside a frame"):
             self.assertEqual(sum(len(f) for f in frames), len(engine.console()))
         with self.subTest("the panel shows the last frame"):

@@ -95,8 +95,7 @@ class ViewerInputTest(harness.TestCase):
                 if char is not None:
                     chars.append(char)
                     want.append(expected.key(char))
-                page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                              "frame %d" % len(want))
+                page.wait_frames(len(want), "frame %d" % len(want))
             for button, points in DRAGS:
                 page.drag(button, points)
             page.settle()
@@ -116,12 +115,7 @@ class ViewerInputTest(harness.TestCase):
             for group in groups:
                 want += glut_record.replay(expected, group)
             frames = browser.cut_frames(page.console())
-            with self.subTest("keys and drags"):
-                self.assertEqual(len(frames), len(want),
-                                 "%d frames for %d events" % (len(frames), len(want)))
-            for i, (got, exp) in enumerate(zip(frames, want)):
-                with self.subTest(frame=i + 1):
-                    self.assertNoProblems(harness.compare_lines(got, exp, "frame %d" % (i + 1)))
+            self.assertEachFrame(frames, want, "keys and drags")
             with self.subTest("no line outside a frame"):
                 lines = page.console()
                 self.assertEqual(sum(len(f) for f in frames), len(lines))

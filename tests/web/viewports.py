@@ -112,8 +112,7 @@ class ViewportTest(harness.TestCase):
         with browser.Browser(self.artifacts) as chromium:
             page = chromium.open(self.page, width=width, height=height, scale=scale,
                                  mobile=mobile)
-            page.wait_for(lambda lines: browser.FRAME_END in lines, 60, "the first frame")
-            page.settle(quiet=0.2)
+            page.first_frame(quiet=0.2)
             left, top, right, bottom = page.evaluate(LAYOUT)["canvas"]
 
             def swipe(x, y0, y1):
@@ -140,8 +139,7 @@ class ViewportTest(harness.TestCase):
         expected = model.Viewer()
         with browser.Browser(self.artifacts) as chromium:
             page = chromium.open(self.page, width=HALF[0], height=HALF[1])
-            page.wait_for(lambda lines: browser.FRAME_END in lines, 60, "the first frame")
-            page.settle(quiet=0.2)
+            page.first_frame(quiet=0.2)
             left, top, right, bottom = page.evaluate(LAYOUT)["canvas"]
             self.assertEqual((right - left, bottom - top), (400, 300), "not at half size")
             want = [expected.frame()]
@@ -155,8 +153,7 @@ class ViewportTest(harness.TestCase):
                 for x, y in points[1:]:
                     want.append(expected.motion(2 * x, 2 * y))
                 expected.press(button, 2 * points[-1][0], 2 * points[-1][1])
-                page.wait_for(lambda lines: len(browser.cut_frames(lines)) >= len(want), 30,
-                              "frame %d" % len(want))
+                page.wait_frames(len(want), "frame %d" % len(want))
             page.settle(quiet=0.3)
             frames = browser.cut_frames(page.console())
             self.assertEqual(len(frames), len(want))
