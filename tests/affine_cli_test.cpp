@@ -17,14 +17,15 @@
 
 #include "affine/figure.h"
 #include "common/decimal.h"
-#include "hyper/hypermeridian.h"
-#include "hyper/projection.h"
 #include "figure_input/line_reader.h"
 #include "figure_input/off_reader.h"
+#include "hyper/hypermeridian.h"
+#include "hyper/projection.h"
 #include "hypermeridian-affine/output.h"
 #include "hypermeridian-affine/points_reader.h"
 #include "hypermeridian-affine/run.h"
 #include "tests/support/gl_test.h"
+#include "tests/support/input_files.h"
 #include "tests/support/moving_collection.h"
 #include "tests/support/rows.h"
 #include "tests/support/trace_capture.h"
@@ -79,12 +80,6 @@ struct PointsCase {
 };
 HM_ROW_PRINTS_ITS_NAME(PointsCase)
 
-Point4 p4(float x, float y, float z, float q) {
-    Point4 p;
-    p.set(x, y, z, q);
-    return p;
-}
-
 // n points numbered from `first`: (i, 0, 0, 0).
 std::string numberedPoints(int first, int n) {
     std::string text;
@@ -115,15 +110,6 @@ void expectGroups(const PointSet& set, const Groups& groups) {
         }
     }
     EXPECT_EQ(set.points.size(), next);
-}
-
-std::FILE* fileOf(const std::string& text) {
-    std::FILE* file = std::tmpfile();
-    if (file != nullptr) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::rewind(file);
-    }
-    return file;
 }
 
 std::vector<PointsCase> pointsFiles() {

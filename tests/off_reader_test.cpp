@@ -14,25 +14,11 @@
 #include "hypermeridian-affine/options.h"
 #include "hypermeridian-affine/output.h"
 #include "hypermeridian-affine/steps.h"
+#include "tests/support/input_files.h"
 
 namespace {
 
 using Faces = std::vector<std::vector<std::uint32_t>>;
-
-Point4 p4(float x, float y, float z, float q) {
-    Point4 p;
-    p.set(x, y, z, q);
-    return p;
-}
-
-std::FILE* fileOf(const std::string& text) {
-    std::FILE* file = std::tmpfile();
-    if (file != nullptr) {
-        std::fwrite(text.data(), 1, text.size(), file);
-        std::rewind(file);
-    }
-    return file;
-}
 
 PointsResult readText(const std::string& text, PointSet& set) {
     std::FILE* file = fileOf(text);
