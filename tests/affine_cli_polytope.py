@@ -15,6 +15,8 @@ import sys
 import tempfile
 import unittest
 
+from off_text import read_off
+
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 GEOM = "/usr/share/geomview/geom/spherical"
 TESSERACT = os.path.join(GEOM, "hypercube.off")  # [-1, 1]^4, its 24 squares
@@ -31,25 +33,6 @@ def run(argv, folder):
     result = subprocess.run([PROGRAM] + argv, cwd=folder, capture_output=True, timeout=TIMEOUT,
                             stdin=subprocess.DEVNULL)
     return result.returncode, result.stdout.decode(), result.stderr.decode()
-
-
-def read_off(text):
-    """The vertices, faces and edge count of a 3-D OFF file, by a reader of the test's own."""
-    words = text.split()
-    assert words[0] == "OFF", words[0]
-    v, f, e = (int(w) for w in words[1:4])
-    at = 4
-    vertices = []
-    for _ in range(v):
-        vertices.append(tuple(float(w) for w in words[at:at + 3]))
-        at += 3
-    faces = []
-    for _ in range(f):
-        n = int(words[at])
-        faces.append([int(w) for w in words[at + 1:at + 1 + n]])
-        at += 1 + n
-    assert at == len(words)
-    return vertices, faces, e
 
 
 def read_obj(text):

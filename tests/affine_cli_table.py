@@ -21,6 +21,8 @@ import threading
 import time
 import unittest
 
+from off_text import read_off
+
 PROGRAM, FIXTURES, README, NO_TMPFILE, STOP_ON_OUTPUT = (os.path.abspath(a)
                                                          for a in sys.argv[1:6])
 TIMEOUT = 60
@@ -881,28 +883,6 @@ class ObjReadBack(unittest.TestCase):
                              [("step_0", "point line", 3, 2), ("step_1", "point line", 3, 2)])
 
 
-def read_4off(path):
-    """An OFF reader of the test's own: the vertices and faces of a 4OFF file, and its counts."""
-    with open(path) as f:
-        words = f.read().split()
-    if words[0] != "4OFF":
-        raise AssertionError("not a 4OFF file: %r" % words[0])
-    nv, nf, ne = (int(w) for w in words[1:4])
-    at = 4
-    vertices = []
-    for _ in range(nv):
-        vertices.append(tuple(float(w) for w in words[at:at + 4]))
-        at += 4
-    faces = []
-    for _ in range(nf):
-        n = int(words[at])
-        faces.append(tuple(int(w) for w in words[at + 1:at + 1 + n]))
-        at += 1 + n
-    if at != len(words):
-        raise AssertionError("words after the last face")
-    return vertices, faces, ne
-
-
 class PolytopeReadBack(unittest.TestCase):
     """The tesseract example through the program: the 4OFF it writes read by the reader above,
     the OFF and OBJ with faces by assimp."""
@@ -920,7 +900,8 @@ class PolytopeReadBack(unittest.TestCase):
             code, _, stderr = run(["empty.txt", "--off", self.TESSERACT, "--format", "off", "-o",
                                    four, "--quiet"], FIXTURES)
             self.assertEqual(code, 0, stderr)
-            vertices, faces, edges = read_4off(four)
+            with open(four) as f:
+                vertices, faces, edges = read_off(f.read(), "4OFF", 4)
             # The 16 sign patterns, and 24 squares: each the four vertices that agree in two
             # coordinates, going round (one coordinate changes from one corner to the next).
             self.assertEqual(sorted(vertices), sorted(
