@@ -5,13 +5,12 @@
 #include <fcntl.h>
 
 #include <cerrno>
-#include <cstdarg>
 
 namespace {
 
 typedef int (*Open)(const char*, int, ...);
 
-int refusedOrReal(const char* symbol, const char* path, int flags, mode_t mode) {
+int openShim(const char* symbol, const char* path, int flags, mode_t mode) {
     if ((flags & O_TMPFILE) == O_TMPFILE) {
         errno = EOPNOTSUPP;
         return -1;
@@ -22,18 +21,4 @@ int refusedOrReal(const char* symbol, const char* path, int flags, mode_t mode) 
 
 } // namespace
 
-extern "C" int open(const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, int) : 0;
-    va_end(rest);
-    return refusedOrReal("open", path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, int) : 0;
-    va_end(rest);
-    return refusedOrReal("open64", path, flags, mode);
-}
+#include "tests/support/open_shim.h"

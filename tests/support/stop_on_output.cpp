@@ -11,8 +11,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <cstdarg>
-
 namespace {
 
 bool stopsAt(const char* moment) {
@@ -31,15 +29,6 @@ typedef int (*Open)(const char*, int, ...);
 typedef int (*Mkostemp)(char*, int);
 typedef ssize_t (*Write)(int, const void*, size_t);
 
-int openAndWatch(const char* symbol, const char* path, int flags, mode_t mode) {
-    const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
-    const int fd = real(path, flags, mode);
-    if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE && stopsAt("written")) {
-        watched = fd;
-    }
-    return fd;
-}
-
 int makeAndStop(const char* symbol, char* pattern, int flags) {
     const Mkostemp real = reinterpret_cast<Mkostemp>(dlsym(RTLD_NEXT, symbol));
     const int fd = real(pattern, flags);
@@ -49,23 +38,18 @@ int makeAndStop(const char* symbol, char* pattern, int flags) {
     return fd;
 }
 
+int openShim(const char* symbol, const char* path, int flags, mode_t mode) {
+    const Open real = reinterpret_cast<Open>(dlsym(RTLD_NEXT, symbol));
+    const int fd = real(path, flags, mode);
+    if (fd >= 0 && (flags & O_TMPFILE) == O_TMPFILE && stopsAt("written")) {
+        watched = fd;
+    }
+    return fd;
+}
+
 } // namespace
 
-extern "C" int open(const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, int) : 0;
-    va_end(rest);
-    return openAndWatch("open", path, flags, mode);
-}
-
-extern "C" int open64(const char* path, int flags, ...) {
-    va_list rest;
-    va_start(rest, flags);
-    const mode_t mode = (flags & (O_CREAT | O_TMPFILE)) ? va_arg(rest, int) : 0;
-    va_end(rest);
-    return openAndWatch("open64", path, flags, mode);
-}
+#include "tests/support/open_shim.h"
 
 extern "C" int mkostemp(char* pattern, int flags) {
     return makeAndStop("mkostemp", pattern, flags);
