@@ -281,6 +281,18 @@ class Page:
             raise BrowserError("evaluating %r: %s" % (expression, result["exceptionDetails"]))
         return result["result"].get("value")
 
+    def animation_frames(self, count=2):
+        """Returns once the page has run that many animation frames from now: whatever a frame
+        was due to give the program and draw has then been given and drawn (a frame's rendering
+        reaches the screen by the next one), and the console lines it wrote have come (they
+        travel ahead of this answer)."""
+        result = self.send("Runtime.evaluate", {
+            "expression": "new Promise(function(done) { var n = %d; (function tick() { "
+                          "if (n-- <= 0) done(true); else requestAnimationFrame(tick); })(); })"
+                          % count, "awaitPromise": True, "returnByValue": True})
+        if "exceptionDetails" in result:
+            raise BrowserError("waiting for frames: %s" % result["exceptionDetails"])
+
     def canvas_origin(self):
         box = self.evaluate("(function(){var r=document.getElementById('canvas')"
                             ".getBoundingClientRect();return [r.left,r.top,r.width,r.height];})()")

@@ -9,7 +9,14 @@ trackpad pinch (a wheel with Ctrl) zooms as a right drag of its distance without
 page, and a plain wheel scrolls the page. Each time the GLUT events the program got are checked
 against the device's positions by those rules, and then the program's output against the
 independent model fed those events: the viewer's trace frame by frame, the net's picture at the
-pixels ray-cast from the camera the model gives."""
+pixels ray-cast from the camera the model gives.
+
+Nothing here waits for a quiet spell: a loaded machine can hold an event or a frame back for any
+time. Each check waits for the page to have had the device's last event (its own listener, run
+after the page's, counts the fingers and buttons lifted) and then for animation frames, which
+give and draw whatever was due. DevTools hands the page each finger of a touch move as an event
+of its own, and a busy browser may run a frame between them: the page then sees a step with one
+finger moved and the other not yet, which the checks allow as a position of the device's."""
 
 import math
 import os
@@ -28,17 +35,56 @@ DOWN, UP = glut_record.DOWN, glut_record.UP
 WHEELS = ("window.hmWheels = []; window.addEventListener('wheel', function(e) "
           "{ hmWheels.push([e.ctrlKey, e.defaultPrevented]); }); true")
 
+# The fingers and buttons lifted, by pointer type, counted after the page's own listeners have run;
+# and the animation frame count (hmTicks, where a test keeps one) when a finger was last lifted.
+LIFTS = ("window.hmUps = {}; window.hmTicksAtUp = -1; ['pointerup', 'pointercancel']"
+         ".forEach(function(type) { window.addEventListener(type, function(e) { "
+         "hmUps[e.pointerType] = (hmUps[e.pointerType] || 0) + 1; "
+         "if (window.hmTicks !== undefined) hmTicksAtUp = hmTicks; }); }); true")
+
 # Touch gestures on the canvas: the fingers' places, step by step (each step one animation frame
-# or less apart), every finger lifted at the end.
+# or less apart), every finger lifted at the end. The pan moves mostly across the line between
+# the fingers and in steps too short to decide on alone, so that no step the page has seen only
+# one finger of can make it a pinch (their distance changing less than their centroid moved).
 ORBIT = [{0: (400, 300)}, {0: (402, 300)}] + [{0: (402 + 12 * k, 300 - 5 * k)} for k in range(1, 9)]
-PAN = [{0: (350, 300), 1: (450, 300)}] + [{0: (350 + 20 * k, 300 + 10 * k),
-                                           1: (450 + 20 * k, 300 + 10 * k)} for k in range(1, 7)]
+PAN = [{0: (400, 250), 1: (400, 350)}] + [{0: (400 + 10 * k, 250 + 5 * k),
+                                           1: (400 + 10 * k, 350 + 5 * k)} for k in range(1, 13)]
 PINCH = [{0: (350, 300), 1: (450, 300)}] + [{0: (350 - 10 * k, 300), 1: (450 + 10 * k, 300)}
                                             for k in range(1, 6)]
 
 
 def pair(step):
     return step[0], step[1]
+
+
+def seen_pairs(two):
+    """The fingers' places the page can see, in order: each step whole, or before it one finger
+    moved and the other still at the step before (in either order)."""
+    seen = [two[0]]
+    for before, now in zip(two, two[1:]):
+        seen += [(now[0], before[1]), (before[0], now[1]), now]
+    return seen
+
+
+def lifted(page, kind):
+    return page.evaluate("hmUps[%s] || 0" % repr(kind))
+
+
+def wait_lifted(page, kind, count):
+    """Until the page has had `count` lifts of that pointer type since the listener started,
+    and the animation frames after them."""
+    page.wait_for(lambda lines: lifted(page, kind) >= count, 30,
+                  "%d %s pointers lifted" % (count, kind))
+    page.animation_frames()
+
+
+def frames_due(page, count):
+    """Until the console has that many whole frames, or 10 s have gone: the check after it
+    says what is missing."""
+    try:
+        page.wait_frames(count, "%d frames" % count, 10)
+    except browser.BrowserError:
+        pass
 
 
 def gesture_problems(events, gesture, label):
@@ -54,7 +100,8 @@ def gesture_problems(events, gesture, label):
     two = [pair(s) for s in gesture]
     spread = abs(math.dist(*two[-1]) - math.dist(*two[0]))
     button = 2 if spread > 0 else 1
-    positions = (glut_record.pinch_positions if button == 2 else glut_record.pan_positions)(two)
+    positions = (glut_record.pinch_positions if button == 2 else glut_record.pan_positions)(
+        seen_pairs(two))
     def click(pair, places):
         return (len(pair) == 2 and pair[0][:3] == ("mouse", 0, DOWN)
                 and pair[1][:3] == ("mouse", 0, UP) and pair[0][3:] == pair[1][3:]
@@ -81,10 +128,12 @@ class DevicesTest(harness.TestCase):
         page = chromium.open(path, **size)
         page.wait_for(lambda lines: len(lines) >= 1, 60, "the first frame")
         page.settle(quiet=0.3)
+        page.animation_frames()
         if full_size:
             # The gestures are in the program's window pixels: the canvas must show it 1:1.
             self.assertEqual(page.canvas_origin()[2:], list(WINDOW), "the canvas is scaled")
         glut_record.start(page)
+        page.evaluate(LIFTS)
         return page
 
     def touch(self, page, gesture, frames_before):
@@ -94,8 +143,10 @@ class DevicesTest(harness.TestCase):
             if len(gesture[0]) == 1 and i == 1:
                 page.wait_for(lambda lines: len(browser.cut_frames(lines)) > frames_before, 10,
                               "the frame of the first small move")
+        fingers = sum(len(set(s) - set(b)) for b, s in zip([{}] + gesture, gesture))
+        lifts = lifted(page, "touch") + fingers
         page.touch(gesture, each=each if frames_before is not None else None)
-        page.settle(quiet=0.3)
+        wait_lifted(page, "touch", lifts)
         return glut_record.take(page)
 
     def test_viewer_touch(self):
@@ -113,6 +164,7 @@ class DevicesTest(harness.TestCase):
                         self.assertEqual(events[1], ("motion", 402, 300),
                                          "the first 2-pixel move did not reach the program")
                 want += glut_record.replay(viewer, events)
+                frames_due(page, len(want))
                 with self.subTest(gesture=label, check="what it did"):
                     if label == "orbit":
                         self.assertNotEqual(viewer.eye, before["eye"])
@@ -140,11 +192,13 @@ class DevicesTest(harness.TestCase):
                 return ("Input.dispatchTouchEvent", {"type": kind, "touchPoints": [
                     {"x": left + x, "y": top + y, "id": 0} for x, y in points]})
 
+            lifts = lifted(page, "touch") + 1
             page.send(*finger("touchStart", path[:1]))
             chromium.send_all([finger("touchMove", [p]) for p in path[1:]], session=page.session)
-            ticks = page.evaluate("hmTicks")
             page.send(*finger("touchEnd", []))
-            page.settle(quiet=0.3)
+            wait_lifted(page, "touch", lifts)
+            # The frames until the finger came up: each may give one motion, and the lift one.
+            ticks = page.evaluate("hmTicksAtUp")
             events = glut_record.take(page)
             with self.subTest("a fast finger"):
                 self.assertNoProblems(glut_record.drag_problems(events, 0, path[0], path[1:],
@@ -153,6 +207,7 @@ class DevicesTest(harness.TestCase):
                 self.assertLessEqual(len(motions), ticks + 1,
                                      "%d motions in %d animation frames" % (len(motions), ticks))
                 want += glut_record.replay(viewer, events)
+                frames_due(page, len(want))
                 frames = browser.cut_frames(page.console())
                 self.assertFramesMatch(frames, want)
             with self.subTest("no script errors"):
@@ -184,21 +239,19 @@ class DevicesTest(harness.TestCase):
             page.evaluate(WHEELS)
             want = [viewer.frame()]
 
-            def wait_frames():
-                page.wait_frames(len(want), "frame %d" % len(want), 10)
-
             # (modifiers, the GLUT button a left drag is then, its points)
             drags = [(SHIFT, 1, [(400, 300), (380, 300), (350, 320), (351, 341)]),
                      (ALT, 1, [(400, 300), (430, 290), (460, 260)]),
                      (CTRL, 2, [(400, 300), (400, 290), (400, 270), (400, 280)]),
                      (META, 2, [(400, 300), (400, 320), (400, 310)])]
             for modifiers, button, points in drags:
+                lifts = lifted(page, "mouse") + 1
                 # Each move waits for its frame: every position reaches the program.
                 page.drag(0, points, modifiers=modifiers,
                           each=lambda i: page.wait_for(
                               lambda lines: len(browser.cut_frames(lines)) >= len(want) + i + 1,
                               10, "a drag's frame"))
-                page.settle(quiet=0.2)
+                wait_lifted(page, "mouse", lifts)
                 events = glut_record.take(page)
                 with self.subTest(modifiers=modifiers):
                     self.assertEqual(events, [("mouse", button, DOWN) + points[0]]
@@ -207,15 +260,19 @@ class DevicesTest(harness.TestCase):
                 want += glut_record.replay(viewer, events)
 
             # A trackpad pinch: out by 30 pixels (zoom in), then in by 12.
-            for delta in (-30, 12):
+            for n, delta in enumerate((-30, 12), 1):
                 page.wheel((500, 200), delta, modifiers=CTRL)
-                page.settle(quiet=0.2)
+                # The page gives a pinch at its next animation frame after the wheel.
+                page.wait_for(lambda lines: page.evaluate("hmWheels.length") >= n, 30,
+                              "wheel %d" % n)
+                page.animation_frames()
                 events = glut_record.take(page)
                 with self.subTest(pinch=delta):
                     self.assertEqual(events, [("mouse", 2, DOWN, 500, 200),
                                               ("motion", 500, 200 + delta),
                                               ("mouse", 2, UP, 500, 200 + delta)])
                 want += glut_record.replay(viewer, events)
+            frames_due(page, len(want))
             frames = browser.cut_frames(page.console())
             with self.subTest("the trace"):
                 self.assertFramesMatch(frames, want)
