@@ -2,10 +2,10 @@
 """hypermeridian-affine from the outside: a table of command lines over the fixture files in
 tests/fixtures/affine/, each with its exit code, its exact standard output (worked out by hand
 from the collection's operations), a piece of its standard error and whether -o FILE must
-exist afterwards; the OBJ files read back by assimp; the README's copy of --help, and the manual
-page's description of the formats, which is --help's.
+exist afterwards; the OBJ files read back by assimp; the copy of --help on its page
+(docs/affine.md), and the manual page's description of the formats, which is --help's.
 
-Usage: affine_cli_table.py PROGRAM FIXTURES README NO_TMPFILE STOP_ON_OUTPUT
+Usage: affine_cli_table.py PROGRAM FIXTURES PAGE NO_TMPFILE STOP_ON_OUTPUT
 (NO_TMPFILE: the library that, preloaded, refuses open(2) with O_TMPFILE; STOP_ON_OUTPUT: the
 one that stops the program at a moment of writing -o FILE named by HM_STOP_AT)"""
 
@@ -23,8 +23,8 @@ import unittest
 
 from off_text import read_off
 
-PROGRAM, FIXTURES, README, NO_TMPFILE, STOP_ON_OUTPUT = (os.path.abspath(a)
-                                                         for a in sys.argv[1:6])
+PROGRAM, FIXTURES, PAGE, NO_TMPFILE, STOP_ON_OUTPUT = (os.path.abspath(a)
+                                                       for a in sys.argv[1:6])
 TIMEOUT = 60
 
 CSV = "step,group,point,x,y,z,q\n"
@@ -1061,11 +1061,11 @@ def words(text):
     return " ".join(text.split())
 
 
-class Readme(unittest.TestCase):
+class Manual(unittest.TestCase):
     def test_formats_in_the_manual_page_are_those_of_help(self):
         code, stdout, _ = run(["--help"], FIXTURES)
         self.assertEqual(code, 0)
-        page = os.path.join(os.path.dirname(README), "hypermeridian-affine",
+        page = os.path.join(os.path.dirname(PAGE), os.pardir, "hypermeridian-affine",
                             "hypermeridian-affine.1")
         # Rendered by groff as man shows it, on lines long enough and without hyphenation, so
         # that only the layout differs from --help's.
@@ -1083,13 +1083,13 @@ class Readme(unittest.TestCase):
                 opening = words(sections[section].split("\n\n")[0])
                 self.assertEqual(opening, described[0].upper() + described[1:])
 
-    def test_help_is_in_the_readme(self):
+    def test_help_is_on_its_page(self):
         code, stdout, _ = run(["--help"], FIXTURES)
         self.assertEqual(code, 0)
-        with open(README) as f:
-            readme = f.read()
-        self.assertIn("```text\n" + stdout + "```", readme,
-                      "the README's copy of --help differs from the program's")
+        with open(PAGE) as f:
+            page = f.read()
+        self.assertIn("```text\n" + stdout + "```", page,
+                      "the page's copy of --help differs from the program's")
 
 
 if __name__ == "__main__":

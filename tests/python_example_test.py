@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""The Python module's example, examples/plot_hypermeridian.py, run as the README runs it: it
+"""The Python module's example, examples/plot_hypermeridian.py, run as docs/python.md runs it: it
 writes a whole PNG of the asked size (16 x 8.4 inches at the given dpi) holding the black
 wireframe of the top row and the net's dark red (0.2, 0, 0) faces on the window's grey
 (0.6, 0.6, 0.6) in the bottom row, says where it wrote, and leaves nothing else beside it.

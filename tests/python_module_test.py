@@ -995,17 +995,17 @@ class Documentation(unittest.TestCase):
             sys.stdout = saved
         self.assertIn("read_collection(path, echo=False)", text.getvalue())
 
-    def test_the_readme_session(self):
-        """The README's Python session, run by doctest from the top folder as it is shown."""
+    def test_the_manual_session(self):
+        """The Python page's session, run by doctest from the top folder as it is shown."""
         root = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-        with open(os.path.join(root, "README.md")) as f:
-            readme = f.read()
-        section = readme[readme.index("## From Python"):]
-        section = section[:section.index("\n## ", 1)]
+        with open(os.path.join(root, "docs", "python.md")) as f:
+            page = f.read()
+        section = page[page.index("## Using it"):]
+        section = section.split("\n## ", 1)[0]
         blocks = re.findall(r"```text\n(>>> .*?)```", section, re.S)
         self.assertEqual(len(blocks), 1)
         parser = doctest.DocTestParser()
-        test = parser.get_doctest(blocks[0], {}, "README", "README.md", 0)
+        test = parser.get_doctest(blocks[0], {}, "docs/python.md", "docs/python.md", 0)
         runner = doctest.DocTestRunner(optionflags=doctest.ELLIPSIS)
         out = io.StringIO()
         saved = os.getcwd()

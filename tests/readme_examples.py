@@ -1,13 +1,14 @@
 #!/usr/bin/python3
-"""The README's command-line examples, run as a reader would paste them: every ```text block
+"""The command-line examples of the README and of the manual's pages, run as a reader would
+paste them: every ```text block
 whose lines start with "$ " is a shell session; each command's standard output must be the lines
 shown under it, its exit status 0, and the folder it starts in (the clone, or the installed doc
-folder) must be left as it was. Blocks of one README section share one shell, in order, as a
-reader keeps one terminal open.
+folder) must be left as it was. Blocks of one section (a "## " heading) share one shell, in
+order, as a reader keeps one terminal open.
 
-Usage: readme_examples.py README TOP [SECTION...]
-  TOP is the folder the examples start in; SECTION limits the run to the sections whose heading
-  starts with one of the words given. The package test imports this module for its own run."""
+Usage: readme_examples.py TOP FILE [FILE...]
+  TOP is the folder the examples start in; each FILE is a Markdown page whose examples run. The
+  package test imports this module for its own run, with the sections it takes."""
 
 import os
 import re
@@ -95,7 +96,7 @@ def run_session(commands, top, env=None, timeout=120):
             if status != 0:
                 problems.append("$ %s: exit status %d (%s)" % (command, status, errors[-300:]))
             if got != expected:
-                problems.append("$ %s: printed %r, the README shows %r"
+                problems.append("$ %s: printed %r, the page shows %r"
                                 % (command, got[:8], expected[:8]))
     return problems
 
@@ -105,7 +106,7 @@ def _quoted(path):
 
 
 def check(readme, top, sections=None, env=None):
-    """Runs the README's examples (of the sections whose heading starts with one of sections)
+    """Runs the page's examples (of the sections whose heading starts with one of sections)
     from top; the problems, the tree left as it was among them."""
     with open(readme) as f:
         found = sessions(f.read())
@@ -126,7 +127,7 @@ def check(readme, top, sections=None, env=None):
 
 
 class ParsingTest(unittest.TestCase):
-    """The reader of the README's blocks, on a README written here."""
+    """The reader of a page's blocks, on a page written here."""
 
     def test_blocks(self):
         text = "\n".join([
@@ -158,10 +159,11 @@ class ParsingTest(unittest.TestCase):
 
 class ReadmeTest(unittest.TestCase):
     def test_the_examples_run_as_written(self):
-        readme, top, sections = sys.argv[1], sys.argv[2], sys.argv[3:]
-        for problem in check(readme, top, sections):
-            with self.subTest(problem=problem):
-                self.fail(problem)
+        top, pages = sys.argv[1], sys.argv[2:]
+        for page in pages:
+            for problem in check(page, top):
+                with self.subTest(page=os.path.relpath(page, top)):
+                    self.fail(problem)
 
 
 if __name__ == "__main__":

@@ -6,9 +6,9 @@ installed together by dpkg into a root of their own and the build is deleted, so
 afterwards can only come from the packages. Every program has its manual page, compressed, and
 every page renders with man; the copyright file is Debian's machine-readable format naming each
 licence that reaches a binary, ours with the text of LICENSE; the changelog names the version;
-the README's pictures are beside it and its command-line examples run from the installed doc
-folder with the installed programs, printing what it shows; the dependencies name Debian packages
-installed here; the viewer opens its window under Xvfb, draws the start frame, answers a key and
+the README's pages and pictures are beside it and the command-line tool's examples run from the
+installed doc folder with the installed programs, printing what they show; the dependencies
+name Debian packages installed here; the viewer opens its window under Xvfb, draws the start frame, answers a key and
 ends with status 0 when its window is closed; the net window writes its status line; the render
 tool takes a shot; the module imports and projects; the two pages, opened where the package puts
 them in headless chromium, write their programs' first lines. Purging the three leaves nothing.
@@ -45,8 +45,9 @@ REQUIRED_DEPENDENCIES = {
 # What the render tool runs beside Python, which the package recommends (apt installs them).
 RECOMMENDED = ["python3", "python3-pil", "xvfb", "xdotool", "x11-apps", "imagemagick", "ffmpeg"]
 
-# The README sections whose examples run from the installed doc folder.
-INSTALLED_EXAMPLES = ["Points from the command line"]
+# The pages whose examples run from the installed doc folder, each with the sections that do
+# (None: all of them).
+INSTALLED_EXAMPLES = {os.path.join("docs", "affine.md"): None}
 
 DOC = os.path.join("usr", "share", "doc", "hypermeridian")
 MACHINE_READABLE = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
@@ -155,16 +156,19 @@ def check_files(root, source, files):
         if page not in programs:
             problems.append("manual page %s.1 belongs to no program in usr/bin" % page)
     doc = os.path.join(root, DOC)
-    with open(os.path.join(source, "README.md")) as f:
-        readme = f.read()
-    # What the README shows or names beside it must be there: its pictures and links, the render
-    # scripts it names, the examples it works through.
-    shown = re.findall(r"!?\[[^]]*\]\(([^)#]+)\)", readme)
-    named = re.findall(r"`(docs/[\w.-]+\.render)`", readme)
+    # What the README and its pages show or name beside them must be there: their pictures and
+    # links, the render scripts they name, the examples they work through.
+    shown, named = [], []
+    for page in ["README.md"] + sorted(os.path.relpath(p, source) for p in
+                                       glob.glob(os.path.join(source, "docs", "*.md"))):
+        with open(os.path.join(source, page)) as f:
+            text = f.read()
+        shown += [os.path.normpath(os.path.join(os.path.dirname(page), link)) for link in
+                  re.findall(r"!?\[[^]]*\]\(([^)#]+)\)", text) if "://" not in link]
+        named += re.findall(r"`(docs/[\w.-]+\.render)`", text)
     examples = [os.path.relpath(p, source) for p in
                 glob.glob(os.path.join(source, "hypermeridian-affine", "examples", "*"))]
-    wanted = sorted(set(["README.md", "LICENSE"] + [p for p in shown if "://" not in p] + named
-                        + examples))
+    wanted = sorted(set(["README.md", "LICENSE"] + shown + named + examples))
     for name in wanted:
         installed_copy = os.path.join(doc, name)
         if not os.path.isfile(installed_copy):
@@ -323,11 +327,11 @@ def check_lintian(build):
 
 
 def check_overrides(source):
-    """Each lintian override in debian/ follows a comment with its reason, and the README's
-    Installing section names every overridden tag."""
-    with open(os.path.join(source, "README.md")) as f:
-        readme = f.read()
-    section = readme[readme.index("## Installing"):]
+    """Each lintian override in debian/ follows a comment with its reason, and the Installing
+    section of the packaging page names every overridden tag."""
+    with open(os.path.join(source, "docs", "packaging.md")) as f:
+        page = f.read()
+    section = page[page.index("## Installing"):]
     section = section[:section.index("\n## ", 1)]
     named = set(re.findall(r"`([a-z0-9-]+)`", section))
     problems = []
@@ -349,8 +353,8 @@ def check_overrides(source):
                     if not reason:
                         problems.append("%s: override of %s without its reason" % (where, tag))
                     if tag not in named:
-                        problems.append("%s: the README's Installing section does not name %s"
-                                        % (where, tag))
+                        problems.append("%s: the Installing section of docs/packaging.md does "
+                                        "not name %s" % (where, tag))
     return problems
 
 
@@ -364,13 +368,16 @@ def check_recommends(deb):
 
 
 def check_examples(root, source):
-    """The README's command-line examples from the installed doc folder, with the installed
-    programs first on PATH: the output the README shows, nothing written there."""
+    """The manual's command-line examples from the installed doc folder, with the installed
+    programs first on PATH: the output the pages show, nothing written there."""
     env = dict(os.environ, PATH=os.path.join(root, "usr", "bin") + os.pathsep
                + os.environ.get("PATH", ""))
-    return ["installed README: " + p for p in
-            readme_examples.check(os.path.join(root, DOC, "README.md"), os.path.join(root, DOC),
-                                  INSTALLED_EXAMPLES, env)]
+    problems = []
+    for page, sections in INSTALLED_EXAMPLES.items():
+        problems += ["installed %s: %s" % (page, p) for p in
+                     readme_examples.check(os.path.join(root, DOC, page), os.path.join(root, DOC),
+                                           sections, env)]
+    return problems
 
 
 def check_dependencies(deb, package):
