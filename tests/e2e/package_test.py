@@ -331,8 +331,7 @@ def check_overrides(source):
     section of the packaging page names every overridden tag."""
     with open(os.path.join(source, "docs", "packaging.md")) as f:
         page = f.read()
-    section = page[page.index("## Installing"):]
-    section = section[:section.index("\n## ", 1)]
+    section = page[page.index("## Installing"):].split("\n## ", 1)[0]
     named = set(re.findall(r"`([a-z0-9-]+)`", section))
     problems = []
     files = sorted(glob.glob(os.path.join(source, "debian", "*lintian-overrides"))
