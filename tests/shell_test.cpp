@@ -143,14 +143,15 @@ struct WindowRow {
 };
 HM_ROW_PRINTS_ITS_NAME(WindowRow)
 
-class BothWindowsTest : public testing::TestWithParam<WindowRow> {};
+class EveryWindowTest : public testing::TestWithParam<WindowRow> {};
 
-INSTANTIATE_TEST_SUITE_P(Rows, BothWindowsTest,
+INSTANTIATE_TEST_SUITE_P(Rows, EveryWindowTest,
                          testing::Values(WindowRow{"viewer", kViewerWindow},
-                                         WindowRow{"net", kNetWindow}),
+                                         WindowRow{"net", kNetWindow},
+                                         WindowRow{"polytope", kPolytopeWindow}),
                          RowName());
 
-TEST_P(BothWindowsTest, OpenAt100_150In800x600With50DegreesFrom03To300) {
+TEST_P(EveryWindowTest, OpenAt100_150In800x600With50DegreesFrom03To300) {
     const WindowDescription& w = GetParam().window;
     EXPECT_EQ(w.x, 100);
     EXPECT_EQ(w.y, 150);
@@ -163,10 +164,12 @@ TEST_P(BothWindowsTest, OpenAt100_150In800x600With50DegreesFrom03To300) {
     EXPECT_EQ(w.aspect(), 4.0 / 3.0);
 }
 
-TEST(WindowsTest, OnlyTheNetWindowReturnsFromTheLoop) {
+TEST(WindowsTest, OnlyTheCompanionWindowsReturnFromTheLoop) {
     EXPECT_FALSE(kViewerWindow.closeReturnsFromLoop);
     EXPECT_TRUE(kNetWindow.closeReturnsFromLoop);
-    EXPECT_EQ(std::string(kNetWindow.title).rfind("hypermeridian-net", 0), 0u);
+    EXPECT_TRUE(kPolytopeWindow.closeReturnsFromLoop);
+    EXPECT_EQ(std::string(kNetWindow.title).rfind("hypermeridian-net:", 0), 0u);
+    EXPECT_EQ(std::string(kPolytopeWindow.title).rfind("hypermeridian-polytope:", 0), 0u);
 }
 
 } // namespace
