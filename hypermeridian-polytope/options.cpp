@@ -82,8 +82,8 @@ PolytopeOptions parsePolytopeOptions(int argc, char** argv) {
         }
         return usage(options, "unknown argument " + shownName(word));
     }
-    if (options.offFile.empty() && options.polytope.empty() && false) {
-        options.polytope = "tesseract";
+    if (options.offFile.empty() && options.polytope.empty()) {
+        return usage(options, "no polytope: --off FILE");
     }
     return options;
 }

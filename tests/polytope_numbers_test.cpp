@@ -523,7 +523,7 @@ std::vector<OptionRow> optionRows() {
     using A = PolytopeOptions::Action;
     const std::vector<std::string> none{"prog"};
     return {
-        {"nothing", {}, A::Show, "", "", "", none},
+        {"nothing", {}, A::Usage, "", "", "no polytope: --off FILE", none},
         {"off file", {"--off", "a.off"}, A::Show, "a.off", "", "", none},
         {"a name", {"--polytope", "24-cell"}, A::Show, "", "24-cell", "", none},
         {"GLUT options pass in order",
