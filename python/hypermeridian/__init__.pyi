@@ -1,4 +1,4 @@
-# Type hints of the hypermeridian package (python/module.cpp, __init__.py), for editors and type
+# Type hints of the hypermeridian package (python/*.cpp, __init__.py), for editors and type
 # checkers; py.typed beside it says that the package carries them.
 import os
 from typing import Iterable, Literal, Optional, Sequence, Union

@@ -1,0 +1,94 @@
+// read_collection: a collection file read with the viewer's loader, its console kept, and its
+// outcome said as Python says it (OSError) or as hypermeridian-affine says it (CollectionError,
+// CollectionWarning).
+#include <cerrno>
+#include <mutex>
+#include <string>
+
+#include "affine/loader.h"
+#include "common/escape.h"
+#include "python/arrays.h"
+#include "python/bindings.h"
+#include "python/collection.h"
+#include "python/console_capture.h"
+#include "python/errors.h"
+
+namespace hmpy {
+
+namespace {
+
+// The read itself, without the GIL: a file that is slow to come (a FIFO fed by another Python
+// thread, a slow disk) holds this thread only.
+LoadResult loadCollection(const std::string& name, Collection& c) {
+    py::gil_scoped_release released;
+    const std::lock_guard<std::mutex> lock(consoleMutex());
+    ConsoleCapture capture;
+    const LoadResult result = readAffineFile(name.c_str(), c.collection, c.vector);
+    c.console = capture.text();
+    return result;
+}
+
+Collection readCollection(const py::object& path, bool echo) {
+    const py::object fspath = py::module_::import("os").attr("fspath")(path);
+    const py::bytes encoded = py::module_::import("os").attr("fsencode")(fspath);
+    const std::string name = encoded;
+    if (name.find('\0') != std::string::npos) {
+        raiseValueError("the collection file's name holds a NUL byte");
+    }
+    Collection c;
+    c.path = fspath;
+    const LoadResult result = loadCollection(name, c);
+    // A Ctrl-C during the read (which cut a blocked read short) is the caller's before anything
+    // the loader made of the file.
+    if (PyErr_CheckSignals() != 0) {
+        throw py::error_already_set();
+    }
+    if (echo) {
+        py::module_::import("sys").attr("stdout").attr("write")(decoded(c.console));
+    }
+    // A file that did not open is an OSError as for any file Python opens (FileNotFoundError,
+    // PermissionError, IsADirectoryError...), with the errno and the name.
+    if (result.outcome == LoadOutcome::NotOpened) {
+        errno = result.openError;
+        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, fspath.ptr());
+        throw py::error_already_set();
+    }
+    // The program's own lines for what the loader met: its message naming file, line and word
+    // where it exits with status 1, its warning for each entry of unknown type where it goes on.
+    const std::string shown = shownName(name);
+    if (result.outcome != LoadOutcome::Complete) {
+        raiseCollectionError(loadProblemMessage(shown, result), fspath, c.console,
+                             result.readError);
+    }
+    for (int i = 0; i < result.unknownCount; ++i) {
+        warnCollection(unknownEntryMessage(shown, result.unknown[i]));
+    }
+    return c;
+}
+
+const char* const kReadCollectionDoc = R"(read_collection(path, echo=False) -> Collection
+
+Reads an affine collection file (a str, bytes or os.PathLike path) with the
+viewer's loader. The loader's console lines are kept in the result's console
+attribute and written to sys.stdout only with echo=True. The read runs
+without the GIL, so other Python threads run meanwhile (one of them may feed
+a FIFO read here); Ctrl-C raises KeyboardInterrupt once the read returns, at
+once where it waits for data.
+
+Raises OSError where the file does not open, as open() does
+(FileNotFoundError for a missing file, IsADirectoryError, PermissionError),
+and CollectionError where hypermeridian-affine refuses a file that opened
+(exit status 1): an item that cannot be read, more than 90 entries; its
+message names the file, line, item and word as the program's does. With
+echo=True the loader's lines are printed first. Warns with CollectionWarning
+for each entry of a type the loader does not know (it is read as the viewer
+reads it, and does nothing).)";
+
+} // namespace
+
+void registerCollectionFile(py::module_& m) {
+    m.def("read_collection", &readCollection, py::arg("path"), py::arg("echo") = false,
+          kReadCollectionDoc);
+}
+
+} // namespace hmpy
