@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "common/decimal.h"
+#include "common/number_text.h"
 #include "figure_input/text.h"
 
 #ifndef HM_VERSION
@@ -29,12 +30,13 @@ const char kSynopsis[] =
     "         (--points FILE [--from-step S] | --off FILE | --hypermeridian)\n"
     "         [--project X Y Z Q | --perspective D | --stereographic]\n"
     "         [--unit-sphere] [--arcs N | --slice A B C D E]\n"
-    "         [--format csv|obj|off] [--edges] [-o FILE] [--quiet]\n";
+    "         [--format csv|obj|off|stl|glb] [--edges]\n"
+    "         [--tube R [--ball R] [--sides N]] [-o FILE] [--quiet]\n";
 
 const char kDescription[] =
     "Applies the affine collection file COLLECTION to a figure of 4-space points at one or\n"
     "more step values and writes the mapped points as CSV or 4-D OFF, or projected into\n"
-    "3-space as CSV, Wavefront OBJ or OFF.";
+    "3-space as CSV, Wavefront OBJ or OFF, or as a solid in STL or binary glTF.";
 
 const char kFooter[] =
     "Collection file: numbers separated by white space, no comments: the projection\n"
@@ -85,14 +87,26 @@ const char kFooter[] =
     "  faces, or with --edges its edges); of points or the hypermeridian: the crossings\n"
     "  of each group's polyline as CSV. A section that is empty is said on standard error.\n"
     "\n"
+    "Solids (--format stl or glb, one step): the projected figure, or a section, as a\n"
+    "  solid to print or to open in Blender. Each edge (a polytope's, or a segment of a\n"
+    "  group's polyline) is a tube of radius --tube R with --sides N sides (default 12),\n"
+    "  each point a ball of radius --ball R (default twice the tube's, and more than it);\n"
+    "  a section that bounds a solid (of a convex polytope) is the closed shell of its\n"
+    "  faces, or with --edges its edges and vertices as tubes and balls, as is a section\n"
+    "  with no inside (a polygon, a segment, a point). Sizes are in the figure's own\n"
+    "  units. STL is binary, the triangles of every part; GLB (glTF 2.0) has a node and\n"
+    "  a mesh per part: edges, vertices, section. Each solid is checked closed and\n"
+    "  manifold before it is written (every side of a triangle is another's, run the\n"
+    "  other way; no triangle without area); one that is not is a problem.\n"
+    "\n"
     "Output: CSV step,group,point,x,y,z,q (groups and points numbered from 0); projected,\n"
     "  CSV step,group,point,x,y,z, or OBJ (one object per step, one polyline per group;\n"
     "  an OFF file's faces as f records, or with --edges its edges as l records). OFF\n"
     "  (one step of an OFF file's polytope): 4OFF with the mapped points, or OFF with their\n"
     "  projection, and the faces; OFF holds no polylines, so it is refused for --points\n"
-    "  and --hypermeridian (CSV and OBJ keep their groups' polylines). Floats are written\n"
-    "  shortest round trip. Reports (the loader's lines and a \"Matrix of Affine\" print\n"
-    "  per step) go to standard error.\n"
+    "  and --hypermeridian (CSV and OBJ keep their groups' polylines). STL and GLB: see\n"
+    "  Solids above. Floats are written shortest round trip. Reports (the loader's lines\n"
+    "  and a \"Matrix of Affine\" print per step) go to standard error.\n"
     "\n"
     "Exit status: 0 done; 1 a problem with the collection or the points (found before\n"
     "  any data is written), a point that cannot be written, or a failed write; 2 a usage\n"
@@ -182,7 +196,67 @@ struct GivenValues {
     bool arcs = false;
     std::string arcsText;
     std::vector<std::string> slice;
+    bool tube = false, ball = false, sides = false;
+    std::string tubeText, ballText, sidesText;
 };
+
+// The largest --sides: a ball of 1,000 sides already has half a million triangles.
+constexpr int kMostSides = 1000;
+
+// --tube, --ball and --sides into the shape's solid style: "" or the usage problem.
+std::string settledSolid(const GivenValues& given, CliOptions& options) {
+    std::string problem;
+    SolidStyle& style = options.shape.solid;
+    if (!options.shape.solidFile()) {
+        return given.tube || given.ball || given.sides
+                   ? "--tube, --ball and --sides shape the solids of --format stl and glb"
+                   : "";
+    }
+    float tube = 0, ball = 0;
+    if (given.tube) {
+        if (!convert("--tube", given.tubeText, tube, problem)) {
+            return problem;
+        }
+        if (!(tube > 0)) {
+            return "--tube R: must be more than 0";
+        }
+    }
+    ball = static_cast<float>(kBallPerTube * tube);
+    if (given.ball) {
+        if (!convert("--ball", given.ballText, ball, problem)) {
+            return problem;
+        }
+        if (!(ball > tube)) {
+            // A ball no wider than its tubes leaves their ends showing.
+            return "--ball R: must be more than the tube's radius " + floatText(tube);
+        }
+    }
+    if (given.sides && (!parseCount(given.sidesText, style.sides) || style.sides < 3 ||
+                        style.sides > kMostSides)) {
+        return "--sides N: '" + escaped(given.sidesText) + "' is not a whole number from 3 to " +
+               std::to_string(kMostSides);
+    }
+    style.tube = tube;
+    style.ball = ball;
+    const char* format = options.shape.format == OutputFormat::Stl ? "stl" : "glb";
+    if (!options.shape.projected() && !options.slice) {
+        return std::string("--format ") + format +
+               " needs a projection (--project X Y Z Q, --perspective D or --stereographic) "
+               "or --slice: a solid is made in 3-space";
+    }
+    if (options.stepCount > 1) {
+        return std::string("--format ") + format + " writes one step (one solid): give --step S";
+    }
+    if (options.arcs > 0) {
+        return std::string("--arcs writes polylines of many points, which --format ") + format +
+               " does not make into tubes: --format csv or obj";
+    }
+    if (!options.slice && !given.tube) {
+        return std::string("--format ") + format +
+               " makes the figure's edges tubes: give their radius, --tube R";
+    }
+    return "";
+}
 
 // The values converted into the record and checked against each other: "" when the options can
 // run, or the usage problem, the first found.
@@ -240,11 +314,14 @@ std::string settled(const GivenValues& given, CliOptions& options) {
         options.shape.projection = Projection::Stereographic;
     }
     const std::string& format = given.format;
-    if (format != "csv" && format != "obj" && format != "off") {
-        return "--format: '" + escaped(format) + "' is not csv, obj or off";
+    if (format != "csv" && format != "obj" && format != "off" && format != "stl" &&
+        format != "glb") {
+        return "--format: '" + escaped(format) + "' is not csv, obj, off, stl or glb";
     }
     options.shape.format = format == "obj"   ? OutputFormat::Obj
                            : format == "off" ? OutputFormat::Off
+                           : format == "stl" ? OutputFormat::Stl
+                           : format == "glb" ? OutputFormat::Glb
                                              : OutputFormat::Csv;
     if (given.arcs && !parseCount(given.arcsText, options.arcs)) {
         return "--arcs N: '" + escaped(given.arcsText) + "' is not a whole number from 1 to " +
@@ -282,10 +359,13 @@ std::string settled(const GivenValues& given, CliOptions& options) {
     if (options.shape.format == OutputFormat::Off && options.stepCount > 1) {
         return "--format off writes one step (an OFF file holds one object): give --step S";
     }
-    if (options.shape.edges && (options.shape.format != OutputFormat::Obj || !options.off)) {
-        return "--edges needs --off FILE and --format obj (the edges are the faces')";
+    const bool edgesOfSection = options.shape.solidFile() && options.slice;
+    if (options.shape.edges &&
+        ((options.shape.format != OutputFormat::Obj && !edgesOfSection) || !options.off)) {
+        return "--edges needs --off FILE and --format obj (the edges are the faces'), or "
+               "--format stl or glb with --slice (the section's edges as tubes)";
     }
-    return "";
+    return settledSolid(given, options);
 }
 
 } // namespace
@@ -348,10 +428,21 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
                                    ->type_name("A B C D E");
     arcOption->excludes(sliceOption);
     sliceOption->excludes(along)->excludes(central)->excludes(pole);
-    app.add_option("--format", given.format, "csv (default), obj (projected) or off")
+    app.add_option("--format", given.format, "csv (default), obj (projected), off, stl or glb")
         ->type_name("FORMAT");
-    app.add_flag("--edges", options.shape.edges, "OBJ: the faces' edges as lines, not faces")
+    app.add_flag("--edges", options.shape.edges,
+                 "OBJ: the faces' edges as lines, not faces; STL, GLB: a section's as tubes")
         ->excludes(arcOption);
+    CLI::Option* tube =
+        app.add_option("--tube", given.tubeText, "STL, GLB: edges as tubes of radius R")
+            ->type_name("R");
+    CLI::Option* ball = app.add_option("--ball", given.ballText,
+                                       "STL, GLB: points as balls of radius R (default 2 tubes')")
+                            ->type_name("R")
+                            ->needs(tube);
+    CLI::Option* sides =
+        app.add_option("--sides", given.sidesText, "STL, GLB: sides of a tube or ball (12)")
+            ->type_name("N");
     app.add_option("-o,--output", options.output, "write the data to FILE (whole or not at all)")
         ->type_name("FILE");
     app.add_flag("--quiet", options.quiet, "no reports on standard error");
@@ -376,6 +467,9 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
         given.fromStep = chosen->count() > 0;
         given.perspective = central->count() > 0;
         given.arcs = arcOption->count() > 0;
+        given.tube = tube->count() > 0;
+        given.ball = ball->count() > 0;
+        given.sides = sides->count() > 0;
         options.off = off->count() > 0;
         problem = settled(given, options);
     }

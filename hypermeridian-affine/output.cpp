@@ -123,6 +123,9 @@ void StepWriter::header() {
         break;
     case OutputFormat::Off:
         break; // the header is the step's own: an OFF file holds one object
+    case OutputFormat::Stl:
+    case OutputFormat::Glb:
+        break; // solids are written by solid_steps.h, never step by step
     case OutputFormat::Csv:
         sink_.text(shape_.projected() ? "step,group,point,x,y,z\n" : "step,group,point,x,y,z,q\n");
         break;

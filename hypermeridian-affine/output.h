@@ -12,6 +12,7 @@
 #include "common/geometry.h"
 #include "common/number_text.h" // appendFloat
 #include "figure_input/point_set.h"
+#include "solid/solid.h"
 
 // Collects output in a large buffer and writes it to the descriptor whenever it fills. The first
 // failed write is kept (its errno) and everything after it is dropped, so a caller can write a
@@ -52,7 +53,8 @@ class OutputSink {
 
 char* appendInt(char* at, long long value);
 
-enum class OutputFormat { Csv, Obj, Off };
+// Stl and Glb hold one step's projected figure or section as a solid (solid/).
+enum class OutputFormat { Csv, Obj, Off, Stl, Glb };
 
 // How the mapped points reach 3-space, if they do: slid along a vector (the viewer's way), or
 // the central projection from an eye on the q axis, or the stereographic one from the pole.
@@ -63,9 +65,12 @@ struct OutputShape {
     Projection projection = Projection::None;
     Point4 vector;      // for Along
     float eyeQ = 0;     // for Perspective
-    bool edges = false; // OBJ: the faces' edges as lines in place of the faces
+    bool edges = false; // OBJ: the faces' edges as lines in place of the faces; STL and GLB: a
+                        // section's edges as tubes in place of its shell
+    SolidStyle solid;   // STL and GLB: tube 0 when --tube was not given
 
     bool projected() const { return projection != Projection::None; }
+    bool solidFile() const { return format == OutputFormat::Stl || format == OutputFormat::Glb; }
 };
 
 // The image of a mapped point in 3-space under the shape's projection; false when the point has

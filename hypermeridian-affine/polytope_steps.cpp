@@ -1,6 +1,7 @@
-// Arcs and sections, step by step. The figure is mapped whole at each step (the arcs and the
-// section of a polytope need every vertex at once); what is made of it is written by the
-// writers of output.h for the arcs, which are polylines like any other, and here for sections.
+// Arcs, sections and solids, step by step. The figure is mapped whole at each step (the arcs, the
+// section of a polytope and a solid need every vertex at once); what is made of it is written by
+// the writers of output.h for the arcs, which are polylines like any other, by solid_steps.h for
+// solids, and here for sections.
 #include "hypermeridian-affine/polytope_steps.h"
 
 #include <cstring>
@@ -10,6 +11,7 @@
 
 #include "affine/figure.h"
 #include "affine/point_map.h"
+#include "hypermeridian-affine/solid_steps.h"
 #include "polytope/section.h"
 #include "polytope/sphere.h"
 
@@ -306,6 +308,16 @@ StepsResult writeSections(OutputSink& sink, const CliOptions& options, const Poi
         if (empty) {
             result.emptySections.emplace_back(s, step);
         }
+        if (slicer && options.shape.solidFile()) {
+            // One step, refused whole or written whole.
+            std::vector<SolidPart> parts;
+            if (sectionSolid(section, options.shape, parts)) {
+                writeSolid(sink, options.shape, parts, result);
+            } else {
+                result.outcome = StepsOutcome::NoTube;
+            }
+            return result;
+        }
         if (s == 0) {
             if (slicer) {
                 sectionWriter.header();
@@ -331,10 +343,29 @@ StepsResult writeSections(OutputSink& sink, const CliOptions& options, const Poi
     return result;
 }
 
+// The projected figure at its one step as a solid.
+StepsResult writeFigureSolid(OutputSink& sink, const CliOptions& options, const PointSet& set,
+                             const AffineCollection& collection) {
+    StepsResult result;
+    StepMapper mapper(options, set, collection);
+    const std::vector<Point4>* const mapped = mapper.step(0, result);
+    if (!mapped ||
+        findStepProblem(mapped->data(), mapped->size(), options.shape, set, false, result)) {
+        return result;
+    }
+    std::vector<Point3> images(mapped->size());
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        projectPoint(options.shape, (*mapped)[i], images[i]);
+    }
+    writeSolid(sink, options.shape, figureSolid(images.data(), set, options.shape.solid), result);
+    return result;
+}
+
 } // namespace
 
 StepsResult writeDerivedSteps(OutputSink& sink, const CliOptions& options, const PointSet& set,
                               const AffineCollection& collection) {
     return options.arcs > 0 ? writeArcs(sink, options, set, collection)
-                            : writeSections(sink, options, set, collection);
+           : options.slice  ? writeSections(sink, options, set, collection)
+                            : writeFigureSolid(sink, options, set, collection);
 }

@@ -101,6 +101,24 @@ std::string hyperplaneText(const CliOptions& options) {
     return text + " = " + floatText(options.sliceOffset);
 }
 
+// What is wrong with a solid that is not written.
+std::string solidFaultText(const StepsResult& r) {
+    const std::string what = r.part.empty()        ? "the solid's parts together"
+                             : r.part == "section" ? "the section's shell"
+                                                   : "the " + r.part + "' solid";
+    switch (r.fault) {
+    case MeshFault::Degenerate:
+        return what + " would have a triangle of no area as floats hold it (tubes and balls "
+                      "too small for the figure's size?): not written";
+    case MeshFault::Open:
+        return what + " would not be closed (a side of a triangle that no other has): not "
+                      "written";
+    default:
+        return what + " would not be manifold (a side of more than two triangles, or of two "
+                      "that run it the same way: parts meeting face to face): not written";
+    }
+}
+
 // A step that cannot be written, as the outcome says.
 std::string stepProblem(const CliOptions& options, const StepsResult& r) {
     const std::string step = "step " + std::to_string(r.step) + " (" + floatText(r.stepValue) + ")";
@@ -123,6 +141,13 @@ std::string stepProblem(const CliOptions& options, const StepsResult& r) {
                " from the origin, not within 1e-06 of the unit sphere (--unit-sphere puts it "
                "there)";
     }
+    case StepsOutcome::NoTube:
+        return step + ": the section has no inside, so its edges are tubes: give their radius, "
+                      "--tube R";
+    case StepsOutcome::EmptySolid:
+        return step + ": there is nothing to make a solid of; nothing written";
+    case StepsOutcome::SolidFault:
+        return step + ": " + solidFaultText(r);
     case StepsOutcome::NotConvex:
         return (options.offFile == "-" ? std::string("standard input")
                                        : shownName(options.offFile)) +
@@ -245,7 +270,7 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
         return 1;
     }
     OutputSink sink(destination.fd());
-    const StepsResult written = options.arcs > 0 || options.slice
+    const StepsResult written = options.arcs > 0 || options.slice || options.shape.solidFile()
                                     ? writeDerivedSteps(sink, options, set, collection)
                                     : writeSteps(sink, options, set, collection);
     // Said with --quiet too: an empty section is most likely a hyperplane put wrong.

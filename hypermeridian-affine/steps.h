@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,6 +29,9 @@ enum class StepsOutcome {
     AtOrigin,    // with --unit-sphere, a mapped point at the origin
     ArcEnds,     // with --arcs, an edge whose ends are off the unit sphere or opposite
     NotConvex,   // with --slice, faces asked of a polytope whose sections have none
+    NoTube,      // STL or GLB: a section with no inside, to be made of tubes of no radius
+    EmptySolid,  // STL or GLB: nothing to make a solid of
+    SolidFault,  // STL or GLB: the solid is not closed and manifold (fault, part)
 };
 
 struct StepsResult {
@@ -46,6 +50,9 @@ struct StepsResult {
     bool antipodal = false;
     std::uint32_t offSphere = 0; // the end off the sphere, at this length
     double length = 0;
+    // For SolidFault: what is wrong, and with which part ("" for the parts together).
+    MeshFault fault = MeshFault::None;
+    std::string part;
     // With --slice: the steps (and their values) whose section is empty, said after the data.
     std::vector<std::pair<int, float>> emptySections;
 };

@@ -23,6 +23,7 @@ BELOW = {
     "affine": {"common", "affine"},
     "figures": {"common", "figures"},
     "polytope": {"common", "polytope"},
+    "solid": {"common", "solid"},
     "figure_input": {"common", "affine", "polytope", "figure_input"},
     "app": {"common", "shell", "view", "hyper", "affine", "figures", "app"},
 }
