@@ -105,8 +105,8 @@ const char kFooter[] =
     "  (one step of an OFF file's polytope): 4OFF with the mapped points, or OFF with their\n"
     "  projection, and the faces; OFF holds no polylines, so it is refused for --points\n"
     "  and --hypermeridian (CSV and OBJ keep their groups' polylines). STL and GLB: see\n"
-    "  Solids above. Floats are written shortest round trip. Reports (the loader's lines\n"
-    "  and a \"Matrix of Affine\" print per step) go to standard error.\n"
+    "  Solids. Floats are written shortest round trip. Reports (the loader's lines and a\n"
+    "  \"Matrix of Affine\" print per step) go to standard error.\n"
     "\n"
     "Exit status: 0 done; 1 a problem with the collection or the points (found before\n"
     "  any data is written), a point that cannot be written, or a failed write; 2 a usage\n"
@@ -359,11 +359,13 @@ std::string settled(const GivenValues& given, CliOptions& options) {
     if (options.shape.format == OutputFormat::Off && options.stepCount > 1) {
         return "--format off writes one step (an OFF file holds one object): give --step S";
     }
-    const bool edgesOfSection = options.shape.solidFile() && options.slice;
-    if (options.shape.edges &&
-        ((options.shape.format != OutputFormat::Obj && !edgesOfSection) || !options.off)) {
-        return "--edges needs --off FILE and --format obj (the edges are the faces'), or "
-               "--format stl or glb with --slice (the section's edges as tubes)";
+    if (options.shape.edges && options.shape.solidFile() && (!options.slice || !options.off)) {
+        return "--edges with --format stl or glb needs --slice of --off FILE (the section's "
+               "edges as tubes)";
+    }
+    if (options.shape.edges && !options.shape.solidFile() &&
+        (options.shape.format != OutputFormat::Obj || !options.off)) {
+        return "--edges needs --off FILE and --format obj (the edges are the faces')";
     }
     return settledSolid(given, options);
 }

@@ -327,7 +327,7 @@ PROBLEMS = [
     ("arcs", ["--off", TESSERACT, "--unit-sphere", "--arcs", "4", "--stereographic", "--format",
               "stl", "--tube", "0.1"], 2, "does not make into tubes"),
     ("edges_of_figure", ["--off", TESSERACT, "--project", "0", "0", "0", "1", "--format", "stl",
-                         "--tube", "0.1", "--edges"], 2, "--edges needs"),
+                         "--tube", "0.1", "--edges"], 2, "--edges with --format stl or glb needs --slice"),
     ("flat_section_no_tube", ["--off", TESSERACT, "--slice", "1", "0", "0", "1", "2", "--format",
                               "stl"], 1, "the section has no inside"),
     ("empty_section", ["--off", TESSERACT, "--slice", "0", "0", "0", "1", "2", "--format", "glb"],

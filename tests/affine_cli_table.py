@@ -1054,7 +1054,7 @@ class AnySize(unittest.TestCase):
 # The paragraphs of --help that describe the formats, each the opening paragraph of a section of
 # the manual page.
 FORMAT_SECTIONS = {"Points file:": "POINTS FILE", "OFF file (--off):": "OFF FILE",
-                   "Output:": "OUTPUT"}
+                   "Output:": "OUTPUT", "Solids (--format stl or glb, one step):": "SOLIDS"}
 
 
 def words(text):
