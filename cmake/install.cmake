@@ -1,7 +1,7 @@
 # Install helpers shared by every subsystem's CMakeLists, so each folder installs its own files the
 # same way and the Debian packaging (debian/*.install) takes whole folders of them.
 
-find_program(HM_GZIP gzip REQUIRED)
+hm_find_program(HM_GZIP gzip NAMES gzip)
 
 # hm_install_man(PAGE...): each page (a path relative to the calling folder, named NAME.SECTION)
 # is compressed at build time, as Debian ships manual pages, and installed into man/manSECTION.

@@ -6,6 +6,6 @@ if(EXISTS /usr/bin/python3)
     set(hm_default_python /usr/bin/python3)
 else()
     # Outside an emscripten sysroot too, which the web toolchain makes the only place searched.
-    find_program(hm_default_python NAMES python3 NO_CMAKE_FIND_ROOT_PATH REQUIRED)
+    hm_find_program(hm_default_python python3 NAMES python3 NO_CMAKE_FIND_ROOT_PATH)
 endif()
 set(HM_PYTHON ${hm_default_python} CACHE FILEPATH "The Python the module is built for and the tests run on")

@@ -54,12 +54,15 @@ def sessions(readme_text):
 
 
 def snapshot(top):
-    """Every file and folder below top with its size and modification time; Python's own
-    caches, which the tests running beside this one write, and build folders are left out."""
+    """Every file below top with its size and modification time, and every folder; Python's own
+    caches, which the tests running beside this one may write, and build folders are left out,
+    and so is a folder's own time, which such a cache made inside it changes."""
     seen = {}
     for folder, dirs, files in os.walk(top):
         dirs[:] = [d for d in dirs if d not in ("__pycache__", ".git", "build")]
-        for name in dirs + files:
+        for name in dirs:
+            seen[os.path.relpath(os.path.join(folder, name), top)] = "folder"
+        for name in files:
             path = os.path.join(folder, name)
             try:
                 info = os.lstat(path)

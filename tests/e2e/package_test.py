@@ -37,8 +37,8 @@ PACKAGES = ["hypermeridian", "python3-hypermeridian", "hypermeridian-web"]
 # Each group: one of these packages must be a dependency (Debian 12 names first).
 REQUIRED_DEPENDENCIES = {
     "hypermeridian": [("libc6",), ("libglut3.12", "freeglut3"), ("libglx0", "libgl1"),
-                      ("libglu1-mesa", "libglu1")],
-    "python3-hypermeridian": [("libc6",), ("python3-numpy",), ("python3",)],
+                      ("libglu1-mesa", "libglu1"), ("libqhull-r8.0",)],
+    "python3-hypermeridian": [("libc6",), ("python3-numpy",), ("python3",), ("libqhull-r8.0",)],
     "hypermeridian-web": [],
 }
 
@@ -52,10 +52,9 @@ INSTALLED_EXAMPLES = {os.path.join("docs", "affine.md"): None}
 DOC = os.path.join("usr", "share", "doc", "hypermeridian")
 MACHINE_READABLE = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 # The licences of what the binaries take in from elsewhere, by what brings it: CLI11 into
-# hypermeridian-affine, Qhull into it and the Python module (linked statically), emscripten's
-# runtime and the X font's glyphs into the pages.
-EMBEDDED_LICENCES = {"CLI11": "BSD-3-clause", "Qhull": "Qhull",
-                     "emscripten's runtime": "(Expat or NCSA)",
+# hypermeridian-affine, emscripten's runtime and the X font's glyphs into the pages. (Qhull is
+# Debian's shared library, which the programs and the module link.)
+EMBEDDED_LICENCES = {"CLI11": "BSD-3-clause", "emscripten's runtime": "(Expat or NCSA)",
                      "the glyphs of xfonts-base's 8x13": "public-domain"}
 
 VIEWER_PAGE_WORDS = ["Velmora XYQZ. Meridian#1.", "projection vector", "Start Draw",
@@ -286,7 +285,15 @@ def check_copyright(root, source):
     body = standalone.get("Expat", "").split("\n")[1:]
     if "\n".join("" if line == " ." else line[1:] for line in body) != text:
         problems.append("copyright: the Expat paragraph's text differs from LICENSE")
-    named = " and ".join(p.get("License", "") for p in files)
+    # A holder other than ours must be named in a file the paragraph is about.
+    for paragraph in files:
+        holders = [h.strip() for h in paragraph.get("Copyright", "").split("\n") if h.strip()]
+        problems += ["copyright: %s is named as a holder of %s, and none of those files names it"
+                     % (h, paragraph["Files"]) for h in holders
+                     if h != holder and not names_holder(source, paragraph["Files"], h)]
+    # The licences of the whole (the header's) and of each file.
+    named = " and ".join([found[0].get("License", "").split("\n")[0]]
+                         + [p.get("License", "") for p in files])
     for what, name in sorted(EMBEDDED_LICENCES.items()):
         if name not in named:
             problems.append("copyright: %s's licence %s is not named" % (what, name))
@@ -295,6 +302,23 @@ def check_copyright(root, source):
         if len(standalone.get(name, "").split("\n")) < 2:
             problems.append("copyright: licence %s has no paragraph with its text" % name)
     return problems
+
+
+def names_holder(source, patterns, holder):
+    """Whether a file of the source matched by the Files patterns names the holder (its name
+    without the years before it)."""
+    name = re.sub(r"^[0-9, -]+", "", holder).split(",")[0].strip()
+    for pattern in patterns.split():
+        for path in glob.glob(os.path.join(source, pattern), recursive=True):
+            for folder, _, files in os.walk(path) if os.path.isdir(path) else [("", [], [path])]:
+                for file in files:
+                    try:
+                        with open(os.path.join(folder, file), errors="replace") as f:
+                            if name in f.read():
+                                return True
+                    except OSError:
+                        pass
+    return False
 
 
 def check_changelog(root, deb):
@@ -425,8 +449,12 @@ class Overlay:
         self.mounted.append(target)
 
     def dpkg(self, args, timeout=300):
+        # The maintainer scripts (py3compile, py3clean) as on a user's machine: without the
+        # tests' Python paths and byte-code folder.
+        env = {k: v for k, v in os.environ.items()
+               if k not in ("PYTHONPATH", "PYTHONPYCACHEPREFIX", "PYTHONDONTWRITEBYTECODE")}
         return run(["chroot", self.root, "dpkg"] + args, self.log, timeout,
-                   env=dict(os.environ, DEBIAN_FRONTEND="noninteractive"))
+                   env=dict(env, DEBIAN_FRONTEND="noninteractive"))
 
     def close(self):
         # Lazily: detached at once, so nothing below the folder is the machine's any more.
