@@ -45,7 +45,7 @@ Point4 facePoint(Point4 a, Point4 b, Point4 c, int i, int j, int n, bool onSpher
 
 struct Emitter {
     Projection projection;
-    Point3 eye;
+    Point3 toEye;
     float fade; // 0, or kFadeShare while the section is shown
 
     bool point(Point4 p, ScenePoint& out) const {
@@ -69,7 +69,7 @@ struct Emitter {
             return;
         }
         for (ScenePoint& corner : p) {
-            corner.colour = lit(corner.colour, p[0].at, p[1].at, p[2].at, eye);
+            corner.colour = lit(corner.colour, p[0].at, p[1].at, p[2].at, toEye);
             out.push_back(corner);
         }
     }
@@ -170,19 +170,18 @@ Colour3 faded(Colour3 c, float share) {
     return mix(c, kBackgroundColour, share);
 }
 
-Colour3 lit(Colour3 c, Point3 a, Point3 b, Point3 c3, Point3 eye) {
+Colour3 lit(Colour3 c, Point3 a, Point3 b, Point3 c3, Point3 toEye) {
     const double u[3] = {static_cast<double>(b.x) - a.x, static_cast<double>(b.y) - a.y,
                          static_cast<double>(b.z) - a.z};
     const double v[3] = {static_cast<double>(c3.x) - a.x, static_cast<double>(c3.y) - a.y,
                          static_cast<double>(c3.z) - a.z};
     const double n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
                          u[0] * v[1] - u[1] * v[0]};
-    const double toEye[3] = {static_cast<double>(eye.x) - a.x, static_cast<double>(eye.y) - a.y,
-                             static_cast<double>(eye.z) - a.z};
+    const double e[3] = {toEye.x, toEye.y, toEye.z};
     const double ln = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    const double le = std::sqrt(toEye[0] * toEye[0] + toEye[1] * toEye[1] + toEye[2] * toEye[2]);
+    const double le = std::sqrt(e[0] * e[0] + e[1] * e[1] + e[2] * e[2]);
     const double cosine =
-        ln > 0 && le > 0 ? (n[0] * toEye[0] + n[1] * toEye[1] + n[2] * toEye[2]) / (ln * le) : 0;
+        ln > 0 && le > 0 ? (n[0] * e[0] + n[1] * e[1] + n[2] * e[2]) / (ln * le) : 0;
     return scaled(c, kAmbient + kDiffuse * static_cast<float>(std::fabs(cosine)));
 }
 
@@ -216,7 +215,8 @@ void computeScene(const PolytopeState& state, const ShownPolytope& shown, Polyto
     scene.counts = SectionCounts{scene.section.vertices.size(), scene.section.edges.size(),
                                  scene.section.faces.size()};
 
-    const Emitter emit{state.projection, state.view.eye, state.showSection == 1 ? kFadeShare : 0};
+    const Point3 toEye = state.view.eye - state.view.center;
+    const Emitter emit{state.projection, toEye, state.showSection == 1 ? kFadeShare : 0};
     emitEdges(emit, shown, scene.turned, scene.edges);
     scene.faces.clear();
     if (state.showFaces == 1) {
@@ -225,7 +225,7 @@ void computeScene(const PolytopeState& state, const ShownPolytope& shown, Polyto
     scene.cutFaces.clear();
     scene.cutEdges.clear();
     if (state.showSection == 1) {
-        const Emitter sectionEmit{state.projection, state.view.eye, 0};
+        const Emitter sectionEmit{state.projection, toEye, 0};
         emitSection(sectionEmit, scene.section, state.h, scene);
     }
 }

@@ -32,12 +32,12 @@ constexpr float kFadeShare = 0.7f;
 // The section's edges outline its lit faces in a near black.
 constexpr Colour3 kSectionEdgeColour{0.05f, 0.05f, 0.05f};
 
-// A face is lit from the eye: its colour times kAmbient + kDiffuse |cos| of the angle between
-// its normal and the direction to the eye, so a face seen edge-on is darker than one facing the
-// camera, whichever side of it is seen.
+// A face is lit from behind the camera: its colour times kAmbient + kDiffuse |cos| of the angle
+// between its normal and the camera's line of sight `toEye` (from the point looked at to the
+// eye), so a face seen edge-on is darker than one facing the camera, whichever side is seen.
 constexpr float kAmbient = 0.35f;
 constexpr float kDiffuse = 0.65f;
-Colour3 lit(Colour3 c, Point3 a, Point3 b, Point3 c3, Point3 eye);
+Colour3 lit(Colour3 c, Point3 a, Point3 b, Point3 c3, Point3 toEye);
 
 // Each edge's arc in the stereographic projection is cut into kArcPieces pieces of equal angle,
 // and so is each side of a face's triangles; points farther than kFarReach from the origin

@@ -4,6 +4,8 @@
 
 #include <GL/glut.h>
 
+#include <cstring>
+
 #include "common/numeric.h"
 #include "view/drag.h"
 
@@ -66,7 +68,20 @@ bool planeKey(unsigned char key, Plane& plane, int& sign) {
     return false;
 }
 
+// Every key afterKey takes besides the plane keys.
+const char kOtherKeys[] = " wWpPsS+=-_fF0hHqQ\x1b";
+
 } // namespace
+
+bool takesKey(unsigned char key) {
+    Plane plane = Plane::XQ;
+    int sign = 1;
+    return planeKey(key, plane, sign) || (key != 0 && std::strchr(kOtherKeys, key) != nullptr);
+}
+
+bool takesSpecialKey(int key) {
+    return key == GLUT_KEY_UP || key == GLUT_KEY_DOWN;
+}
 
 PolytopeState startPolytopeState() {
     PolytopeState state;

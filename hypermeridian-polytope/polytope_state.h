@@ -75,6 +75,10 @@ PolytopeState turnedIn(PolytopeState state, Plane plane, double angle);
 
 PolytopeState afterKey(PolytopeState state, unsigned char key);
 PolytopeState afterSpecialKey(PolytopeState state, int key); // GLUT_KEY_UP and GLUT_KEY_DOWN
+// Whether the window takes a key: one it does not (freeglut's Shift and Ctrl among the special
+// keys) changes nothing and draws no frame.
+bool takesKey(unsigned char key);
+bool takesSpecialKey(int key);
 // One step of the steady motions; `range` is where the sweep turns back.
 PolytopeState afterTimerStep(PolytopeState state, QRange range);
 PolytopeState afterMouse(PolytopeState state, int button, int x, int y);

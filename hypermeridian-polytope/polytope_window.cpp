@@ -64,11 +64,15 @@ void onPolytopeDisplay() {
 }
 
 void onPolytopeKeyboard(unsigned char key, int, int) {
-    apply(afterKey(window.state, key));
+    if (takesKey(key)) {
+        apply(afterKey(window.state, key));
+    }
 }
 
 void onPolytopeSpecial(int key, int, int) {
-    apply(afterSpecialKey(window.state, key));
+    if (takesSpecialKey(key)) {
+        apply(afterSpecialKey(window.state, key));
+    }
 }
 
 void onPolytopeMouse(int button, int, int x, int y) {

@@ -439,6 +439,11 @@ TEST_F(PolytopeWindowTest, EachEventDrawsOneFrameThenWritesItsTrace) {
     EXPECT_EQ(capture.lines().size(), 36u);
     EXPECT_EQ(capture.lines()[2], "Rotation row 1 (x,y,z,q) (0.996195 , 0 , 0 , -0.0871557)");
     EXPECT_EQ(capture.lines()[31], "Section q = 0.05 shown: 8 vertices, 12 edges, 6 faces");
+    // A key the window does not take (Shift, before an upper-case letter) draws nothing.
+    rec::reset();
+    onPolytopeSpecial(GLUT_KEY_SHIFT_L, 0, 0);
+    onPolytopeKeyboard('x', 0, 0);
+    EXPECT_EQ(rec::swapCount(), 0);
     // A press draws nothing; its drag does.
     rec::reset();
     onPolytopeMouse(GLUT_MIDDLE_BUTTON, GLUT_DOWN, 10, 10);

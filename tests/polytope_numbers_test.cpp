@@ -4,7 +4,7 @@
 // and the like from their decimal expansions) or composed here in another way.
 #include <gtest/gtest.h>
 
-#include <GL/glut.h>
+#include <GL/freeglut.h>
 
 #include <cmath>
 #include <random>
@@ -238,6 +238,8 @@ TEST_P(KeyTest, ChangesWhatItsRowSays) {
     EXPECT_EQ(after.showHelp, c.showHelp);
     EXPECT_EQ(after.quit, c.quit);
     expectNear(after.rotation, identityRotation(), 0);
+    // A key the window does not take draws no frame.
+    EXPECT_EQ(takesKey(c.key), std::string(c.name).rfind("unbound", 0) != 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, KeyTest, testing::ValuesIn(keyRows()), RowName());
@@ -252,6 +254,21 @@ TEST(PolytopeStateTest, ProjectionKeyCyclesThroughTheThree) {
     s = afterKey(s, 'p');
     EXPECT_EQ(s.projection, Projection::Perspective);
     EXPECT_STREQ(projectionName(Projection::Stereographic), "stereographic");
+}
+
+TEST(PolytopeStateTest, TakesThePlaneMotionAndArrowKeysOnly) {
+    for (const char* keys : {"uiojklUIOJKL", " wWpPsS+=-_fF0hHqQ\x1b"}) {
+        for (const char* k = keys; *k != 0; ++k) {
+            EXPECT_TRUE(takesKey(static_cast<unsigned char>(*k))) << *k;
+        }
+    }
+    for (const unsigned char k : {'a', 'x', 'z', '1', 'v', '\0', '\r'}) {
+        EXPECT_FALSE(takesKey(k)) << static_cast<int>(k);
+    }
+    EXPECT_TRUE(takesSpecialKey(GLUT_KEY_UP));
+    EXPECT_TRUE(takesSpecialKey(GLUT_KEY_DOWN));
+    EXPECT_FALSE(takesSpecialKey(GLUT_KEY_LEFT));
+    EXPECT_FALSE(takesSpecialKey(GLUT_KEY_SHIFT_L)); // freeglut's Shift, before an upper case
 }
 
 TEST(PolytopeStateTest, ArrowsMoveHAsPlusAndMinus) {

@@ -92,8 +92,9 @@ class Program:
     """A window program under Xvfb, its trace and its standard error going to files."""
 
     def __init__(self, binary, xvfb, trace_path, stderr_path, title, env=None,
-                 window_timeout=20, frame_end=FRAME_END, closed=()):
+                 window_timeout=20, frame_end=FRAME_END, closed=(), args=()):
         self.binary = binary
+        self.args = list(args)  # the program's own command line after its name
         # Standard descriptors (0, 1, 2) the program starts without, as `prog >&-` does.
         self.closed = tuple(closed)
         self.xvfb = xvfb
@@ -125,7 +126,7 @@ class Program:
         with open(self.trace_path, "wb") as out, open(self.stderr_path, "wb") as err:
             try:
                 self.process = subprocess.Popen(
-                    [self.binary], stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=env,
+                    [self.binary] + self.args, stdin=subprocess.DEVNULL, stdout=out, stderr=err, env=env,
                     start_new_session=True,
                     preexec_fn=child_setup(close_descriptors if closed else None))
             except OSError as e:

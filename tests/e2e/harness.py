@@ -38,13 +38,14 @@ class Xvfb(xsession.Xvfb):
 class Viewer(xsession.Program):
     """A program in its window (the viewer unless another title is given), its trace in
     NAME.trace.txt and its standard error in NAME.stderr.txt of the artifacts folder. closed
-    names standard descriptors (0, 1, 2) to start it without, as `prog >&-` does."""
+    names standard descriptors (0, 1, 2) to start it without, as `prog >&-` does; args is the
+    program's command line after its name."""
 
     def __init__(self, binary, xvfb, artifacts, name="viewer", env=None, title=TITLE_PREFIX,
-                 closed=()):
+                 closed=(), args=()):
         super().__init__(binary, xvfb, os.path.join(artifacts, name + ".trace.txt"),
                          os.path.join(artifacts, name + ".stderr.txt"), title, env=env,
-                         closed=closed)
+                         closed=closed, args=args)
         self.artifacts = artifacts
 
 
