@@ -153,6 +153,23 @@ bool inConvexPosition(const double* points, std::size_t count, int dimension,
     return true;
 }
 
+bool hullPlanes(const double* points, std::size_t count, int dimension,
+                std::vector<double>& planes) {
+    planes.clear();
+    std::vector<double> input(points, points + count * static_cast<std::size_t>(dimension));
+    QhullRun run(dimension, input, "qhull");
+    if (!run.ok()) {
+        return false;
+    }
+    qhT* qh = run.qh;
+    facetT* facet;
+    FORALLfacets {
+        planes.insert(planes.end(), facet->normal, facet->normal + dimension);
+        planes.push_back(facet->offset);
+    }
+    return true;
+}
+
 std::vector<std::uint32_t> aroundCentroid(const double* points, std::size_t count,
                                           const double normal[3]) {
     double centre[3] = {0, 0, 0};

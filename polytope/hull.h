@@ -34,6 +34,13 @@ bool inConvexPosition(const double* points, std::size_t count, int dimension,
 bool hullFacets3(const double* points, std::size_t count, double mergeTolerance,
                  std::vector<std::vector<std::uint32_t>>& facets);
 
+// The hyperplanes of the facets of the convex hull of points in `dimension` (2 to 4) dimensions,
+// coplanar facets merged as qhull does by default (only where its own rounding cannot tell
+// them apart): each as its outward unit normal, then the offset d of normal . x + d = 0 on it.
+// False when qhull cannot take the points (too few, or not spanning the dimensions).
+bool hullPlanes(const double* points, std::size_t count, int dimension,
+                std::vector<double>& planes);
+
 // The numbers 0 .. count - 1 of points lying in one plane (3-D rows), in order of their angle
 // around their centroid, seen from the side the plane's normal `normal` points to.
 std::vector<std::uint32_t> aroundCentroid(const double* points, std::size_t count,
