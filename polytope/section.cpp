@@ -67,6 +67,98 @@ void startAtSmallest(std::vector<std::uint32_t>& face) {
     std::rotate(face.begin(), std::min_element(face.begin(), face.end()), face.end());
 }
 
+// A face that is not convex meets the hyperplane in several pieces of one line: its crossings
+// (`items`, numbers into `points`, 3 doubles each) in order along it, taken in pairs.
+template <typename AddEdge>
+void cutAlongALine(std::vector<std::uint32_t>& items, const std::vector<double>& points,
+                   const AddEdge& addEdge) {
+    const double* first = &points[items[0] * 3];
+    double direction[3] = {0, 0, 0}, farthest = -1;
+    for (std::uint32_t item : items) {
+        const double* p = &points[item * 3];
+        const double d[3] = {p[0] - first[0], p[1] - first[1], p[2] - first[2]};
+        const double l = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+        if (l > farthest) {
+            farthest = l;
+            std::copy(d, d + 3, direction);
+        }
+    }
+    const auto along = [&](std::uint32_t item) {
+        const double* p = &points[item * 3];
+        return (p[0] - first[0]) * direction[0] + (p[1] - first[1]) * direction[1] +
+               (p[2] - first[2]) * direction[2];
+    };
+    std::sort(items.begin(), items.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return along(a) < along(b); });
+    for (std::size_t k = 0; k + 1 < items.size(); k += 2) {
+        addEdge(items[k], items[k + 1]);
+    }
+    if (items.size() % 2 == 1) {
+        addEdge(items[items.size() - 2], items.back());
+    }
+}
+
+// Newell's normal of a polygon of section vertices (numbers into `points`, 3 doubles each): its
+// direction the side from which it turns counter-clockwise, its length twice its area.
+void newellNormal(const std::vector<std::uint32_t>& face, const std::vector<double>& points,
+                  double normal[3]) {
+    normal[0] = normal[1] = normal[2] = 0;
+    for (std::size_t i = 0; i < face.size(); ++i) {
+        const double* a = &points[face[i] * 3];
+        const double* b = &points[face[i + 1 < face.size() ? i + 1 : 0] * 3];
+        normal[0] += (a[1] - b[1]) * (a[2] + b[2]);
+        normal[1] += (a[2] - b[2]) * (a[0] + b[0]);
+        normal[2] += (a[0] - b[0]) * (a[1] + b[1]);
+    }
+}
+
+double dot3(const double a[3], const double b[3]) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// The face turned, if need be, to go counter-clockwise seen from the side `outward` points to.
+void turnToward(std::vector<std::uint32_t>& face, const std::vector<double>& points,
+                const double outward[3]) {
+    double normal[3];
+    newellNormal(face, points, normal);
+    if (dot3(normal, outward) < 0) {
+        std::reverse(face.begin(), face.end());
+    }
+}
+
+// The corners of a flat convex polygon in order of their angle round their centroid, seen from
+// the side `outward` (at right angles to its plane) points to.
+void aroundToward(std::vector<std::uint32_t>& face, const std::vector<double>& points,
+                  const double outward[3]) {
+    double centre[3] = {0, 0, 0};
+    for (const std::uint32_t v : face) {
+        for (int a = 0; a < 3; ++a) {
+            centre[a] += points[v * 3 + a] / static_cast<double>(face.size());
+        }
+    }
+    // u across outward, w = outward x u: counter-clockwise from u toward w.
+    const int least = std::fabs(outward[0]) <= std::fabs(outward[1]) &&
+                              std::fabs(outward[0]) <= std::fabs(outward[2])
+                          ? 0
+                      : std::fabs(outward[1]) <= std::fabs(outward[2]) ? 1
+                                                                       : 2;
+    double axis[3] = {0, 0, 0};
+    axis[least] = 1;
+    const double u[3] = {outward[1] * axis[2] - outward[2] * axis[1],
+                         outward[2] * axis[0] - outward[0] * axis[2],
+                         outward[0] * axis[1] - outward[1] * axis[0]};
+    const double w[3] = {outward[1] * u[2] - outward[2] * u[1],
+                         outward[2] * u[0] - outward[0] * u[2],
+                         outward[0] * u[1] - outward[1] * u[0]};
+    const auto angle = [&](std::uint32_t v) {
+        const double d[3] = {points[v * 3] - centre[0], points[v * 3 + 1] - centre[1],
+                             points[v * 3 + 2] - centre[2]};
+        return std::atan2(dot3(d, w), dot3(d, u));
+    };
+    std::sort(face.begin(), face.end(),
+              [&](std::uint32_t a, std::uint32_t b) { return angle(a) < angle(b); });
+}
+
 } // namespace
 
 SectionFrame sectionFrame(const double normal[4], double offset) {
@@ -111,7 +203,7 @@ SectionFrame sectionFrame(const double normal[4], double offset) {
 }
 
 PolytopeSlicer::PolytopeSlicer(const Point4* vertices, std::size_t vertexCount,
-                               const FaceList& faces)
+                               const FaceList& faces, const CellList& cells)
     : vertexCount_(vertexCount), edges_(polytopeEdges(faces)) {
     faceVertices_.assign(faces.vertices,
                          faces.vertices + (faces.count == 0 ? 0 : faces.end(faces.count - 1)));
@@ -130,6 +222,32 @@ PolytopeSlicer::PolytopeSlicer(const Point4* vertices, std::size_t vertexCount,
                              std::lower_bound(edges_.begin(), edges_.end(), edge) - edges_.begin());
         }
     }
+    if (cells.count > 0) {
+        convex_ = true;
+        cellFaces_.assign(cells.faces, cells.faces + cells.end(cells.count - 1));
+        cellEnds_.assign(cells.ends, cells.ends + cells.count);
+        outward_.assign(cells.outward, cells.outward + 4 * cells.count);
+        firstCell_.assign(faces.count, static_cast<std::uint32_t>(cells.count));
+        std::vector<std::uint32_t> corners;
+        for (std::size_t c = cells.count; c-- > 0;) {
+            for (std::size_t i = cells.begin(c); i < cells.end(c); ++i) {
+                firstCell_[cellFaces_[i]] = static_cast<std::uint32_t>(c);
+            }
+        }
+        for (std::size_t c = 0; c < cells.count; ++c) {
+            corners.clear();
+            for (std::size_t i = cells.begin(c); i < cells.end(c); ++i) {
+                const std::size_t f = cellFaces_[i];
+                corners.insert(corners.end(), faceVertices_.begin() + faces.begin(f),
+                               faceVertices_.begin() + faces.end(f));
+            }
+            std::sort(corners.begin(), corners.end());
+            corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
+            cellVertices_.insert(cellVertices_.end(), corners.begin(), corners.end());
+            cellVertexEnds_.push_back(cellVertices_.size());
+        }
+        return;
+    }
     std::vector<double> wide(vertexCount * 4);
     for (std::size_t i = 0; i < vertexCount; ++i) {
         widen(vertices[i], &wide[i * 4]);
@@ -137,10 +255,33 @@ PolytopeSlicer::PolytopeSlicer(const Point4* vertices, std::size_t vertexCount,
     convex_ = inConvexPosition(wide.data(), vertexCount, 4, kCoplanar);
 }
 
-void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Section& section) {
+void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Section& section,
+                           bool withFaces) {
     section.vertices.clear();
     section.edges.clear();
     section.faces.clear();
+    placeVertices(vertices, frame, section);
+    if (section.vertices.empty()) {
+        return;
+    }
+    cutFaces(section);
+    if (!withFaces || !convex_ || section.vertices.size() < 3) {
+        return;
+    }
+    if (!cellEnds_.empty()) {
+        cellFaces(frame, section);
+    } else {
+        hullFaces(section);
+    }
+    for (std::vector<std::uint32_t>& face : section.faces) {
+        startAtSmallest(face);
+    }
+    std::sort(section.faces.begin(), section.faces.end());
+}
+
+// The section's vertices: the vertices on the hyperplane and the crossings of the edges.
+void PolytopeSlicer::placeVertices(const Point4* vertices, const SectionFrame& frame,
+                                   Section& section) {
     points_.clear();
     const double tolerance = onHyperplane(vertices, vertexCount_);
     distance_.resize(vertexCount_);
@@ -173,16 +314,19 @@ void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Se
             edgeAt_[e] = add(p);
         }
     }
-    if (section.vertices.empty()) {
-        return;
-    }
+}
 
+// The section's edges, where each face crosses the hyperplane; and for each face its cut (the
+// two section vertices of a convex face's crossing) and whether it lies in the hyperplane.
+void PolytopeSlicer::cutFaces(Section& section) {
     const auto addEdge = [&section](std::int64_t a, std::int64_t b) {
         if (a != b) {
             section.edges.emplace_back(static_cast<std::uint32_t>(std::min(a, b)),
                                        static_cast<std::uint32_t>(std::max(a, b)));
         }
     };
+    faceCut_.assign(2 * faceEnds_.size(), -1);
+    faceInHyperplane_.assign(faceEnds_.size(), 0);
     for (std::size_t f = 0; f < faceEnds_.size(); ++f) {
         const std::size_t begin = f == 0 ? 0 : faceEnds_[f - 1], end = faceEnds_[f];
         bool inHyperplane = true;
@@ -198,6 +342,7 @@ void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Se
             }
         }
         if (inHyperplane) {
+            faceInHyperplane_[f] = 1;
             for (std::size_t k = 0; k < items_.size(); ++k) {
                 addEdge(items_[k], items_[k + 1 < items_.size() ? k + 1 : 0]);
             }
@@ -207,42 +352,146 @@ void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Se
         items_.erase(std::unique(items_.begin(), items_.end()), items_.end());
         if (items_.size() == 2) {
             addEdge(items_[0], items_[1]);
+            faceCut_[2 * f] = items_[0];
+            faceCut_[2 * f + 1] = items_[1];
         } else if (items_.size() > 2) {
-            // A face that is not convex meets the hyperplane in several pieces of one line:
-            // they are the crossings in order along it, taken in pairs.
-            const double* first = &points_[items_[0] * 3];
-            double direction[3] = {0, 0, 0}, farthest = -1;
-            for (std::uint32_t item : items_) {
-                const double* p = &points_[item * 3];
-                const double d[3] = {p[0] - first[0], p[1] - first[1], p[2] - first[2]};
-                const double l = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-                if (l > farthest) {
-                    farthest = l;
-                    std::copy(d, d + 3, direction);
-                }
-            }
-            const auto along = [&](std::uint32_t item) {
-                const double* p = &points_[item * 3];
-                return (p[0] - first[0]) * direction[0] + (p[1] - first[1]) * direction[1] +
-                       (p[2] - first[2]) * direction[2];
-            };
-            std::sort(items_.begin(), items_.end(),
-                      [&](std::uint32_t a, std::uint32_t b) { return along(a) < along(b); });
-            for (std::size_t k = 0; k + 1 < items_.size(); k += 2) {
-                addEdge(items_[k], items_[k + 1]);
-            }
-            if (items_.size() % 2 == 1) {
-                addEdge(items_[items_.size() - 2], items_.back());
-            }
+            cutAlongALine(items_, points_, addEdge);
         }
     }
     std::sort(section.edges.begin(), section.edges.end());
     section.edges.erase(std::unique(section.edges.begin(), section.edges.end()),
                         section.edges.end());
+}
 
-    if (!convex_ || section.vertices.size() < 3) {
-        return;
+// The faces from the cells. A cell lying in the hyperplane is the whole section; otherwise each
+// crossed cell gives the polygon of its faces' cuts, and each face lying in the hyperplane is a
+// face, turned outward as the first of its cells faces.
+void PolytopeSlicer::cellFaces(const SectionFrame& frame, Section& section) {
+    const auto inFrameDirection = [&frame](const double* n, double out[3]) {
+        for (int a = 0; a < 3; ++a) {
+            out[a] = frame.axes[a][0] * n[0] + frame.axes[a][1] * n[1] + frame.axes[a][2] * n[2] +
+                     frame.axes[a][3] * n[3];
+        }
+    };
+    std::vector<std::uint32_t> face;
+    for (std::size_t c = 0; c < cellEnds_.size(); ++c) {
+        bool below = false, above = false;
+        for (std::size_t i = c == 0 ? 0 : cellVertexEnds_[c - 1]; i < cellVertexEnds_[c]; ++i) {
+            below = below || side_[cellVertices_[i]] < 0;
+            above = above || side_[cellVertices_[i]] > 0;
+        }
+        if (below && above) {
+            double outward[3];
+            inFrameDirection(&outward_[4 * c], outward);
+            if (cellPolygon(c, outward, face)) {
+                section.faces.push_back(face);
+            }
+        } else if (!below && !above) {
+            section.faces.clear();
+            wholeCell(c, section);
+            return;
+        }
     }
+    for (std::size_t f = 0; f < faceEnds_.size(); ++f) {
+        if (!faceInHyperplane_[f] || firstCell_[f] >= cellEnds_.size()) {
+            continue;
+        }
+        face.clear();
+        for (std::size_t i = f == 0 ? 0 : faceEnds_[f - 1]; i < faceEnds_[f]; ++i) {
+            face.push_back(static_cast<std::uint32_t>(vertexAt_[faceVertices_[i]]));
+        }
+        double outward[3];
+        inFrameDirection(&outward_[4 * firstCell_[f]], outward);
+        turnToward(face, points_, outward);
+        section.faces.push_back(face);
+    }
+}
+
+// The section of a cell the hyperplane crosses: its faces' cuts joined end to end into one
+// polygon, turned counter-clockwise seen from `outward`; should they not join (a vertex within
+// the hyperplane's tolerance can leave a cut out), every corner in order of its angle. False
+// when there are fewer than three corners.
+bool PolytopeSlicer::cellPolygon(std::size_t cell, const double outward[3],
+                                 std::vector<std::uint32_t>& face) {
+    cuts_.clear();
+    for (std::size_t i = cell == 0 ? 0 : cellEnds_[cell - 1]; i < cellEnds_[cell]; ++i) {
+        const std::uint32_t f = cellFaces_[i];
+        if (faceCut_[2 * f] >= 0) {
+            cuts_.emplace_back(static_cast<std::uint32_t>(faceCut_[2 * f]),
+                               static_cast<std::uint32_t>(faceCut_[2 * f + 1]));
+        }
+    }
+    // An edge lying in the hyperplane is the cut of both its faces in the cell.
+    std::sort(cuts_.begin(), cuts_.end());
+    cuts_.erase(std::unique(cuts_.begin(), cuts_.end()), cuts_.end());
+    face.clear();
+    if (cuts_.size() < 3) {
+        return false;
+    }
+    face.push_back(cuts_[0].first);
+    std::uint32_t at = cuts_[0].second;
+    std::vector<char> used(cuts_.size(), 0);
+    used[0] = 1;
+    std::size_t joined = 1;
+    while (at != face.front()) {
+        std::size_t k = 0;
+        while (k < cuts_.size() && (used[k] || (cuts_[k].first != at && cuts_[k].second != at))) {
+            ++k;
+        }
+        if (k == cuts_.size()) {
+            break;
+        }
+        used[k] = 1;
+        ++joined;
+        face.push_back(at);
+        at = cuts_[k].first == at ? cuts_[k].second : cuts_[k].first;
+    }
+    if (at == face.front() && joined == cuts_.size()) {
+        turnToward(face, points_, outward);
+        return true;
+    }
+    face.clear();
+    for (const auto& cut : cuts_) {
+        face.push_back(cut.first);
+        face.push_back(cut.second);
+    }
+    std::sort(face.begin(), face.end());
+    face.erase(std::unique(face.begin(), face.end()), face.end());
+    aroundToward(face, points_, outward);
+    return face.size() >= 3;
+}
+
+// A cell lying in the hyperplane, as the section: its faces, each turned outward from its centre.
+void PolytopeSlicer::wholeCell(std::size_t cell, Section& section) {
+    double centre[3] = {0, 0, 0};
+    const std::size_t first = cell == 0 ? 0 : cellVertexEnds_[cell - 1];
+    const double count = static_cast<double>(cellVertexEnds_[cell] - first);
+    for (std::size_t i = first; i < cellVertexEnds_[cell]; ++i) {
+        for (int a = 0; a < 3; ++a) {
+            centre[a] += points_[vertexAt_[cellVertices_[i]] * 3 + a] / count;
+        }
+    }
+    std::vector<std::uint32_t> face;
+    for (std::size_t i = cell == 0 ? 0 : cellEnds_[cell - 1]; i < cellEnds_[cell]; ++i) {
+        const std::size_t f = cellFaces_[i];
+        face.clear();
+        double middle[3] = {0, 0, 0};
+        for (std::size_t k = f == 0 ? 0 : faceEnds_[f - 1]; k < faceEnds_[f]; ++k) {
+            face.push_back(static_cast<std::uint32_t>(vertexAt_[faceVertices_[k]]));
+        }
+        for (const std::uint32_t v : face) {
+            for (int a = 0; a < 3; ++a) {
+                middle[a] += points_[v * 3 + a] / static_cast<double>(face.size());
+            }
+        }
+        const double out[3] = {middle[0] - centre[0], middle[1] - centre[1], middle[2] - centre[2]};
+        turnToward(face, points_, out);
+        section.faces.push_back(face);
+    }
+}
+
+// The faces without cells: the facets of the hull of the section's vertices.
+void PolytopeSlicer::hullFaces(Section& section) {
     const std::size_t count = section.vertices.size();
     const AffineSpan span = affineSpan(points_.data(), count, 3, kCoplanar);
     if (span.dimension == 2) {
@@ -254,10 +503,6 @@ void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Se
     } else if (span.dimension == 3) {
         hullFacets3(points_.data(), count, kCoplanar * span.radius, section.faces);
     }
-    for (std::vector<std::uint32_t>& face : section.faces) {
-        startAtSmallest(face);
-    }
-    std::sort(section.faces.begin(), section.faces.end());
 }
 
 void slicePolylines(const Point4* points, const std::size_t* groupEnds, std::size_t groupCount,

@@ -31,6 +31,20 @@ constexpr double kOnHyperplane = 1e-5;
 // face; the same decides whether a section is flat, and whether a polytope is convex.
 constexpr double kCoplanar = 1e-4;
 
+// The 3-cells of a polytope as plain arrays: cell c is bounded by the faces (numbers into the
+// polytope's FaceList) faces[begin(c)] up to faces[ends[c]], and outward[4 c] .. outward[4 c + 3]
+// is the unit normal of its hyperplane, pointing out of the polytope. The arrays belong to the
+// caller.
+struct CellList {
+    const std::uint32_t* faces = nullptr;
+    const std::size_t* ends = nullptr;
+    const double* outward = nullptr;
+    std::size_t count = 0;
+
+    std::size_t begin(std::size_t c) const { return c == 0 ? 0 : ends[c - 1]; }
+    std::size_t end(std::size_t c) const { return ends[c]; }
+};
+
 struct Section {
     std::vector<Point3> vertices; // in the frame's coordinates
     std::vector<Edge> edges;      // ascending
@@ -39,31 +53,52 @@ struct Section {
     std::vector<std::vector<std::uint32_t>> faces;
 };
 
-// The sections of one polytope (its faces and whether it is convex, decided once from the
-// vertices it is made with) at any vertices of the same count: the same polytope mapped.
+// The sections of one polytope at any vertices of the same count: the same polytope mapped (by
+// an affine map, which keeps its cells and which way they face). With its cells, a section's
+// faces are the cells it crosses, one face each; without them, whether the polytope is convex is
+// decided once from the vertices it is made with, and a convex one's section faces are the facets
+// of the hull of the section's vertices.
 class PolytopeSlicer {
   public:
-    PolytopeSlicer(const Point4* vertices, std::size_t vertexCount, const FaceList& faces);
+    PolytopeSlicer(const Point4* vertices, std::size_t vertexCount, const FaceList& faces,
+                   const CellList& cells = CellList());
 
-    // Every vertex on the boundary of the convex hull (decided by qhull in the vertices'
-    // affine span, within kCoplanar of their radius): its sections have faces.
+    // Given cells, or every vertex on the boundary of the convex hull (decided by qhull in the
+    // vertices' affine span, within kCoplanar of their radius): its sections have faces.
     bool convex() const { return convex_; }
     const std::vector<Edge>& edges() const { return edges_; }
 
     // The section's vertices: every vertex on the hyperplane (once) in vertex order, then where
     // each edge crosses it, in edge order. Its edges: where each face crosses the hyperplane,
-    // once each; a face lying in it gives its own edges. Its faces, for a convex polytope: the
-    // facets of the hull of the section's vertices, coplanar ones merged; a flat section is
-    // one face, a section of one or two points has none.
-    void slice(const Point4* vertices, const SectionFrame& frame, Section& section);
+    // once each; a face lying in it gives its own edges. Its faces, with `withFaces` and for a
+    // convex polytope: from the cells, each cell the hyperplane crosses (a vertex on each side)
+    // as the polygon of the places where the cell's faces cross it, and each face of the
+    // polytope lying in the hyperplane as itself, or, where a whole cell lies in the hyperplane,
+    // that cell's faces; without cells, the facets of the hull of the section's vertices,
+    // coplanar ones merged, a flat section one face. A section of one or two points has none.
+    void slice(const Point4* vertices, const SectionFrame& frame, Section& section,
+               bool withFaces = true);
 
   private:
+    void placeVertices(const Point4* vertices, const SectionFrame& frame, Section& section);
+    void cutFaces(Section& section);
+    void cellFaces(const SectionFrame& frame, Section& section);
+    bool cellPolygon(std::size_t cell, const double outward[3], std::vector<std::uint32_t>& face);
+    void wholeCell(std::size_t cell, Section& section);
+    void hullFaces(Section& section);
+
     std::size_t vertexCount_;
     std::vector<std::uint32_t> faceVertices_;
     std::vector<std::size_t> faceEnds_;
     std::vector<Edge> edges_;
     // For each corner of each face (as faceVertices_), the number of the edge to the next one.
     std::vector<std::uint32_t> cornerEdges_;
+    // The cells: their faces (as CellList), their vertices each once, their outward normals, and
+    // for each face the first cell it bounds.
+    std::vector<std::uint32_t> cellFaces_, cellVertices_;
+    std::vector<std::size_t> cellEnds_, cellVertexEnds_;
+    std::vector<double> outward_;
+    std::vector<std::uint32_t> firstCell_;
     bool convex_ = false;
     // Room kept from one slice to the next.
     std::vector<double> distance_;
@@ -71,6 +106,10 @@ class PolytopeSlicer {
     std::vector<std::int64_t> vertexAt_, edgeAt_;
     std::vector<double> points_; // the section's vertices in the frame, 3 doubles each
     std::vector<std::uint32_t> items_;
+    // For each face, where it crosses the hyperplane: two section vertices, or -1.
+    std::vector<std::int64_t> faceCut_;
+    std::vector<char> faceInHyperplane_;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> cuts_;
 };
 
 // Where polylines cross the hyperplane: for each group (the points from groupEnds[g - 1], or

@@ -277,16 +277,18 @@ class Sections(unittest.TestCase):
 
     def test_polylines_cross_as_csv(self):
         # A zigzag in x and q: it crosses q = 0 at x = 0.5 going up, runs along the hyperplane
-        # from x = 1 to 2 (both points on it, each once) and crosses at x = 2.25 going down;
-        # the second group never reaches it.
+        # from x = 1 to 2 (both points on it, each once), leaves it upward to (2, q = 1) and
+        # crosses going down to (3, q = -3) a quarter of the way along, at x = 2.25 (the
+        # crossing taken from the other end would be at 2.75); the second group never reaches
+        # it, the third crosses half way.
         with open(os.path.join(self.folder, "zigzag.txt"), "w") as f:
-            f.write("0 0 0 -1\n1 0 0 1\n1 0 0 0\n2 0 0 0\n2.5 0 0 -1\n\n"
+            f.write("0 0 0 -1\n1 0 0 1\n1 0 0 0\n2 0 0 0\n2 0 0 1\n3 0 0 -3\n\n"
                     "0 0 0 1\n0 0 0 3\n\n3 1 0 -2\n3 1 0 2\n")
         code, stdout, stderr = run(["identity.txt", "--points", "zigzag.txt", "--slice", "0",
                                     "0", "0", "1", "0", "--quiet"], self.folder)
         self.assertEqual(code, 0, stderr)
         self.assertEqual(stdout, "step,group,point,x,y,z\n0,0,0,0.5,0,0\n0,0,1,1,0,0\n"
-                                 "0,0,2,2,0,0\n0,2,0,3,1,0\n")
+                                 "0,0,2,2,0,0\n0,0,3,2.25,0,0\n0,2,0,3,1,0\n")
 
     def test_hypermeridian_crosses_z0_at_its_equator(self):
         # Its point (cos a sin b sin c, sin a sin b sin c, cos c, cos b sin c) with b = 54 degrees

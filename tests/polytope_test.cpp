@@ -19,12 +19,19 @@ struct Polytope {
     std::vector<Point4> vertices;
     std::vector<std::uint32_t> faceVertices;
     std::vector<std::size_t> faceEnds;
+    // Found by withCells(): each cell's faces, and its outward normal.
+    std::vector<std::uint32_t> cellFaces;
+    std::vector<std::size_t> cellEnds;
+    std::vector<double> outward;
 
     void face(std::initializer_list<std::uint32_t> corners) {
         faceVertices.insert(faceVertices.end(), corners);
         faceEnds.push_back(faceVertices.size());
     }
     FaceList faces() const { return {faceVertices.data(), faceEnds.data(), faceEnds.size()}; }
+    CellList cells() const {
+        return {cellFaces.data(), cellEnds.data(), outward.data(), cellEnds.size()};
+    }
 };
 
 Point4 point(float x, float y, float z, float q) {
@@ -108,6 +115,16 @@ Polytope cornerSimplex() {
     return t;
 }
 
+// [-1000, 1000]^4: 2,000 from the centre, so that a vertex counts as on a hyperplane within
+// 1e-5 of that, 0.02.
+Polytope bigTesseract() {
+    Polytope t = tesseract();
+    for (Point4& v : t.vertices) {
+        v.set(1000 * v.x, 1000 * v.y, 1000 * v.z, 1000 * v.q);
+    }
+    return t;
+}
+
 // The tesseract with its corner (1, 1, 1, 1) pushed in to (0.25, 0.25, 0.25, 0.25), inside the
 // hull of the other fifteen (whose face there is x + y + z + q = 2).
 Polytope dentedTesseract() {
@@ -118,6 +135,95 @@ Polytope dentedTesseract() {
 
 double dot3(const double a[3], const double b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+double det3(const double a[3], const double b[3], const double c[3]) {
+    return a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0]) +
+           a[2] * (b[0] * c[1] - b[1] * c[0]);
+}
+
+// The cells of a convex polytope, found apart from the slicer: every hyperplane through three
+// corners of a face and a fourth vertex off the face's plane that has all the vertices on one
+// side, each once; a cell is the faces lying in it, its normal the unit vector at right angles
+// to it pointing away from the vertices.
+Polytope withCells(Polytope t) {
+    const auto vec = [&](std::uint32_t a, std::uint32_t b, double out[4]) {
+        for (int i = 0; i < 4; ++i) {
+            out[i] = double(coordinate(t.vertices[b], i)) - coordinate(t.vertices[a], i);
+        }
+    };
+    std::vector<std::vector<double>> planes;
+    for (std::size_t f = 0; f < t.faceEnds.size(); ++f) {
+        const std::uint32_t* c = &t.faceVertices[f == 0 ? 0 : t.faceEnds[f - 1]];
+        for (std::uint32_t v = 0; v < t.vertices.size(); ++v) {
+            double d[3][4];
+            vec(c[0], c[1], d[0]);
+            vec(c[0], c[2], d[1]);
+            vec(c[0], v, d[2]);
+            // The normal: the cofactors of the three rows (each coordinate's 3x3 minor).
+            double n[4];
+            for (int i = 0; i < 4; ++i) {
+                double m[3][3];
+                for (int r = 0; r < 3; ++r) {
+                    for (int k = 0, col = 0; k < 4; ++k) {
+                        if (k != i) {
+                            m[r][col++] = d[r][k];
+                        }
+                    }
+                }
+                n[i] = (i % 2 == 0 ? 1 : -1) * det3(m[0], m[1], m[2]);
+            }
+            const double l = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2] + n[3] * n[3]);
+            if (l < 1e-9) {
+                continue;
+            }
+            bool above = false, below = false;
+            for (std::uint32_t w = 0; w < t.vertices.size(); ++w) {
+                double e[4];
+                vec(c[0], w, e);
+                const double side = (n[0] * e[0] + n[1] * e[1] + n[2] * e[2] + n[3] * e[3]) / l;
+                above = above || side > 1e-9;
+                below = below || side < -1e-9;
+            }
+            if (above && below) {
+                continue;
+            }
+            std::vector<double> plane(5);
+            for (int i = 0; i < 4; ++i) {
+                plane[i] = (above ? -1 : 1) * n[i] / l;
+            }
+            plane[4] = plane[0] * coordinate(t.vertices[c[0]], 0) +
+                       plane[1] * coordinate(t.vertices[c[0]], 1) +
+                       plane[2] * coordinate(t.vertices[c[0]], 2) +
+                       plane[3] * coordinate(t.vertices[c[0]], 3);
+            bool known = false;
+            for (const auto& p : planes) {
+                known = known || (std::fabs(p[0] - plane[0]) + std::fabs(p[1] - plane[1]) +
+                                      std::fabs(p[2] - plane[2]) + std::fabs(p[3] - plane[3]) +
+                                      std::fabs(p[4] - plane[4]) <
+                                  1e-9);
+            }
+            if (!known) {
+                planes.push_back(plane);
+            }
+        }
+    }
+    for (const auto& p : planes) {
+        for (std::size_t f = 0; f < t.faceEnds.size(); ++f) {
+            bool in = true;
+            for (std::size_t i = f == 0 ? 0 : t.faceEnds[f - 1]; i < t.faceEnds[f]; ++i) {
+                const Point4 v = t.vertices[t.faceVertices[i]];
+                in = in &&
+                     std::fabs(p[0] * v.x + p[1] * v.y + p[2] * v.z + p[3] * v.q - p[4]) < 1e-9;
+            }
+            if (in) {
+                t.cellFaces.push_back(static_cast<std::uint32_t>(f));
+            }
+        }
+        t.cellEnds.push_back(t.cellFaces.size());
+        t.outward.insert(t.outward.end(), p.begin(), p.begin() + 4);
+    }
+    return t;
 }
 
 struct SectionCase {
@@ -135,10 +241,9 @@ struct SectionCase {
 
 class PolytopeSectionTest : public testing::TestWithParam<SectionCase> {};
 
-TEST_P(PolytopeSectionTest, HasTheHandWorkedShape) {
-    const SectionCase& c = GetParam();
-    const Polytope p = c.polytope();
-    PolytopeSlicer slicer(p.vertices.data(), p.vertices.size(), p.faces());
+// The section of `p` (with its cells, if it has them found) against the row.
+void checkSection(const SectionCase& c, const Polytope& p) {
+    PolytopeSlicer slicer(p.vertices.data(), p.vertices.size(), p.faces(), p.cells());
     EXPECT_EQ(slicer.convex(), c.convex);
     Section s;
     slicer.slice(p.vertices.data(), sectionFrame(c.normal, c.offset), s);
@@ -190,6 +295,39 @@ TEST_P(PolytopeSectionTest, HasTheHandWorkedShape) {
             EXPECT_NEAR(dot3(d, normal) / length, 0, 1e-6);
         }
     }
+    // Every vertex in a face, and a closed surface's count: V - E + F = 2.
+    if (!s.faces.empty()) {
+        std::vector<bool> inFace(s.vertices.size(), false);
+        for (const auto& face : s.faces) {
+            for (const std::uint32_t v : face) {
+                inFace[v] = true;
+            }
+        }
+        EXPECT_EQ(std::count(inFace.begin(), inFace.end(), false), 0);
+    }
+    if (s.faces.size() > 1) {
+        EXPECT_EQ(static_cast<long>(s.vertices.size()) - static_cast<long>(s.edges.size()) +
+                      static_cast<long>(s.faces.size()),
+                  2);
+    }
+}
+
+TEST(PolytopeSection, CellsFoundApartAreThePublishedOnes) {
+    EXPECT_EQ(withCells(tesseract()).cellEnds.size(), 8u);
+    EXPECT_EQ(withCells(cell24()).cellEnds.size(), 24u);
+    EXPECT_EQ(withCells(cornerSimplex()).cellEnds.size(), 5u);
+    EXPECT_EQ(withCells(cell24()).cellFaces.size(), 24u * 8);
+}
+
+TEST_P(PolytopeSectionTest, HasTheHandWorkedShapeFromTheHull) {
+    checkSection(GetParam(), GetParam().polytope());
+}
+
+TEST_P(PolytopeSectionTest, HasTheHandWorkedShapeFromTheCells) {
+    if (!GetParam().convex) {
+        GTEST_SKIP() << "a polytope that is not convex has no cells to cut";
+    }
+    checkSection(GetParam(), withCells(GetParam().polytope()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -270,6 +408,40 @@ INSTANTIATE_TEST_SUITE_P(
                     6,
                     {{3, 4}},
                     std::sqrt(0.5),
+                    -1},
+        // The big tesseract's cell q = 1000 lies 0.005 (a quarter of the tolerance, 0.02) below
+        // q = 1000.005: that hyperplane holds it, and the section is the cube. At 1000.1, five
+        // times the tolerance beyond, the hyperplane misses.
+        SectionCase{"BigTesseractTouchedWithinTheTolerance",
+                    bigTesseract,
+                    {0, 0, 0, 1},
+                    1000.005,
+                    true,
+                    8,
+                    12,
+                    {{4, 6}},
+                    2000,
+                    -1},
+        SectionCase{"BigTesseractMissedBeyondTheTolerance",
+                    bigTesseract,
+                    {0, 0, 0, 1},
+                    1000.1,
+                    true,
+                    0,
+                    0,
+                    {},
+                    0,
+                    0},
+        // The face 0, e1, e2 in z + q = 0, the rest on one side: the one triangle.
+        SectionCase{"SimplexAtZPlusQ0Triangle",
+                    cornerSimplex,
+                    {0, 0, 1, 1},
+                    0,
+                    true,
+                    3,
+                    3,
+                    {{3, 1}},
+                    0,
                     -1},
         // Not convex: edges only. Its crossings at q = 0 are the eight vertical edges', the
         // dented one's at (0.4, 0.4, 0.4).
