@@ -6,6 +6,7 @@ as it stands. The web pages go inside the package where scripts/web has built th
 show() finds them in an installed wheel too."""
 
 import glob
+import importlib.util
 import os
 import re
 import shutil
@@ -20,6 +21,24 @@ ROOT = os.path.dirname(os.path.abspath(__file__))
 WORK = os.path.join("build", "python-package")
 os.makedirs(os.path.join(ROOT, WORK), exist_ok=True)
 PAGES = ("hypermeridian.html", "hypermeridian-net.html")
+
+
+def check_interpreter():
+    """Stops a build with a Python that lacks NumPy (or wheel, for a wheel) at once, naming
+    Debian's: another interpreter first on PATH, or a venv made without Debian's site packages,
+    would otherwise fail deep in the build with a message that names neither."""
+    # pip's metadata for a wheel (dist_info) already needs wheel.
+    wheel = {"bdist_wheel", "dist_info"} & set(sys.argv)
+    if not wheel and not {"build_ext", "install", "develop", "editable_wheel"} & set(sys.argv):
+        return
+    wanted = [("numpy", "NumPy")] + ([("wheel", "wheel")] if wheel else [])
+    missing = [name for module, name in wanted if importlib.util.find_spec(module) is None]
+    if missing:
+        sys.exit("setup.py: this Python (%s) has no %s, which building the module needs.\n"
+                 "Debian's /usr/bin/python3 has them (python3-numpy, python3-wheel; "
+                 "scripts/install-deps python installs them): make the venv with it,\n"
+                 "  /usr/bin/python3 -m venv --system-site-packages VENV\n"
+                 % (sys.executable, " and no ".join(missing)))
 
 
 def project_version():
@@ -68,6 +87,7 @@ class CMakeBuild(build_ext):
                              "hypermeridian.show() will say so\n" % pages)
 
 
+check_interpreter()
 setup(
     version=project_version(),
     packages=["hypermeridian"],

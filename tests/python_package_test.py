@@ -12,6 +12,7 @@ import os
 import re
 import subprocess
 import sys
+import tarfile
 import tempfile
 import textwrap
 import unittest
@@ -150,6 +151,97 @@ class CMakeInstall(unittest.TestCase):
                 self.assertEqual(result.returncode, code, result.stdout + result.stderr)
                 for line in wanted:
                     self.assertIn(line, result.stdout)
+
+
+def build_files(root):
+    """What the CMake build reads from the source tree, by its own words: the CMakeLists.txt of
+    every folder add_subdirectory() adds, from the top one down, and every file include()d by
+    a path inside the tree."""
+    found, folders = set(), [""]
+    while folders:
+        folder = folders.pop()
+        listing = os.path.join(folder, "CMakeLists.txt")
+        found.add(listing)
+        with open(os.path.join(root, listing)) as f:
+            text = re.sub(r"#.*", "", f.read())
+        for added in re.findall(r"add_subdirectory\(\s*([^\s)]+)", text):
+            folders.append(os.path.normpath(os.path.join(folder, added)))
+        for included in re.findall(r"\binclude\(\s*([^\s)]+\.cmake)", text):
+            found.add(os.path.normpath(os.path.join(folder, included)))
+    return sorted(found)
+
+
+class Sdist(unittest.TestCase):
+    """The source distribution: `python3 -m build` makes it and the wheel from it, and the sdist
+    holds every file the build reads, so that pip builds and installs it in a fresh venv."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.folder = tempfile.TemporaryDirectory()
+        cls.dist = os.path.join(cls.folder.name, "dist")
+        # As the packaging page has it, from the tree's top folder: -P keeps the tree's build/
+        # folder from being imported as the package build.
+        cls.built = run([PYTHON, "-P", "-m", "build", "--no-isolation", "--outdir", cls.dist],
+                        cwd=ROOT, timeout=900, env=clean_env(HM_WEB_PAGE_DIR=PAGES))
+        found = glob.glob(os.path.join(cls.dist, "*.tar.gz"))
+        cls.sdist = found[0] if len(found) == 1 else None
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.folder.cleanup()
+
+    def test_sdist_holds_every_file_the_build_reads(self):
+        self.assertIsNotNone(self.sdist, self.built.stdout[-3000:] + self.built.stderr[-3000:])
+        prefix = "hypermeridian-%s/" % project_version()
+        with tarfile.open(self.sdist) as tar:
+            names = {n[len(prefix):] for n in tar.getnames() if n.startswith(prefix)}
+        wanted = build_files(ROOT)
+        self.assertIn("polytope/CMakeLists.txt", wanted)
+        for name in wanted:
+            with self.subTest(name):
+                self.assertIn(name, names, "the sdist has no %s: MANIFEST.in leaves it out" % name)
+
+    def test_wheel_built_from_the_sdist(self):
+        self.assertEqual(self.built.returncode, 0,
+                         self.built.stdout[-3000:] + self.built.stderr[-3000:])
+        self.assertEqual(len(glob.glob(os.path.join(self.dist, "*.whl"))), 1,
+                         os.listdir(self.dist))
+
+    def test_sdist_installs_into_a_fresh_venv(self):
+        self.assertIsNotNone(self.sdist, self.built.stderr[-3000:])
+        venv = os.path.join(self.folder.name, "venv")
+        elsewhere = os.path.join(self.folder.name, "elsewhere")
+        os.mkdir(elsewhere)
+        subprocess.run([PYTHON, "-m", "venv", "--system-site-packages", venv], check=True,
+                       stdin=subprocess.DEVNULL, timeout=120)
+        python = os.path.join(venv, "bin", "python")
+        result = run([python, "-m", "pip", "install", "--no-build-isolation", self.sdist],
+                     cwd=elsewhere, timeout=900, env=clean_env(PIP_NO_INDEX="1"))
+        self.assertEqual(result.returncode, 0, result.stdout[-3000:] + result.stderr[-3000:])
+        result = run([python, "-c", PROBE], cwd=elsewhere, env=clean_env())
+        self.assertEqual(result.returncode, 0, result.stderr)
+        lines = result.stdout.splitlines()
+        self.assertEqual(lines[0], os.path.join(venv, SITE, "hypermeridian", "__init__.py"))
+        self.assertEqual(lines[1:3], [project_version(), "-0.057341605 0.0 0.98768836"])
+
+
+class WrongInterpreter(unittest.TestCase):
+    """pip in a venv whose Python has neither NumPy nor wheel (one made without Debian's site
+    packages, as another interpreter would be): setup.py says so and names Debian's."""
+
+    def test_the_build_names_what_is_missing_and_the_python_to_use(self):
+        with tempfile.TemporaryDirectory() as folder:
+            venv = os.path.join(folder, "bare")
+            subprocess.run([PYTHON, "-m", "venv", venv], check=True, stdin=subprocess.DEVNULL,
+                           timeout=120)
+            result = run([os.path.join(venv, "bin", "python"), "-m", "pip", "install",
+                          "--no-build-isolation", ROOT], cwd=folder, timeout=300,
+                         env=clean_env(PIP_NO_INDEX="1"))
+        self.assertNotEqual(result.returncode, 0)
+        output = result.stdout + result.stderr
+        for words in ("has no NumPy", "/usr/bin/python3 -m venv --system-site-packages"):
+            with self.subTest(words):
+                self.assertIn(words, output)
 
 
 class PipAndWheel(unittest.TestCase):
