@@ -1,6 +1,7 @@
 // The platform-independent part of the window shell: the size rule that keeps a frame out of a
 // drawable the renderer cannot hold.
 #include "shell/window.h"
+#include "shell/glut_contract.h" // its checks, in every platform's build
 
 #include <algorithm>
 
