@@ -108,15 +108,16 @@ int parameterCount(int type) {
     }
 }
 
-// Everything after the file line: the vector, the count and the entries, stopping at the first
-// item that cannot be read.
-LoadResult readCollection(TokenReader& reader, const char* fileName, AffineCollection& collection,
-                          Point4& projectionVector) {
+// The projection vector, traced and stored; false, with the problem in `failed`, where it
+// could not be read (the vector is then left as it was).
+bool readVector(TokenReader& reader, const char* fileName, Point4& projectionVector,
+                LoadResult& failed) {
     float v[4];
     for (float& component : v) {
         const TokenProblem problem = reader.readFloat(component);
         if (problem != TokenProblem::None) {
-            return unreadable(fileName, LoadOutcome::BadVector, reader, problem);
+            failed = unreadable(fileName, LoadOutcome::BadVector, reader, problem);
+            return false;
         }
     }
     traceText("Projection Vector (x,y,z,q) ");
@@ -127,7 +128,33 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
     }
     traceEnd();
     projectionVector.set(v[0], v[1], v[2], v[3]);
+    return true;
+}
 
+// A count beyond the collection's capacity: its problem line, and the first entries are read.
+void capCount(const char* fileName, int n, AffineCollection& collection, LoadResult& result) {
+    startProblemLine(fileName);
+    traceText(": it holds ");
+    traceInt(n);
+    traceText(" entries, more than the collection's ");
+    traceInt(kCollectionCapacity);
+    traceText("; the first ");
+    traceInt(kCollectionCapacity);
+    traceText(" are read and the rest is not");
+    traceEnd();
+    collection.count = kCollectionCapacity;
+    result.outcome = LoadOutcome::TooManyEntries;
+    result.declaredCount = n;
+}
+
+// Everything after the file line: the vector, the count and the entries, stopping at the first
+// item that cannot be read.
+LoadResult readCollection(TokenReader& reader, const char* fileName, AffineCollection& collection,
+                          Point4& projectionVector) {
+    LoadResult result;
+    if (!readVector(reader, fileName, projectionVector, result)) {
+        return result;
+    }
     int n = 0;
     const TokenProblem countProblem = reader.readInt(n);
     if (countProblem != TokenProblem::None) {
@@ -137,21 +164,8 @@ LoadResult readCollection(TokenReader& reader, const char* fileName, AffineColle
     traceInt(n);
     traceEnd();
     collection.count = n;
-
-    LoadResult result;
     if (n > kCollectionCapacity) {
-        startProblemLine(fileName);
-        traceText(": it holds ");
-        traceInt(n);
-        traceText(" entries, more than the collection's ");
-        traceInt(kCollectionCapacity);
-        traceText("; the first ");
-        traceInt(kCollectionCapacity);
-        traceText(" are read and the rest is not");
-        traceEnd();
-        collection.count = kCollectionCapacity;
-        result.outcome = LoadOutcome::TooManyEntries;
-        result.declaredCount = n;
+        capCount(fileName, n, collection, result);
     }
 
     // An entry of unknown type leaves its line open and the next entry's line runs on from it;

@@ -16,6 +16,7 @@
 #include "common/decimal.h"
 #include "common/number_text.h"
 #include "figure_input/text.h"
+#include "polytope/sphere.h"
 
 #ifndef HM_VERSION
 #define HM_VERSION "unknown"
@@ -77,7 +78,7 @@ const char kFooter[] =
     "Polytopes: --unit-sphere scales every mapped point to length 1 (before any projection\n"
     "  or section; a point at the origin is a problem). --arcs N (with --off) writes each\n"
     "  edge once as N pieces of equal angle of the great circle through its ends, which\n"
-    "  must lie within 1e-6 of the unit sphere: N + 1 points, a polyline per edge (CSV\n"
+    "  must lie within @ON_SPHERE@ of the unit sphere: N + 1 points, a polyline per edge (CSV\n"
     "  group = edge); its stereographic image is a circular arc or a segment.\n"
     "  --slice A B C D E writes the section by the hyperplane A x + B y + C z + D q = E\n"
     "  (after the map, at each step) in its own x, y, z: origin its point nearest 0, axes\n"
@@ -158,6 +159,13 @@ class HelpFormatter : public CLI::Formatter {
         return type.empty() ? std::string() : " " + type;
     }
 };
+
+// The footer with the tolerance the arcs' check uses.
+std::string footerText() {
+    std::string text = kFooter;
+    const std::string mark = "@ON_SPHERE@";
+    return text.replace(text.find(mark), mark.size(), onUnitSphereText());
+}
 
 // "hypermeridian-affine 1.0.0"
 const char* versionText() {
@@ -258,9 +266,8 @@ std::string settledSolid(const GivenValues& given, CliOptions& options) {
     return "";
 }
 
-// The values converted into the record and checked against each other: "" when the options can
-// run, or the usage problem, the first found.
-std::string settled(const GivenValues& given, CliOptions& options) {
+// The steps and the figure's: "" or the usage problem.
+std::string settledSteps(const GivenValues& given, CliOptions& options) {
     std::string problem;
     if (given.step && !convert("--step", given.stepText, options.stepFrom, problem)) {
         return problem;
@@ -285,6 +292,12 @@ std::string settled(const GivenValues& given, CliOptions& options) {
         }
         options.fromStep.given = true;
     }
+    return "";
+}
+
+// The projection and the format: "" or the usage problem.
+std::string settledShape(const GivenValues& given, CliOptions& options) {
+    std::string problem;
     if (!given.project.empty()) {
         float v[4];
         const char* names[4] = {"--project X", "--project Y", "--project Z", "--project Q"};
@@ -323,6 +336,12 @@ std::string settled(const GivenValues& given, CliOptions& options) {
                            : format == "stl" ? OutputFormat::Stl
                            : format == "glb" ? OutputFormat::Glb
                                              : OutputFormat::Csv;
+    return "";
+}
+
+// --arcs and --slice: "" or the usage problem.
+std::string settledPolytope(const GivenValues& given, CliOptions& options) {
+    std::string problem;
     if (given.arcs && !parseCount(given.arcsText, options.arcs)) {
         return "--arcs N: '" + escaped(given.arcsText) + "' is not a whole number from 1 to " +
                std::to_string(INT_MAX);
@@ -341,6 +360,12 @@ std::string settled(const GivenValues& given, CliOptions& options) {
         }
         options.slice = true;
     }
+    return "";
+}
+
+// The settled options checked against each other, then the solids' style: "" or the usage
+// problem.
+std::string combined(const GivenValues& given, CliOptions& options) {
     if (options.arcs > 0 && options.shape.format == OutputFormat::Off) {
         return "--arcs writes polylines, which OFF does not hold: --format csv or obj";
     }
@@ -370,18 +395,26 @@ std::string settled(const GivenValues& given, CliOptions& options) {
     return settledSolid(given, options);
 }
 
-} // namespace
+// The values converted into the record and checked against each other: "" when the options can
+// run, or the usage problem, the first found.
+std::string settled(const GivenValues& given, CliOptions& options) {
+    std::string problem = settledSteps(given, options);
+    if (problem.empty()) {
+        problem = settledShape(given, options);
+    }
+    if (problem.empty()) {
+        problem = settledPolytope(given, options);
+    }
+    return problem.empty() ? combined(given, options) : problem;
+}
 
-ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options,
-                          std::string& text) {
-    CLI::App app{kDescription, kProgram};
-    app.footer(kFooter);
-    auto formatter = std::make_shared<HelpFormatter>();
-    formatter->column_width(28);
-    app.formatter(formatter);
-    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+// The options whose use parseOptions reads after the parse.
+struct Declared {
+    CLI::Option *one, *points, *off, *chosen, *central, *arcs, *tube, *ball, *sides;
+};
 
-    GivenValues given;
+// Every option, its help line and what it excludes or needs.
+Declared declareOptions(CLI::App& app, CliOptions& options, GivenValues& given) {
     app.add_option("COLLECTION", options.collection, "the affine collection file")
         ->required()
         ->type_name("");
@@ -450,6 +483,21 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
     app.add_flag("--quiet", options.quiet, "no reports on standard error");
     app.set_version_flag("--version", versionText(), "print the version and exit");
     app.set_help_flag("-h,--help", "print this help and exit");
+    return {one, points, off, chosen, central, arcOption, tube, ball, sides};
+}
+
+} // namespace
+
+ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options,
+                          std::string& text) {
+    CLI::App app{kDescription, kProgram};
+    app.footer(footerText());
+    auto formatter = std::make_shared<HelpFormatter>();
+    formatter->column_width(28);
+    app.formatter(formatter);
+    app.option_defaults()->multi_option_policy(CLI::MultiOptionPolicy::Throw);
+    GivenValues given;
+    const Declared d = declareOptions(app, options, given);
 
     std::string problem;
     try {
@@ -464,15 +512,15 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
         problem = escaped(e.what());
     }
     if (problem.empty()) {
-        given.step = one->count() > 0;
-        given.figure = points->count() > 0 || options.hypermeridian || off->count() > 0;
-        given.fromStep = chosen->count() > 0;
-        given.perspective = central->count() > 0;
-        given.arcs = arcOption->count() > 0;
-        given.tube = tube->count() > 0;
-        given.ball = ball->count() > 0;
-        given.sides = sides->count() > 0;
-        options.off = off->count() > 0;
+        given.step = d.one->count() > 0;
+        given.figure = d.points->count() > 0 || options.hypermeridian || d.off->count() > 0;
+        given.fromStep = d.chosen->count() > 0;
+        given.perspective = d.central->count() > 0;
+        given.arcs = d.arcs->count() > 0;
+        given.tube = d.tube->count() > 0;
+        given.ball = d.ball->count() > 0;
+        given.sides = d.sides->count() > 0;
+        options.off = d.off->count() > 0;
         problem = settled(given, options);
     }
     if (!problem.empty()) {

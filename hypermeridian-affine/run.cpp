@@ -21,6 +21,7 @@
 #include "hypermeridian-affine/points_reader.h"
 #include "hypermeridian-affine/polytope_steps.h"
 #include "hypermeridian-affine/steps.h"
+#include "polytope/sphere.h"
 
 namespace {
 
@@ -131,15 +132,11 @@ std::string stepProblem(const CliOptions& options, const StepsResult& r) {
                                  std::to_string(r.ends[0]) + " and " + std::to_string(r.ends[1]) +
                                  "): ";
         if (r.antipodal) {
-            return edge + "its ends are opposite points of the unit sphere, joined by no one "
-                          "great circle";
+            return edge + antipodalText();
         }
-        char length[32];
-        std::snprintf(length, sizeof length, "%.9g", r.length);
         return edge + "vertex " + std::to_string(r.offSphere) + ", mapped to " +
-               pointText(r.mapped) + ", lies " + length +
-               " from the origin, not within 1e-06 of the unit sphere (--unit-sphere puts it "
-               "there)";
+               pointText(r.mapped) + ", " + offSphereText(r.length) +
+               " (--unit-sphere puts it there)";
     }
     case StepsOutcome::NoTube:
         return step + ": the section has no inside, so its edges are tubes: give their radius, "
@@ -183,14 +180,10 @@ int runAffineCli(int argc, const char* const* argv, bool standardOutputClosed) {
 
 namespace {
 
-int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
-               OutputFile& destination) {
-    // A closed pipe is a write error with its errno, reported like any other.
-    std::signal(SIGPIPE, SIG_IGN);
-
-    CliOptions options;
-    std::string text;
-    switch (parseOptions(argc, argv, options, text)) {
+// What parseOptions answered by itself (--help, --version, a usage error): the exit status, or
+// -1 to run.
+int answered(ParseOutcome outcome, const std::string& text, bool standardOutputClosed) {
+    switch (outcome) {
     case ParseOutcome::Done:
         if (standardOutputClosed) {
             complain(std::string("standard output: cannot write: ") + std::strerror(EBADF));
@@ -204,37 +197,32 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
     case ParseOutcome::Run:
         break;
     }
+    return -1;
+}
 
-    // The reports come in many small pieces; line buffering makes each line one write.
+// The reports go to standard error, a line a write, or with --quiet nowhere.
+bool openReports(const CliOptions& options) {
     std::setvbuf(stderr, nullptr, _IOLBF, 0);
     std::FILE* reports = stderr;
     if (options.quiet) {
         reports = std::fopen("/dev/null", "w");
         if (reports == nullptr) {
             complain(std::string("cannot open /dev/null: ") + std::strerror(errno));
-            return 1;
+            return false;
         }
     }
     traceStream = reports;
+    return true;
+}
 
-    // Before anything is read or written: data that would go nowhere, or over an input.
-    if (options.output == "-" && standardOutputClosed) {
-        complain(std::string("standard output: cannot write: ") + std::strerror(EBADF));
-        return 1;
-    }
-    const std::string overwritten = inputOverwritten(options);
-    if (!overwritten.empty()) {
-        complain(overwritten);
-        return 1;
-    }
-
-    AffineCollection collection;
+// The collection, its problem said if it has one, and its warnings whatever --quiet says.
+bool loadCollection(const CliOptions& options, AffineCollection& collection) {
     Point4 fileVector; // the collection file's own projection vector; --project decides here
     const LoadResult loaded = readAffineFileWithRest(options.collection.c_str(), collection,
                                                      fileVector, FifoReading::WaitingForWriter);
     if (loaded.outcome != LoadOutcome::Complete) {
         complain(loadProblemMessage(shownName(options.collection), loaded));
-        return 1;
+        return false;
     }
     // The viewer's loader takes an entry of unknown type without a word beyond its trace line;
     // here it is said, whatever --quiet says, since the file was most likely meant otherwise.
@@ -248,22 +236,29 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
         complain("warning: " +
                  restMessage(shownName(options.collection), loaded, collection.count));
     }
+    return true;
+}
 
-    PointSet set;
+// The figure: the viewer's samples, a points file or an OFF file, its problem said.
+bool readFigure(const CliOptions& options, PointSet& set) {
     if (options.hypermeridian) {
         hypermeridianSet(set);
-    } else {
-        const PointsResult read =
-            !options.off ? readPointsFile(options.pointsFile.c_str(), set, options.fromStep)
-                         : readOffFile(options.offFile.c_str(), set);
-        if (read.outcome != PointsOutcome::Complete) {
-            complain(!options.off
-                         ? pointsProblemMessage(options.pointsFile, read, "the points file")
-                         : pointsProblemMessage(options.offFile, read, "the OFF file"));
-            return 1;
-        }
+        return true;
     }
+    const PointsResult read =
+        !options.off ? readPointsFile(options.pointsFile.c_str(), set, options.fromStep)
+                     : readOffFile(options.offFile.c_str(), set);
+    if (read.outcome != PointsOutcome::Complete) {
+        complain(!options.off ? pointsProblemMessage(options.pointsFile, read, "the points file")
+                              : pointsProblemMessage(options.offFile, read, "the OFF file"));
+        return false;
+    }
+    return true;
+}
 
+// The steps written into the destination, whole or not at all: the exit status.
+int writeOutput(const CliOptions& options, const PointSet& set, const AffineCollection& collection,
+                bool standardOutputClosed, OutputFile& destination) {
     removeTemporaryFilesOnSignals();
     if (!destination.open(options.output, standardOutputClosed)) {
         complain(destination.openProblem(errno));
@@ -292,6 +287,39 @@ int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
         return 1;
     }
     return 0;
+}
+
+int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
+               OutputFile& destination) {
+    // A closed pipe is a write error with its errno, reported like any other.
+    std::signal(SIGPIPE, SIG_IGN);
+
+    CliOptions options;
+    std::string text;
+    const int status =
+        answered(parseOptions(argc, argv, options, text), text, standardOutputClosed);
+    if (status >= 0) {
+        return status;
+    }
+    if (!openReports(options)) {
+        return 1;
+    }
+    // Before anything is read or written: data that would go nowhere, or over an input.
+    if (options.output == "-" && standardOutputClosed) {
+        complain(std::string("standard output: cannot write: ") + std::strerror(EBADF));
+        return 1;
+    }
+    const std::string overwritten = inputOverwritten(options);
+    if (!overwritten.empty()) {
+        complain(overwritten);
+        return 1;
+    }
+    AffineCollection collection;
+    PointSet set;
+    if (!loadCollection(options, collection) || !readFigure(options, set)) {
+        return 1;
+    }
+    return writeOutput(options, set, collection, standardOutputClosed, destination);
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace {
 
@@ -83,4 +84,21 @@ ArcsResult greatCircleArcs(const Point4* vertices, const std::vector<Edge>& edge
         }
     }
     return result;
+}
+
+std::string onUnitSphereText() {
+    char text[16];
+    std::snprintf(text, sizeof text, "%g", kOnUnitSphere);
+    return text;
+}
+
+std::string antipodalText() {
+    return "its ends are opposite points of the unit sphere, joined by no one great circle";
+}
+
+std::string offSphereText(double length) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.9g", length);
+    return std::string("lies ") + text + " from the origin, not within " + onUnitSphereText() +
+           " of the unit sphere";
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 #include <vector>
 
 #include "common/geometry.h"
@@ -37,3 +38,11 @@ struct ArcsResult {
 // and v and t = k / pieces, in double precision, rounded to float once.
 ArcsResult greatCircleArcs(const Point4* vertices, const std::vector<Edge>& edges, int pieces,
                            Point4* out);
+
+// kOnUnitSphere as the programs write it ("1e-06"), in their help and messages.
+std::string onUnitSphereText();
+// The words of an arc's problem that the programs' messages share: for Antipodal, "its ends are
+// opposite points of the unit sphere, joined by no one great circle"; for OffSphere, "lies L from
+// the origin, not within 1e-06 of the unit sphere" with the end's length L to nine digits.
+std::string antipodalText();
+std::string offSphereText(double length);

@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -83,15 +82,11 @@ py::array_t<float> unitSpherePoints(const py::handle& points) {
                              std::to_string(edges[r.edge].first) + " and " +
                              std::to_string(edges[r.edge].second) + "): ";
     if (r.problem == ArcProblem::Antipodal) {
-        raiseValueError(edge + "its ends are opposite points of the unit sphere, joined by "
-                               "no one great circle");
+        raiseValueError(edge + antipodalText());
     }
-    char length[32];
-    std::snprintf(length, sizeof length, "%.9g", r.length);
     raiseValueError(edge + "vertex " + std::to_string(r.vertex) + " " +
-                    pointText(vertices[r.vertex]) + " lies " + length +
-                    " from the origin, not within 1e-06 of the unit sphere (unit_sphere() "
-                    "puts it there)");
+                    pointText(vertices[r.vertex]) + " " + offSphereText(r.length) +
+                    " (unit_sphere() puts it there)");
 }
 
 py::array_t<float> greatCircleArcsOf(const py::handle& vertices, const py::handle& faces,
@@ -194,8 +189,18 @@ smaller vertex to its larger. vertices is (V, 4); faces a sequence of
 sequences of vertex numbers.
 
 Raises ValueError for vertices as map() does, for a face number that is no
-vertex, for n below 1, and for an edge whose ends are not within 1e-6 of the
+vertex, for n below 1, and for an edge whose ends are not within @ON_SPHERE@ of the
 unit sphere or are opposite, naming the edge and the end.)";
+
+// The docstring with the tolerance the check uses, made once.
+const char* arcsDoc() {
+    static const std::string doc = [] {
+        std::string text = kArcsDoc;
+        const std::string mark = "@ON_SPHERE@";
+        return text.replace(text.find(mark), mark.size(), onUnitSphereText());
+    }();
+    return doc.c_str();
+}
 
 const char* const kSectionDoc = R"(A cross-section of a polytope, made by slice().
 
@@ -224,7 +229,7 @@ vertex, and for a normal of 0.)";
 void registerPolytopes(py::module_& m) {
     m.def("unit_sphere", &unitSpherePoints, py::arg("points"), kUnitSphereDoc);
     m.def("arcs", &greatCircleArcsOf, py::arg("vertices"), py::arg("faces"), py::arg("n"),
-          kArcsDoc);
+          arcsDoc());
     py::class_<PySection>(m, "Section", kSectionDoc)
         .def_readonly("vertices", &PySection::vertices)
         .def_readonly("edges", &PySection::edges)

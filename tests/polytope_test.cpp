@@ -579,6 +579,9 @@ INSTANTIATE_TEST_SUITE_P(
                                    point(0, 0, 1.0000005f, 0), ArcProblem::None, 0},
                     ArcProblemCase{"SecondEndOff", point(1, 0, 0, 0), point(0, 0, 1.00001f, 0),
                                    ArcProblem::OffSphere, 2},
+                    // 5e-6 off: beyond kOnUnitSphere (1e-6), within ten times it.
+                    ArcProblemCase{"FiveMillionthsOff", point(1, 0, 0, 0),
+                                   point(0, 0, 1.000005f, 0), ArcProblem::OffSphere, 2},
                     ArcProblemCase{"FirstEndInside", point(0.9f, 0, 0, 0), point(0, 0, 1, 0),
                                    ArcProblem::OffSphere, 1},
                     ArcProblemCase{"Antipodal", point(1, 0, 0, 0), point(-1, 0, 0, 0),
