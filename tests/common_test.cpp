@@ -102,7 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
                     UntouchedRow{"minus infinity", -std::numeric_limits<float>::infinity()},
                     UntouchedRow{"the gizmo tip after ten F", 8.0530636e7f},
                     UntouchedRow{"its negative", -8.0530636e7f}, UntouchedRow{"3e9", 3e9f},
-                    UntouchedRow{"one step past the last that fits", 21474838.0f}),
+                    UntouchedRow{"one past the last fitting", 21474838.0f}),
     RowName());
 
 TEST(TruncateDecimals, NanAndTheEdgeOfTheIntRange) {

@@ -53,7 +53,7 @@ TEST_P(WindowSizeGuardTest, DrawsOrAsksForASizeItCanHold) {
 INSTANTIATE_TEST_SUITE_P(
     Rows, WindowSizeGuardTest,
     testing::Values(
-        SizeRun{"refuses only sizes beyond the limit and asks back once",
+        SizeRun{"refuses sizes beyond the limit, asks back once",
                 {16384, 16384},
                 {800, 600},
                 {
@@ -70,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"back", 1000, 700, true, false, 0, 0},
                     {"small sizes draw", 1, 1, true, false, 0, 0},
                 }},
-        SizeRun{"started too wide it asks for the size brought into the limit",
+        SizeRun{"started too wide, asks for the limit",
                 {16384, 8192},
                 {40000, 600},
                 {
@@ -79,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {"in the limit", 16384, 600, true, false, 0, 0},
                 }},
         // Each side is brought into the limit on its own: the width it has is kept.
-        SizeRun{"started too tall it keeps a width inside the limit",
+        SizeRun{"started too tall, keeps its width",
                 {16384, 8192},
                 {800, 9000},
                 {

@@ -62,7 +62,7 @@ std::vector<MatrixRow> matrixRows() {
          glmath::rotation(90, 0, 0, 2),
          {1, 0, 0, 1},
          {0, 1, 0, 1}},
-        {"rotate about no axis is the identity",
+        {"no axis rotates nothing",
          glmath::rotation(90, 0, 0, 0),
          {1, 2, 3, 1},
          {1, 2, 3, 1}},
@@ -119,7 +119,7 @@ std::vector<LookAtRow> lookAtRows() {
          {0, 0, 0},
          {0, 1, 0}}, // the viewer's start camera
         {"up along z", {1, 0, 0}, {0, 0, 0}, {0, 0, 1}},
-        {"an up vector that is neither unit nor square",
+        {"an up neither unit nor square",
          {0, 0, 5},
          {1, 2, 3},
          {0, 3, 0}}, // an up vector that is neither unit nor square

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 
@@ -46,7 +48,22 @@ inline std::string spelledTestName(const std::string& text) {
             name += std::string("_x") + kHex[u >> 4] + kHex[u & 15] + "_";
         }
     }
-    return name.empty() ? std::string("empty") : name;
+    if (name.empty()) {
+        return "empty";
+    }
+    // A long text keeps its start and gets the hash of the whole (FNV-1a), so that its test's
+    // name stays short and still its own.
+    constexpr std::size_t kLongest = 24;
+    if (name.size() > kLongest) {
+        std::uint32_t hash = 2166136261u;
+        for (const char c : text) {
+            hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+        }
+        char tail[16];
+        std::snprintf(tail, sizeof tail, "_%08x", static_cast<unsigned>(hash));
+        name = name.substr(0, kLongest) + tail;
+    }
+    return name;
 }
 
 // The name generator of INSTANTIATE_TEST_SUITE_P for rows with a `name` field.
