@@ -39,10 +39,13 @@
     // A very short viewport still gets a usable picture, reached by scrolling.
     var down = Math.max(document.documentElement.clientHeight - top - bottom, 160);
     var scale = Math.min(1, across / windowWidth, down / windowHeight);
-    var width = Math.max(1, Math.floor(windowWidth * scale));
+    // In whole device pixels, so that a browser without the canvas's exact device-pixel size
+    // (the window side reads it where there is one) still has the buffer match it.
+    var ratio = window.devicePixelRatio || 1;
+    var width = Math.max(1, Math.floor(windowWidth * scale * ratio));
     var height = Math.max(1, Math.floor(width * windowHeight / windowWidth));
-    stage.style.width = width + 'px';
-    stage.style.height = height + 'px';
+    stage.style.width = width / ratio + 'px';
+    stage.style.height = height / ratio + 'px';
   }
   fit();
   window.addEventListener('resize', fit);

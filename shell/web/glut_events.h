@@ -1,6 +1,5 @@
 // The page's side of the GLUT window, written in JavaScript (glut_events.js beside this file): the
-// canvas and its WebGL context, the listeners that turn the page's events into GLUT's, frames and
-// timers.
+// canvas and its WebGL context, the listeners that forward the page's events, frames and timers.
 #pragma once
 
 extern "C" {
@@ -11,13 +10,13 @@ extern "C" {
 // whenever that changes, through hmWebDrawingBuffer); 0 when the browser has no WebGL, after
 // saying so on the page.
 int hmWebOpenCanvas(const char* title, int width, int height, int depth, int alpha);
-// Starts delivering keys, buttons and drags to hmWebKey, hmWebSpecial, hmWebMouse, hmWebMotion.
+// Starts forwarding the canvas's pointers and wheels and the page's keys to hmWebPointer,
+// hmWebWheel and hmWebKeyDown (glut_window.cpp).
 void hmWebListen();
-// Whether the program has a keyboard and a special key callback: keys it does not take keep
-// their meaning in the browser.
-void hmWebTakes(int keyboard, int special);
-// hmWebFrame at the browser's next frame, after the newest pointer position (hmWebMotion).
+// hmWebFrame at the browser's next animation frame (once, however often it is asked before).
 void hmWebRequestFrame();
+// One GLUT event the program gets (GlutEvent's kind and fields), for a test's record.
+void hmWebRecord(int kind, int a, int b, int x, int y);
 // hmWebTimer(index) after the delay: the index names the timer in the GLUT side's own table.
 void hmWebSetTimer(int milliseconds, int index);
 // A frame was swapped: the page shows the trace lines written since the previous one.

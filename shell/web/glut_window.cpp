@@ -1,6 +1,7 @@
 // GLUT's window side for a page: the window is the page's canvas, the main loop is the browser's
-// event loop, and the page's events (glut_events.js beside this file turns them into GLUT's terms)
-// come back in through the hmWeb* entry points below, which call the program's own callbacks.
+// event loop, and the page's events (glut_events.js beside this file forwards them) come back in
+// through the hmWeb* entry points below, where page_input.h turns them into GLUT's events and
+// the program's own callbacks get them.
 // Drawing is the browser's GL (web/gl); this file only opens its context and tells it where
 // frames end.
 #include <GL/freeglut.h>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "shell/web/glut_events.h"
+#include "shell/web/page_input.h"
 #include "web/gl/web_gl.h"
 
 namespace {
@@ -42,8 +44,11 @@ struct Window {
     bool loopRunning = false;
     bool leaving = false;
     bool redisplayPending = false;
+    // The page has sized the canvas's drawing buffer: frames are drawn from then on.
+    bool bufferSized = false;
     // Slots of the timers still to fire; a fired timer's slot is free (no callback) for the next.
     std::vector<Timer> timers;
+    PageInput input;
 };
 
 Window window;
@@ -62,7 +67,7 @@ int addTimer(void (*callback)(int), int value) {
 // The page keeps the browser's meaning of the keys a program takes no callback for (the arrows
 // and PageDown scroll the page where the program has no special keys).
 void tellPageTheKeys() {
-    hmWebTakes(window.callbacks.keyboard != nullptr, window.callbacks.special != nullptr);
+    window.input.takes(window.callbacks.keyboard != nullptr, window.callbacks.special != nullptr);
 }
 
 // After each event: a glutLeaveMainLoop during it ends the program's life in the page.
@@ -72,6 +77,57 @@ void afterEvent() {
         window.timers.clear();
         hmWebEnd();
     }
+}
+
+// One GLUT event to the program, and to a test's record when it keeps one.
+void deliver(const GlutEvent& e) {
+    if (!window.loopRunning) {
+        return;
+    }
+    hmWebRecord(e.kind, e.a, e.b, e.x, e.y);
+    const Callbacks& c = window.callbacks;
+    switch (e.kind) {
+    case GlutEvent::Key:
+        if (c.keyboard != nullptr) {
+            c.keyboard(static_cast<unsigned char>(e.a), e.x, e.y);
+        }
+        break;
+    case GlutEvent::Special:
+        if (c.special != nullptr) {
+            c.special(e.a, e.x, e.y);
+        }
+        break;
+    case GlutEvent::Mouse:
+        if (c.mouse != nullptr) {
+            c.mouse(e.a, e.b, e.x, e.y);
+        }
+        break;
+    case GlutEvent::Motion:
+        if (c.motion != nullptr) {
+            c.motion(e.x, e.y);
+        }
+        break;
+    }
+    afterEvent();
+}
+
+// The events the page's input made of a device's event, in order, and the frame that gives the
+// rest of it; what the page does with the browser's event goes back (InputAnswer).
+int deliverInput(int answer) {
+    std::vector<GlutEvent> events;
+    events.swap(window.input.events);
+    for (const GlutEvent& e : events) {
+        deliver(e);
+    }
+    if (window.input.frameWanted() && window.loopRunning) {
+        hmWebRequestFrame();
+    }
+    return answer;
+}
+
+PagePoint pagePoint(double clientX, double clientY, double left, double top, double width,
+                    double height) {
+    return {clientX, clientY, left, top, width, height};
 }
 
 } // namespace
@@ -107,6 +163,7 @@ int glutCreateWindow(const char* title) {
         emscripten_unwind_to_js_event_loop();
     }
     window.open = true;
+    window.input.setWindow(window.width, window.height);
     webGlAttach(window.width, window.height);
     return 1;
 }
@@ -142,10 +199,13 @@ void glutSetOption(GLenum, int) {
     // closed tab ends everything.
 }
 
+// The frame draws at the browser's next animation frame, once the page has sized the buffer.
 void glutPostRedisplay() {
-    if (!window.redisplayPending && window.loopRunning) {
+    if (window.loopRunning) {
         window.redisplayPending = true;
-        hmWebRequestFrame();
+        if (window.bufferSized) {
+            hmWebRequestFrame();
+        }
     }
 }
 
@@ -165,8 +225,7 @@ void glutMainLoop() {
     hmWebListen();
     // The window's first exposure draws the first frame, as on a desktop.
     if (window.callbacks.display != nullptr) {
-        window.redisplayPending = true;
-        hmWebRequestFrame();
+        glutPostRedisplay();
     }
     emscripten_unwind_to_js_event_loop();
 }
@@ -177,40 +236,48 @@ void glutLeaveMainLoop() {
 
 // The entry points the page's events come in by; each runs one GLUT callback.
 
-EMSCRIPTEN_KEEPALIVE void hmWebFrame() {
-    window.redisplayPending = false;
-    if (window.loopRunning && window.callbacks.display != nullptr) {
+EMSCRIPTEN_KEEPALIVE void hmWebFrame(double time) {
+    // The newest positions first, as freeglut gives the motions queued before an exposure.
+    window.input.frame(time);
+    deliverInput(0);
+    if (window.redisplayPending && window.bufferSized && window.loopRunning &&
+        window.callbacks.display != nullptr) {
+        window.redisplayPending = false;
         window.callbacks.display();
     }
     afterEvent();
 }
 
-EMSCRIPTEN_KEEPALIVE void hmWebKey(int key, int x, int y) {
-    if (window.loopRunning && window.callbacks.keyboard != nullptr) {
-        window.callbacks.keyboard(static_cast<unsigned char>(key), x, y);
-    }
-    afterEvent();
+EMSCRIPTEN_KEEPALIVE int hmWebPointer(int type, int id, int touch, int button, int buttons,
+                                      int modifiers, double clientX, double clientY, double left,
+                                      double top, double width, double height, double time) {
+    const PointerRecord record = {static_cast<PointerRecord::Type>(type),
+                                  id,
+                                  touch != 0,
+                                  button,
+                                  buttons,
+                                  modifiers,
+                                  pagePoint(clientX, clientY, left, top, width, height),
+                                  time};
+    return deliverInput(window.loopRunning ? window.input.pointer(record) : 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void hmWebSpecial(int key, int x, int y) {
-    if (window.loopRunning && window.callbacks.special != nullptr) {
-        window.callbacks.special(key, x, y);
-    }
-    afterEvent();
+EMSCRIPTEN_KEEPALIVE int hmWebWheel(double deltaX, double deltaY, int deltaMode, int modifiers,
+                                    double clientX, double clientY, double left, double top,
+                                    double width, double height, double time) {
+    const WheelRecord record = {deltaX, deltaY, deltaMode, modifiers,
+                                pagePoint(clientX, clientY, left, top, width, height)};
+    return deliverInput(window.loopRunning ? window.input.wheel(record, time) : 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void hmWebMouse(int button, int state, int x, int y) {
-    if (window.loopRunning && window.callbacks.mouse != nullptr) {
-        window.callbacks.mouse(button, state, x, y);
-    }
-    afterEvent();
+EMSCRIPTEN_KEEPALIVE int hmWebKeyDown(const char* key, const char* code, int modifiers,
+                                      int composing) {
+    const KeyRecord record = {key, code, modifiers, composing != 0};
+    return deliverInput(window.loopRunning ? window.input.keyDown(record) : 0);
 }
 
-EMSCRIPTEN_KEEPALIVE void hmWebMotion(int x, int y) {
-    if (window.loopRunning && window.callbacks.motion != nullptr) {
-        window.callbacks.motion(x, y);
-    }
-    afterEvent();
+EMSCRIPTEN_KEEPALIVE int hmWebBlocksMenu(int onCanvas, double time) {
+    return window.input.blocksMenu(onCanvas != 0, time) ? 1 : 0;
 }
 
 // The canvas's drawing buffer was sized anew, to the canvas's size on the screen in device
@@ -219,6 +286,7 @@ EMSCRIPTEN_KEEPALIVE void hmWebMotion(int x, int y) {
 EMSCRIPTEN_KEEPALIVE void hmWebDrawingBuffer(int width, int height) {
     webGlPixelScale(static_cast<double>(width) / window.width,
                     static_cast<double>(height) / window.height);
+    window.bufferSized = true;
     glutPostRedisplay();
 }
 
@@ -228,6 +296,7 @@ EMSCRIPTEN_KEEPALIVE void hmWebDrawingBuffer(int width, int height) {
 EMSCRIPTEN_KEEPALIVE void hmWebReshape(int width, int height) {
     window.width = width;
     window.height = height;
+    window.input.setWindow(width, height);
     if (window.loopRunning) {
         glViewport(0, 0, width, height);
     }

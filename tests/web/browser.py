@@ -174,7 +174,8 @@ class Browser:
 
     def open_url(self, url, width=1400, height=1000, scale=1, mobile=False):
         """A new tab showing the page at the URL, in a viewport of that many CSS pixels with
-        scale device pixels to one; a mobile one is a phone's, touch and all."""
+        scale device pixels to one (emulated: None keeps the browser's own, as
+        --force-device-scale-factor sets it); a mobile one is a phone's, touch and all."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})[
             "sessionId"]
@@ -184,7 +185,7 @@ class Browser:
         self.send("Page.enable", session=session)
         # The headless window's viewport is smaller than its size: set the page's own.
         self.send("Emulation.setDeviceMetricsOverride",
-                  {"width": width, "height": height, "deviceScaleFactor": scale,
+                  {"width": width, "height": height, "deviceScaleFactor": scale or 0,
                    "mobile": mobile}, session=session)
         if mobile:
             self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5},

@@ -2,14 +2,15 @@
 """In a real browser: the pages under the devices their users have, in headless chromium with
 touch emulation and real DevTools input. On the viewer and on the net page, one finger orbits
 (its first move reaching the program: no slop), two fingers moving together pan with the middle
-button at their centroid, and a pinch zooms as a right drag (the fingers' distance growing by d
-moves it up by d), and a finger faster than frames reaches the program at most once an
-animation frame; a one-button mouse pans with Shift or Alt and zooms with Ctrl or Meta; a
-trackpad pinch (a wheel with Ctrl) zooms as a right drag of its distance without zooming the
-page, and a plain wheel scrolls the page. Each time the GLUT events the program got are checked
-against the device's positions by those rules, and then the program's output against the
-independent model fed those events: the viewer's trace frame by frame, the net's picture at the
-pixels ray-cast from the camera the model gives.
+button at their centroid in whole pan steps, and a pinch zooms as a right drag that brings the
+eye's distance to 1/s of what it was for fingers spread s times apart, and a finger faster than
+frames reaches the program at most once an animation frame; a one-button mouse pans with Shift
+or Alt (a slow pan as far as a fast one over the same path) and zooms with Ctrl or Meta; Ctrl
+and the wheel (a trackpad pinch arrives as the same) zoom as right drags by 1.25 a notch, in and
+out alike, without zooming the page, and a plain wheel scrolls the page. Each time the GLUT
+events the program got are checked against the device's positions by those rules, and then the
+program's output against the independent model fed those events: the viewer's trace frame by
+frame, the net's picture at the pixels ray-cast from the camera the model gives.
 
 Nothing here waits for a quiet spell: a loaded machine can hold an event or a frame back for any
 time. Each check waits for the page to have had the device's last event (its own listener, run
@@ -51,6 +52,7 @@ PAN = [{0: (400, 250), 1: (400, 350)}] + [{0: (400 + 10 * k, 250 + 5 * k),
                                            1: (400 + 10 * k, 350 + 5 * k)} for k in range(1, 13)]
 PINCH = [{0: (350, 300), 1: (450, 300)}] + [{0: (350 - 10 * k, 300), 1: (450 + 10 * k, 300)}
                                             for k in range(1, 6)]
+SPREAD = 2.0  # the pinch's fingers go from 100 pixels apart to 200
 
 
 def pair(step):
@@ -89,19 +91,18 @@ def frames_due(page, count):
 
 def gesture_problems(events, gesture, label):
     """The events of one gesture, by the rules of the page's touch: one finger is the left
-    button at the finger, two the middle button at their centroid or the right one moving up by
-    their distance's growth, pressed where the fingers came down. Fingers come down and go up
-    one at a time, each a change of gesture: two put down together begin with a left press and
-    release at the first, and lifting both ends with the button released and a left press and
-    release at the finger lifted last."""
+    button at the finger; two are the middle button at their centroid, moved by whole pan
+    steps, or the right button at where they came down, moved up and down alone (what the zoom
+    makes of it is checked apart). Fingers come down and go up one at a time, each a change of
+    gesture: two put down together begin with a left press and release at the first, and
+    lifting both ends with the button released where the program had the pointer and a left
+    press and release at the finger lifted last."""
     if len(gesture[0]) == 1:
         points = [s[0] for s in gesture]
         return glut_record.drag_problems(events, 0, points[0], points[1:], points[-1], label)
     two = [pair(s) for s in gesture]
     spread = abs(math.dist(*two[-1]) - math.dist(*two[0]))
-    button = 2 if spread > 0 else 1
-    positions = (glut_record.pinch_positions if button == 2 else glut_record.pan_positions)(
-        seen_pairs(two))
+
     def click(pair, places):
         return (len(pair) == 2 and pair[0][:3] == ("mouse", 0, DOWN)
                 and pair[1][:3] == ("mouse", 0, UP) and pair[0][3:] == pair[1][3:]
@@ -116,8 +117,31 @@ def gesture_problems(events, gesture, label):
     if not click(events[-2:], last):
         problems.append("%s: lifting the fingers ends with %s, not a left press and release at "
                         "one of %s" % (label, events[-2:], last))
-    return problems + glut_record.drag_problems(events[2:-2], button, positions[0], positions[1:],
-                                                positions[-1], label)
+    drag = events[2:-2]
+    where = tuple(math.floor(c) for c in glut_record.centroid(*two[0]))
+    if not drag or drag[-1][0] != "mouse":
+        return problems + ["%s: no drag between the clicks: %s" % (label, events)]
+    let_go = drag[-2][1:] if len(drag) > 2 else where
+    if spread == 0:
+        return problems + glut_record.pan_problems(drag, where, glut_record.pan_positions(
+            seen_pairs(two)), let_go, label)
+    if drag[0] != ("mouse", 2, DOWN) + where or drag[-1] != ("mouse", 2, UP) + let_go:
+        problems.append("%s: the pinch is %s ... %s, not the right button from %s"
+                        % (label, drag[0], drag[-1], where))
+    moves = drag[1:-1]
+    if not moves or any(e[0] != "motion" or e[1] != where[0] for e in moves):
+        problems.append("%s: the pinch's motions %s are not up and down at x %d"
+                        % (label, moves, where[0]))
+    return problems
+
+
+def zoom_problems(before, after, factor, label):
+    """The eye's distance after a zoom the device asked to bring it `factor` times as near."""
+    want = before / factor
+    if abs(after - want) > 0.02 * want:
+        return ["%s: the eye's distance went from %.4f to %.4f, not %.4f (within 2 %%)"
+                % (label, before, after, want)]
+    return []
 
 
 class DevicesTest(harness.TestCase):
@@ -170,9 +194,13 @@ class DevicesTest(harness.TestCase):
                         self.assertNotEqual(viewer.eye, before["eye"])
                         self.assertAlmostEqual(viewer.distance(), before["distance"], places=4)
                     elif label == "pan":
-                        self.assertNotEqual(viewer.center, before["center"])
+                        # 120 pixels to the right and 60 down: 12 whole steps and 6.
+                        self.assertEqual([round(c - b, 4) for c, b in zip(viewer.center,
+                                                                           before["center"])],
+                                         [-1.2, 0.6, 0.0])
                     else:
-                        self.assertLess(viewer.distance(), before["distance"], "no zoom in")
+                        self.assertNoProblems(zoom_problems(
+                            before["distance"], viewer.distance(), SPREAD, "pinch"))
                 frames = browser.cut_frames(page.console())
                 with self.subTest(gesture=label, check="the trace"):
                     self.assertEqual(len(frames), len(want))
@@ -239,7 +267,8 @@ class DevicesTest(harness.TestCase):
             page.evaluate(WHEELS)
             want = [viewer.frame()]
 
-            # (modifiers, the GLUT button a left drag is then, its points)
+            # (modifiers, the GLUT button a left drag is then, its points): each move a whole
+            # pan step on some axis from the one before, so that each draws a frame.
             drags = [(SHIFT, 1, [(400, 300), (380, 300), (350, 320), (351, 341)]),
                      (ALT, 1, [(400, 300), (430, 290), (460, 260)]),
                      (CTRL, 2, [(400, 300), (400, 290), (400, 270), (400, 280)]),
@@ -253,32 +282,64 @@ class DevicesTest(harness.TestCase):
                               10, "a drag's frame"))
                 wait_lifted(page, "mouse", lifts)
                 events = glut_record.take(page)
+                given = points[1:]
+                if button == 1:
+                    given = [glut_record.pan_step(points[0], given[0])]
+                    for point in points[2:]:
+                        given.append(glut_record.pan_step(given[-1], point))
                 with self.subTest(modifiers=modifiers):
                     self.assertEqual(events, [("mouse", button, DOWN) + points[0]]
-                                     + [("motion",) + p for p in points[1:]]
+                                     + [("motion",) + p for p in given]
                                      + [("mouse", button, UP) + points[-1]])
                 want += glut_record.replay(viewer, events)
 
-            # A trackpad pinch: out by 30 pixels (zoom in), then in by 12.
-            for n, delta in enumerate((-30, 12), 1):
-                page.wheel((500, 200), delta, modifiers=CTRL)
-                # The page gives a pinch at its next animation frame after the wheel.
-                page.wait_for(lambda lines: page.evaluate("hmWheels.length") >= n, 30,
-                              "wheel %d" % n)
-                page.animation_frames()
+            # A slow pan (3 pixels a frame) and a fast one (one move) over the same 61 pixels
+            # to the right: each six whole steps of 10.
+            slow = [(400, 300)] + [(400 + 3 * k, 300 + k % 2) for k in range(1, 21)] + [(461, 300)]
+            for label, points in (("slow", slow), ("fast", [(400, 300), (461, 300)])):
+                center = list(viewer.center)
+                lifts = lifted(page, "mouse") + 1
+                page.drag(0, points, modifiers=SHIFT, each=lambda i: page.animation_frames(1))
+                wait_lifted(page, "mouse", lifts)
                 events = glut_record.take(page)
-                with self.subTest(pinch=delta):
-                    self.assertEqual(events, [("mouse", 2, DOWN, 500, 200),
-                                              ("motion", 500, 200 + delta),
-                                              ("mouse", 2, UP, 500, 200 + delta)])
                 want += glut_record.replay(viewer, events)
+                with self.subTest(pan=label):
+                    self.assertNoProblems(glut_record.pan_problems(events, points[0], points[1:],
+                                                                   points[-1], label))
+                    self.assertEqual([round(c - b, 4) for c, b in zip(viewer.center, center)],
+                                     [-0.6, 0.0, 0.0])
+
+            # Ctrl and the wheel: two notches up and two down (100 pixels each, as chromium
+            # gives a mouse's), each bringing the eye 1.25 times nearer or farther; then a
+            # trackpad's pinch, ten small wheels of 3 pixels a frame apart, zooming as one of
+            # 30 would: 1.25 to the 0.3rd nearer.
+            wheels = [(-100, 1.25), (-100, 1.25), (100, 0.8), (100, 0.8), ([-3] * 10, 1.0692)]
+            for n, (delta, factor) in enumerate(wheels):
+                before = viewer.distance()
+                deltas = delta if isinstance(delta, list) else [delta]
+                for d in deltas:
+                    count = page.evaluate("hmWheels.length") + 1
+                    page.wheel((500, 200), d, modifiers=CTRL)
+                    # The page gives the zoom at its next animation frame after the wheel.
+                    page.wait_for(lambda lines: page.evaluate("hmWheels.length") >= count, 30,
+                                  "wheel %d" % n)
+                    page.animation_frames()
+                events = glut_record.take(page)
+                want += glut_record.replay(viewer, events)
+                with self.subTest(wheel=n, delta=delta):
+                    self.assertTrue(events and all(e[0] == "motion" or e[1] == 2 for e in events),
+                                    "not right drags: %s" % events)
+                    self.assertNoProblems(zoom_problems(before, viewer.distance(), factor,
+                                                        "wheel %d" % n))
+                    if n < 4:
+                        self.assertAlmostEqual(viewer.distance(), before / factor, places=4)
             frames_due(page, len(want))
             frames = browser.cut_frames(page.console())
             with self.subTest("the trace"):
                 self.assertFramesMatch(frames, want)
 
             with self.subTest("the pinch was the program's, not the page's"):
-                self.assertEqual(page.evaluate("hmWheels"), [[True, True], [True, True]])
+                self.assertEqual(page.evaluate("hmWheels"), [[True, True]] * 14)
                 self.assertEqual(page.evaluate("visualViewport.scale"), 1)
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())

@@ -12,7 +12,7 @@ import os
 import browser  # noqa: E402
 import harness  # noqa: E402
 import model  # noqa: E402
-from high_dpi import BUFFER, buffer_camera  # noqa: E402
+from high_dpi import buffer, buffer_camera  # noqa: E402
 
 SCREEN = (1400, 1000)
 
@@ -49,7 +49,7 @@ class FullScreenTest(harness.TestCase):
                 page.settle(quiet=0.3)
 
             click_full_screen()
-            buffer_w, buffer_h, css_w, css_h, _ = page.evaluate(BUFFER)
+            buffer_w, buffer_h, css_w, css_h, _ = buffer(page)[:5]
             with self.subTest("the window the screen's size"):
                 self.assertTrue(page.evaluate("document.fullscreenElement === "
                                               "document.getElementById('stage')"))
@@ -70,7 +70,7 @@ class FullScreenTest(harness.TestCase):
                 self.assertNoProblems(problems)
 
             leave_full_screen()
-            buffer_w, buffer_h, css_w, css_h, _ = page.evaluate(BUFFER)
+            buffer_w, buffer_h, css_w, css_h, _ = buffer(page)[:5]
             with self.subTest("800x600 again"):
                 self.assertEqual((css_w, css_h, buffer_w, buffer_h), (800, 600, 800, 600))
                 again = page.screenshot(os.path.join(self.artifacts, "again.png"))

@@ -82,6 +82,48 @@ def drag_problems(events, button, pressed, positions, released, label):
     return problems
 
 
+# The viewer's pan step (README: the middle drag pans in steps of 10 pixels).
+PAN_STEP = 10
+
+
+def whole_steps(pixels):
+    """The whole pan steps of a movement, toward zero as the viewer's pan takes them."""
+    return int(pixels / PAN_STEP) * PAN_STEP
+
+
+def pan_step(last, point):
+    """Where the page puts the middle button's pointer for a device at `point`, the program
+    having it at `last`: each axis on its own by the whole steps between them."""
+    return tuple(l + whole_steps(p - l) for l, p in zip(last, point))
+
+
+def pan_problems(events, pressed, positions, released, label):
+    """Problems with a pan's events (the middle button): pressed at `pressed`, each motion the
+    whole steps on each axis from the one before toward one of the device's `positions` in order
+    (several in one animation frame reach the page as the newest), nothing whole left toward the
+    last of them, released at `released`."""
+    problems = []
+    if len(events) < 2:
+        return ["%s: %d events %s" % (label, len(events), events)]
+    if events[0] != ("mouse", 1, DOWN) + tuple(pressed):
+        problems.append("%s: starts with %s, not button 1 down at %s" % (label, events[0], pressed))
+    if events[-1] != ("mouse", 1, UP) + tuple(released):
+        problems.append("%s: ends with %s, not button 1 up at %s" % (label, events[-1], released))
+    at, last = 0, tuple(pressed)
+    for e in events[1:-1]:
+        reached = [i for i in range(at, len(positions))
+                   if e[0] == "motion" and pan_step(last, positions[i]) == e[1:] != last]
+        if not reached:
+            problems.append("%s: %s is no whole step from %s toward the positions from %d on: %s"
+                            % (label, e, last, at, positions[at:]))
+            return problems
+        at, last = reached[0], e[1:]
+    if positions and pan_step(last, positions[-1]) != last:
+        problems.append("%s: the last position %s holds whole steps from %s never given"
+                        % (label, positions[-1], last))
+    return problems
+
+
 def centroid(a, b):
     return ((a[0] + b[0]) / 2.0, (a[1] + b[1]) / 2.0)
 

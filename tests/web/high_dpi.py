@@ -1,11 +1,14 @@
 #!/usr/bin/python3
-"""In a real browser at high pixel densities: the canvas's drawing buffer is the canvas's shown
-size in device pixels (twice its CSS size at a devicePixelRatio of 2), so lines and text are
-drawn at the screen's resolution and keep their sizes in CSS pixels. At 2 the viewer's axes are
-6 device pixels wide and the gizmo 2, where a camera of the buffer's size puts them, with no
-colour the picture at 1 lacks (a buffer scaled up would blend them); the net window's text is
-its picture at 1 with every pixel a 2x2 square. Drags still reach the program in its window's
-pixels, and a buffer that follows a new layout draws the picture again."""
+"""In a real browser at real pixel densities: chromium started with --force-device-scale-factor,
+as a screen's own scale sets it (DevTools' emulated scale is no guide here: under it the canvas's
+devicePixelContentBoxSize stays in CSS pixels). The canvas's drawing buffer is its size in device
+pixels as the browser rasters it, so at every scale, fractional ones too (1.1, 1.25, 1.5, 1.75,
+2.625, 3.5), the viewer's first frame has no colour its picture at 1 lacks (a buffer a pixel off
+would be resampled, blending them); lines and text keep their sizes in CSS pixels: at 2 the
+viewer's axes are 6 device pixels wide and the gizmo 2, where a camera of the buffer's size puts
+them, and the net window's text is its picture at 1 with every pixel a 2x2 square. Drags still
+reach the program in its window's pixels, and a buffer that follows a new layout draws the
+picture again."""
 
 import os
 
@@ -15,11 +18,30 @@ import model  # noqa: E402
 from measure import Camera, float32  # noqa: E402
 from viewer_picture import LINES, run_across  # noqa: E402
 
-BUFFER = """(function() {
+# The canvas's drawing buffer, its CSS size, the pixel ratio, and its size in device pixels as
+# the browser's own ResizeObserver reports it.
+BUFFER = """new Promise(function(done) {
   var canvas = document.getElementById('canvas');
   var box = canvas.getBoundingClientRect();
-  return [canvas.width, canvas.height, box.width, box.height, window.devicePixelRatio];
-})()"""
+  var observer = new ResizeObserver(function(entries) {
+    observer.disconnect();
+    var size = entries[0].devicePixelContentBoxSize[0];
+    done([canvas.width, canvas.height, box.width, box.height, window.devicePixelRatio,
+          size.inlineSize, size.blockSize]);
+  });
+  observer.observe(canvas, {box: 'device-pixel-content-box'});
+})"""
+
+# Name: (the scale factor, the viewport's CSS width and height, a phone's or not).
+SCALES = {
+    "1.1 on a desktop": (1.1, 1400, 1000, False),
+    "1.1 on a laptop": (1.1, 1093, 520, False),
+    "1.25 on a laptop": (1.25, 1093, 520, False),
+    "1.5 on a desktop": (1.5, 1280, 640, False),
+    "1.75 on a desktop": (1.75, 1400, 1000, False),
+    "2.625 on a phone": (2.625, 412, 915, True),
+    "3.5 on a phone": (3.5, 390, 844, True),
+}
 
 
 def buffer_camera(width, height):
@@ -30,40 +52,71 @@ def buffer_camera(width, height):
                   width=width, height=height)
 
 
+def buffer(page):
+    """BUFFER's numbers for the page now."""
+    result = page.send("Runtime.evaluate", {"expression": BUFFER, "awaitPromise": True,
+                                            "returnByValue": True})
+    return result["result"]["value"]
+
+
+def colours(image):
+    return set(c for _, c in image.getcolors(1 << 22))
+
+
 class HighDpiTest(harness.TestCase):
 
     def open(self, chromium, path, **device):
-        page = chromium.open(path, **device)
+        page = chromium.open(path, scale=None, **device)
         page.wait_for(lambda lines: len(lines) >= 1, 60, "the first line")
         page.settle(quiet=0.3)
         return page
 
-    def test_buffer_follows_the_shown_size(self):
+    def at(self, factor):
+        return browser.Browser(self.artifacts, ["--force-device-scale-factor=%g" % factor])
+
+    def test_crisp_at_every_scale(self):
         browser.require_page(self.page)
-        # Name: the viewport (CSS pixels, device pixels to one, a phone's or not).
-        devices = {"desktop at 2": (1400, 1000, 2, False), "laptop at 1.25": (1093, 520, 1.25,
-                                                                               False),
-                   "phone at 3": (390, 844, 3, True), "desktop at 1.5": (1400, 1000, 1.5, False)}
-        with browser.Browser(self.artifacts) as chromium:
-            for name, (width, height, scale, mobile) in sorted(devices.items()):
-                with self.subTest(device=name):
-                    page = self.open(chromium, self.page, width=width, height=height,
-                                     scale=scale, mobile=mobile)
-                    buffer_w, buffer_h, css_w, css_h, ratio = page.evaluate(BUFFER)
-                    self.assertEqual(ratio, scale)
-                    self.assertEqual((buffer_w, buffer_h),
-                                     (round(css_w * scale), round(css_h * scale)))
-                    self.assertEqual(len(browser.cut_frames(page.console())), 1,
-                                     "frames at start")
-                    page.send("Page.close")
+        with self.at(1) as chromium:
+            plain = colours(self.open(chromium, self.page).screenshot(
+                os.path.join(self.artifacts, "viewer_at_1.png")))
+        for name, (factor, width, height, mobile) in sorted(SCALES.items()):
+            with self.subTest(scale=name), self.at(factor) as chromium:
+                page = self.open(chromium, self.page, width=width, height=height, mobile=mobile)
+                buffer_w, buffer_h, css_w, css_h, ratio, device_w, device_h = buffer(page)
+                self.assertAlmostEqual(ratio, factor, places=5)
+                shot = page.screenshot(os.path.join(self.artifacts, "viewer_at_%s.png" % name))
+                self.assertLessEqual(colours(shot), plain)
+                self.assertEqual((buffer_w, buffer_h), (device_w, device_h))
+                # The page makes the canvas whole device pixels, so a picture of it holds it
+                # alone (CSS lengths are whole 64ths of a pixel).
+                self.assertAlmostEqual(css_w * ratio, device_w, delta=0.05)
+                self.assertAlmostEqual(css_h * ratio, device_h, delta=0.05)
+                self.assertEqual(shot.size, (device_w, device_h))
+                self.assertEqual(len(browser.cut_frames(page.console())), 1, "frames at start")
+                # Laid out a pixel and a half smaller, no whole device pixels (as a page
+                # embedding the canvas might), the buffer still takes the canvas's size as the
+                # browser rasters it.
+                page.evaluate("document.getElementById('stage').style.width = '%.4fpx';"
+                              "document.getElementById('stage').style.height = '%.4fpx'; true"
+                              % ((device_w - 1.5) / ratio, (device_h - 1.5) / ratio))
+                page.wait_frames(2, "the frame of the new size")
+                buffer_w, buffer_h, css_w, css_h, ratio, device_w, device_h = buffer(page)
+                self.assertEqual((buffer_w, buffer_h), (device_w, device_h))
+                inside = page.screenshot(os.path.join(self.artifacts,
+                                                      "viewer_at_%s_fractional.png" % name))
+                # Its edges are not whole pixels of the picture: one row and column off each.
+                inside = inside.crop((1, 1, inside.width - 1, inside.height - 1))
+                self.assertLessEqual(colours(inside), plain)
+                self.assertNoProblems(page.errors())
 
     def test_viewer_at_2(self):
         browser.require_page(self.page)
-        with browser.Browser(self.artifacts) as chromium:
+        with self.at(1) as chromium:
+            plain = self.open(chromium, self.page).screenshot(
+                os.path.join(self.artifacts, "viewer_at_1.png"))
+        with self.at(2) as chromium:
             page = self.open(chromium, self.page)
-            plain = page.screenshot(os.path.join(self.artifacts, "viewer_at_1.png"))
-            page = self.open(chromium, self.page, scale=2)
-            buffer_w, buffer_h, css_w, css_h, _ = page.evaluate(BUFFER)
+            buffer_w, buffer_h, css_w, css_h, _, _, _ = buffer(page)
             with self.subTest("the buffer twice the CSS size"):
                 self.assertEqual((css_w, css_h), (800, 600))
                 self.assertEqual((buffer_w, buffer_h), (1600, 1200))
@@ -80,8 +133,7 @@ class HighDpiTest(harness.TestCase):
                                        "%s device pixels across at %s" % (runs, list(ts)))
                     self.assertFalse(any(r is not None and r > 2 * width for r in runs), runs)
             with self.subTest("no blended colours"):
-                colours = set(c for _, c in shot.getcolors(1 << 22))
-                self.assertLessEqual(colours, set(c for _, c in plain.getcolors(1 << 22)))
+                self.assertLessEqual(colours(shot), colours(plain))
 
             # Drags at 2: positions in the window's pixels, which are CSS pixels here.
             expected = model.Viewer()
@@ -98,13 +150,14 @@ class HighDpiTest(harness.TestCase):
 
             # The viewport shrinks to a phone's: the buffer follows and the picture comes again.
             page.send("Emulation.setDeviceMetricsOverride",
-                      {"width": 390, "height": 844, "deviceScaleFactor": 2, "mobile": True})
+                      {"width": 390, "height": 844, "deviceScaleFactor": 0, "mobile": True})
             page.wait_for(lambda lines: len(browser.cut_frames(lines)) > len(want), 30,
                           "the frame after the new layout")
             page.settle(quiet=0.3)
-            buffer_w, buffer_h, css_w, css_h, _ = page.evaluate(BUFFER)
+            buffer_w, buffer_h, css_w, css_h, _, device_w, device_h = buffer(page)
             with self.subTest("a new layout"):
                 self.assertLess(css_w, 390)
+                self.assertEqual((buffer_w, buffer_h), (device_w, device_h))
                 self.assertEqual((buffer_w, buffer_h), (round(css_w * 2), round(css_h * 2)))
                 self.assertEqual(browser.cut_frames(page.console())[-1], want[-1])
                 small = page.screenshot(os.path.join(self.artifacts, "viewer_at_2_phone.png"))
@@ -116,10 +169,12 @@ class HighDpiTest(harness.TestCase):
     def test_net_text_at_2(self):
         net = os.path.join(os.path.dirname(self.page), "hypermeridian-net.html")
         browser.require_page(net)
-        with browser.Browser(self.artifacts) as chromium:
-            plain = self.open(chromium, net).screenshot(os.path.join(self.artifacts, "net_at_1.png"))
-            sharp = self.open(chromium, net, scale=2).screenshot(
-                os.path.join(self.artifacts, "net_at_2.png"))
+        with self.at(1) as chromium:
+            plain = self.open(chromium, net).screenshot(os.path.join(self.artifacts,
+                                                                     "net_at_1.png"))
+        with self.at(2) as chromium:
+            sharp = self.open(chromium, net).screenshot(os.path.join(self.artifacts,
+                                                                     "net_at_2.png"))
         self.assertEqual(sharp.size, (1600, 1200))
         # The status line and the hint at the top left: the 8x13 text on its pale box.
         left, top, right, bottom = 0, 0, 300, 40

@@ -15,6 +15,7 @@ import unittest
 
 import browser  # noqa: E402
 import engines  # noqa: E402
+import glut_record  # noqa: E402
 import harness  # noqa: E402
 import model  # noqa: E402
 import net_page  # noqa: E402
@@ -44,7 +45,8 @@ KEYS = [
 ]
 
 # GLUT buttons 0, 1, 2; the program's window pixels. The first four are the X test's; the last
-# three leave the canvas and go on until the release.
+# three leave the canvas and go on until the release. Each move of a middle drag holds a whole
+# pan step on some axis, so that each draws a frame.
 DRAGS = [
     (0, [(400, 300), (420, 310), (450, 290), (449, 289)]),
     (1, [(400, 300), (375, 300), (350, 320), (351, 341), (391, 331)]),
@@ -54,6 +56,17 @@ DRAGS = [
     (1, [(700, 500), (790, 560), (860, 640), (870, 660)]),
     (2, [(400, 500), (400, 590), (410, 640), (420, 660)]),
 ]
+
+def given_positions(button, points):
+    """Where a drag's moves reach the program, each waiting for its frame: a pan's (the middle
+    button) by the whole steps each axis holds from the position before."""
+    if button != 1:
+        return points[1:]
+    given = [tuple(points[0])]
+    for point in points[1:]:
+        given.append(glut_record.pan_step(given[-1], point))
+    return given[1:]
+
 
 # The net page's keys: fold to 135 (a picture), on to 90, the cube, open again, the face, the
 # net and back to the start.
@@ -102,7 +115,7 @@ class EngineTest(harness.TestCase):
         for button, points in DRAGS:
             expected.press(button, *points[0])
             base = len(want)
-            want += [expected.motion(x, y) for x, y in points[1:]]
+            want += [expected.motion(x, y) for x, y in given_positions(button, points)]
             engine.drag(button, points, each=lambda i: self.wait_frames(
                 base + i + 1, "frame %d, move %d of a drag with button %d" % (base + i + 1,
                                                                               i + 1, button)))

@@ -4,7 +4,8 @@ key and mouse events. Every GLUT event the program gets that the native viewer d
 must write exactly one frame to the console, each line one console.log, and each frame must match
 the independent model the X tests use; keys go by the character typed on any layout, and by the
 key's place where a layout types what GLUT cannot carry (Cyrillic, Greek); a drag's positions
-reach the program in order, at most one an animation frame, never its last one lost; drags that
+reach the program in order, at most one an animation frame, never its last one lost (a middle
+drag's once they hold a whole pan step from the one before, on each axis); drags that
 leave the canvas go on until the release; a right drag opens no context menu; the panel beside the
 canvas shows the last frame's trace; and the keys the viewer takes no callback for (PageDown, the
 arrows, Home, End) scroll the page as on any other page."""
@@ -108,9 +109,13 @@ class ViewerInputTest(harness.TestCase):
                 self.assertEqual((len(groups), rest), (len(DRAGS), []))
                 problems = []
                 for n, (group, (button, points)) in enumerate(zip(groups, DRAGS)):
-                    problems += glut_record.drag_problems(group, button, points[0],
-                                                          [tuple(p) for p in points[1:]],
-                                                          points[-1], "drag %d" % (n + 1))
+                    moves, label = [tuple(p) for p in points[1:]], "drag %d" % (n + 1)
+                    if button == 1:
+                        problems += glut_record.pan_problems(group, points[0], moves, points[-1],
+                                                             label)
+                    else:
+                        problems += glut_record.drag_problems(group, button, points[0], moves,
+                                                              points[-1], label)
                 self.assertNoProblems(problems)
             for group in groups:
                 want += glut_record.replay(expected, group)
