@@ -24,10 +24,7 @@ ROOT = os.path.dirname(HERE)
 LIMIT_TEXT = re.compile(r"No function of the shipped code is longer than (\d+) lines")
 # Functions over the limit for now, each with the reason it is left; a row that is no longer
 # over the limit fails too, so that the list only shrinks.
-LEFT = {
-    ("shell/web/glut_events.js", "hmWebListen"):
-        "the page's devices: split where the gestures move into C++",
-}
+LEFT = {}
 
 
 def limit(root):
