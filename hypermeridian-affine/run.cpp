@@ -22,6 +22,7 @@
 #include "hypermeridian-affine/polytope_steps.h"
 #include "hypermeridian-affine/steps.h"
 #include "polytope/sphere.h"
+#include "solid/solid.h"
 
 namespace {
 
@@ -102,24 +103,6 @@ std::string hyperplaneText(const CliOptions& options) {
     return text + " = " + floatText(options.sliceOffset);
 }
 
-// What is wrong with a solid that is not written.
-std::string solidFaultText(const StepsResult& r) {
-    const std::string what = r.part.empty()        ? "the solid's parts together"
-                             : r.part == "section" ? "the section's shell"
-                                                   : "the " + r.part + "' solid";
-    switch (r.fault) {
-    case MeshFault::Degenerate:
-        return what + " would have a triangle of no area as floats hold it (tubes and balls "
-                      "too small for the figure's size?): not written";
-    case MeshFault::Open:
-        return what + " would not be closed (a side of a triangle that no other has): not "
-                      "written";
-    default:
-        return what + " would not be manifold (a side of more than two triangles, or of two "
-                      "that run it the same way: parts meeting face to face): not written";
-    }
-}
-
 // A step that cannot be written, as the outcome says.
 std::string stepProblem(const CliOptions& options, const StepsResult& r) {
     const std::string step = "step " + std::to_string(r.step) + " (" + floatText(r.stepValue) + ")";
@@ -144,7 +127,7 @@ std::string stepProblem(const CliOptions& options, const StepsResult& r) {
     case StepsOutcome::EmptySolid:
         return step + ": there is nothing to make a solid of; nothing written";
     case StepsOutcome::SolidFault:
-        return step + ": " + solidFaultText(r);
+        return step + ": " + faultText(r.fault, r.part);
     case StepsOutcome::NotConvex:
         return (options.offFile == "-" ? std::string("standard input")
                                        : shownName(options.offFile)) +

@@ -6,25 +6,9 @@
 #include <cstring>
 #include <utility>
 
-namespace {
-
-using Pair = std::pair<std::uint32_t, std::uint32_t>;
-
-// Tubes on the edges and balls at the points.
-void addFrame(const Point3* points, std::size_t count, const std::vector<Pair>& edges,
-              const SolidStyle& style, std::vector<SolidPart>& parts) {
-    SolidPart tubes{"edges", {}}, balls{"vertices", {}};
-    addTubes(points, edges.data(), edges.size(), style, tubes.mesh);
-    addBalls(points, count, style, balls.mesh);
-    parts.push_back(std::move(tubes));
-    parts.push_back(std::move(balls));
-}
-
-} // namespace
-
 std::vector<SolidPart> figureSolid(const Point3* images, const PointSet& set,
                                    const SolidStyle& style) {
-    std::vector<Pair> edges;
+    std::vector<std::pair<std::uint32_t, std::uint32_t>> edges;
     if (set.polytope) {
         edges = faceEdges(set);
     } else {
@@ -35,57 +19,27 @@ std::vector<SolidPart> figureSolid(const Point3* images, const PointSet& set,
             }
         }
     }
-    std::vector<SolidPart> parts;
-    addFrame(images, set.points.size(), edges, style, parts);
-    return parts;
+    return frameParts(images, set.points.size(), edges.data(), edges.size(), style);
 }
 
 bool sectionSolid(const Section& section, const OutputShape& shape, std::vector<SolidPart>& parts) {
-    parts.clear();
-    // Fewer than four faces bound nothing: a flat section is one face.
-    if (section.faces.size() >= 4 && !shape.edges) {
-        SolidPart shell{"section", {}};
-        addShell(section.vertices.data(), section.vertices.size(), section.faces, shell.mesh);
-        parts.push_back(std::move(shell));
-        return true;
-    }
-    if (section.vertices.empty()) {
-        return true;
-    }
-    if (!(shape.solid.tube > 0)) {
-        return false;
-    }
-    addFrame(section.vertices.data(), section.vertices.size(), section.edges, shape.solid, parts);
-    return true;
+    return sectionParts(section.vertices.data(), section.vertices.size(), section.edges.data(),
+                        section.edges.size(), section.faces, shape.edges, shape.solid, parts);
 }
 
 void writeSolid(OutputSink& sink, const OutputShape& shape, const std::vector<SolidPart>& parts,
                 StepsResult& result) {
-    Mesh all;
+    std::size_t triangles = 0;
     for (const SolidPart& part : parts) {
-        const MeshFault fault = meshFault(part.mesh);
-        if (fault != MeshFault::None) {
-            result.outcome = StepsOutcome::SolidFault;
-            result.fault = fault;
-            result.part = part.name;
-            return;
-        }
-        const std::uint32_t base = static_cast<std::uint32_t>(all.vertices.size());
-        all.vertices.insert(all.vertices.end(), part.mesh.vertices.begin(),
-                            part.mesh.vertices.end());
-        for (const std::uint32_t v : part.mesh.triangles) {
-            all.triangles.push_back(base + v);
-        }
+        triangles += part.mesh.triangleCount();
     }
-    if (all.triangles.empty()) {
+    if (triangles == 0) {
         result.outcome = StepsOutcome::EmptySolid;
         return;
     }
-    const MeshFault together = meshFault(all);
-    if (together != MeshFault::None) {
+    result.fault = partsFault(parts, result.part);
+    if (result.fault != MeshFault::None) {
         result.outcome = StepsOutcome::SolidFault;
-        result.fault = together;
-        result.part.clear();
         return;
     }
     const std::string bytes = shape.format == OutputFormat::Stl ? stlFile(parts) : glbFile(parts);

@@ -10,17 +10,16 @@
 #include "polytope/section.h"
 #include "solid/files.h"
 
-// The projected figure (`images`, numbered as `set`): "edges", a tube on each edge of a
-// polytope's faces or each segment of a group's polyline; "vertices", a ball at each point.
+// The projected figure (`images`, numbered as `set`) as frameParts makes it: a tube on each
+// edge of a polytope's faces or each segment of a group's polyline, a ball at each point.
 std::vector<SolidPart> figureSolid(const Point3* images, const PointSet& set,
                                    const SolidStyle& style);
 
-// A section: "section", the shell of its faces when they bound a solid (four or more) and
-// `shape.edges` is not asked; otherwise its edges and vertices as the figure's are. False when
-// tubes are needed and the style has no radius.
+// A section as sectionParts makes it, --edges asking for its frame. False when tubes are needed
+// and the style has no radius.
 bool sectionSolid(const Section& section, const OutputShape& shape, std::vector<SolidPart>& parts);
 
-// The parts checked (each, then all together, as one STL holds them) and written as the shape's
-// format into the sink; the outcome in `result`: Written, WriteFailed, EmptySolid or SolidFault.
+// The parts checked (partsFault) and written as the shape's format into the sink; the outcome
+// in `result`: Written, WriteFailed, EmptySolid or SolidFault.
 void writeSolid(OutputSink& sink, const OutputShape& shape, const std::vector<SolidPart>& parts,
                 StepsResult& result);

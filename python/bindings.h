@@ -22,6 +22,8 @@ void registerProjections(py::module_& m);
 void registerOffFile(py::module_& m);
 // unit_sphere, arcs, Section, slice (python/polytopes.cpp).
 void registerPolytopes(py::module_& m);
+// _solid_file, the bytes of export()'s STL and GLB files (python/solids.cpp).
+void registerSolids(py::module_& m);
 // net_faces (python/net.cpp).
 void registerNet(py::module_& m);
 

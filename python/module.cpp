@@ -24,5 +24,6 @@ PYBIND11_MODULE(_core, m) {
     hmpy::registerProjections(m);
     hmpy::registerOffFile(m);
     hmpy::registerPolytopes(m);
+    hmpy::registerSolids(m);
     hmpy::registerNet(m);
 }

@@ -14,19 +14,9 @@
 #include "polytope/sphere.h"
 #include "python/arrays.h"
 #include "python/bindings.h"
+#include "python/faces.h"
 
 namespace hmpy {
-
-namespace {
-
-// A polytope's faces as Python gives them (a sequence of sequences of vertex numbers) in the
-// polytope library's arrays, each number checked against the vertex count.
-struct PyFaces {
-    std::vector<std::uint32_t> vertices;
-    std::vector<std::size_t> ends;
-
-    FaceList list() const { return {vertices.data(), ends.data(), ends.size()}; }
-};
 
 PyFaces facesOf(const py::handle& faces, py::ssize_t vertexCount) {
     PyFaces result;
@@ -57,6 +47,8 @@ PyFaces facesOf(const py::handle& faces, py::ssize_t vertexCount) {
     }
     return result;
 }
+
+namespace {
 
 py::array_t<float> unitSpherePoints(const py::handle& points) {
     const PointArray in = pointRows(points, "points");

@@ -7,12 +7,6 @@
 
 #include "solid/solid.h"
 
-// A named part of a solid: in glTF a node with a mesh of its own, in STL triangles among the rest.
-struct SolidPart {
-    std::string name;
-    Mesh mesh;
-};
-
 // Binary STL: an 80-byte header (not starting with "solid", which would read as text), the
 // triangle count, then each triangle's unit normal (from its corners, in double, rounded) and
 // corners, little-endian, of every part in turn.

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <set>
 
 namespace {
@@ -169,6 +170,48 @@ void addFan(const std::vector<std::uint32_t>& corners, Mesh& mesh) {
     }
 }
 
+// The points, each within `near` of an earlier one moved to the first such one's place. A grid
+// of cells `near` wide holds the places so far; a point's neighbours are in its cell and the 26
+// around it.
+std::vector<Point3> atPlaces(const Point3* points, std::size_t count, double near) {
+    std::vector<Point3> placed(points, points + count);
+    if (!(near > 0)) {
+        return placed;
+    }
+    using Cell = std::array<long long, 3>;
+    std::map<Cell, std::vector<std::uint32_t>> grid;
+    const auto cellOf = [near](Point3 p) {
+        return Cell{static_cast<long long>(std::floor(p.x / near)),
+                    static_cast<long long>(std::floor(p.y / near)),
+                    static_cast<long long>(std::floor(p.z / near))};
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        const Cell c = cellOf(points[i]);
+        bool found = false;
+        for (long long dx = -1; dx <= 1 && !found; ++dx) {
+            for (long long dy = -1; dy <= 1 && !found; ++dy) {
+                for (long long dz = -1; dz <= 1 && !found; ++dz) {
+                    const auto at = grid.find(Cell{c[0] + dx, c[1] + dy, c[2] + dz});
+                    if (at == grid.end()) {
+                        continue;
+                    }
+                    for (const std::uint32_t j : at->second) {
+                        if (length(widen(points[i]) - widen(points[j])) < near) {
+                            placed[i] = points[j];
+                            found = true;
+                            break;
+                        }
+                    }
+                }
+            }
+        }
+        if (!found) {
+            grid[c].push_back(static_cast<std::uint32_t>(i));
+        }
+    }
+    return placed;
+}
+
 } // namespace
 
 void addTubes(const Point3* points, const std::pair<std::uint32_t, std::uint32_t>* edges,
@@ -271,4 +314,76 @@ MeshFault meshFault(const Mesh& mesh) {
         }
     }
     return fault;
+}
+
+std::vector<SolidPart> frameParts(const Point3* points, std::size_t count,
+                                  const std::pair<std::uint32_t, std::uint32_t>* edges,
+                                  std::size_t edgeCount, const SolidStyle& style) {
+    const std::vector<Point3> placed = atPlaces(points, count, kSamePlace * style.ball);
+    std::vector<SolidPart> parts(2);
+    parts[0].name = "edges";
+    parts[1].name = "vertices";
+    addTubes(placed.data(), edges, edgeCount, style, parts[0].mesh);
+    addBalls(placed.data(), count, style, parts[1].mesh);
+    return parts;
+}
+
+bool sectionParts(const Point3* points, std::size_t count,
+                  const std::pair<std::uint32_t, std::uint32_t>* edges, std::size_t edgeCount,
+                  const std::vector<std::vector<std::uint32_t>>& faces, bool edgesOnly,
+                  const SolidStyle& style, std::vector<SolidPart>& parts) {
+    parts.clear();
+    // Fewer than four faces bound nothing: a flat section is one face.
+    if (faces.size() >= 4 && !edgesOnly) {
+        parts.resize(1);
+        parts[0].name = "section";
+        addShell(points, count, faces, parts[0].mesh);
+        return true;
+    }
+    if (count == 0) {
+        return true;
+    }
+    if (!(style.tube > 0)) {
+        return false;
+    }
+    parts = frameParts(points, count, edges, edgeCount, style);
+    return true;
+}
+
+MeshFault partsFault(const std::vector<SolidPart>& parts, std::string& part) {
+    Mesh all;
+    for (const SolidPart& p : parts) {
+        const MeshFault fault = meshFault(p.mesh);
+        if (fault != MeshFault::None) {
+            part = p.name;
+            return fault;
+        }
+        const std::uint32_t base = static_cast<std::uint32_t>(all.vertices.size());
+        all.vertices.insert(all.vertices.end(), p.mesh.vertices.begin(), p.mesh.vertices.end());
+        for (const std::uint32_t v : p.mesh.triangles) {
+            all.triangles.push_back(base + v);
+        }
+    }
+    part.clear();
+    return meshFault(all);
+}
+
+std::string faultText(MeshFault fault, const std::string& part) {
+    const std::string what = part.empty()        ? "the solid's parts together"
+                             : part == "section" ? "the section's shell"
+                                                 : "the " + part + "' solid";
+    switch (fault) {
+    case MeshFault::None:
+        break;
+    case MeshFault::Degenerate:
+        return what + " would have a triangle of no area as floats hold it (tubes and balls "
+                      "too small for the figure's size?): not written";
+    case MeshFault::Open:
+        return what + " would not be closed (a side of a triangle that no other has): not "
+                      "written";
+    case MeshFault::Crowded:
+        return what + " would not be manifold (a side of more than two triangles, or of two "
+                      "that run it the same way: parts meeting face to face): not written";
+    }
+    return what + " is closed and manifold";
 }

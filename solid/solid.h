@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -55,3 +56,37 @@ enum class MeshFault {
     Crowded,    // an edge more than two triangles share, or two run the same way: not manifold
 };
 MeshFault meshFault(const Mesh& mesh);
+
+// A named part of a solid: in glTF a node with a mesh of its own, in STL triangles among the rest.
+struct SolidPart {
+    std::string name;
+    Mesh mesh;
+};
+
+// Points nearer to each other than this fraction of the balls' radius are one place (the first
+// of them): a figure's samples that differ in their last bits would make balls and tubes whose
+// corners round to the same floats, which no mesh checker can tell apart.
+constexpr double kSamePlace = 1e-3;
+
+// The solid of points joined by edges (pairs of numbers into the points): "edges", their tubes;
+// "vertices", a ball at each point; points within kSamePlace of the balls' radius of an earlier
+// one taken as at its place.
+std::vector<SolidPart> frameParts(const Point3* points, std::size_t count,
+                                  const std::pair<std::uint32_t, std::uint32_t>* edges,
+                                  std::size_t edgeCount, const SolidStyle& style);
+
+// The solid of a section of a polytope (its vertices, edges and faces): "section", the shell of
+// its faces when they bound a solid (four or more) and `edgesOnly` is false; otherwise its frame
+// of tubes and balls, which needs a tube radius: false, with no parts, when the style has none.
+// An empty section has no parts.
+bool sectionParts(const Point3* points, std::size_t count,
+                  const std::pair<std::uint32_t, std::uint32_t>* edges, std::size_t edgeCount,
+                  const std::vector<std::vector<std::uint32_t>>& faces, bool edgesOnly,
+                  const SolidStyle& style, std::vector<SolidPart>& parts);
+
+// The first fault of the parts, each on its own (its name in `part`) and then all together (as
+// one STL file holds them; `part` empty).
+MeshFault partsFault(const std::vector<SolidPart>& parts, std::string& part);
+
+// The fault as a message: "the edges' solid would not be closed (...): not written".
+std::string faultText(MeshFault fault, const std::string& part);

@@ -1,7 +1,9 @@
 #!/usr/bin/python3
-"""The Python module's polytope functions (slice, unit_sphere, arcs): the tesseract's sections
-worked out by hand, and every value bit for bit the one hypermeridian-affine writes for the same
-polytope (Debian geomview's 4-D OFF files) under --slice, --unit-sphere and --arcs.
+"""The Python module's polytope functions (slice, unit_sphere, arcs, export): the tesseract's
+sections worked out by hand, and every value bit for bit the one hypermeridian-affine writes for
+the same polytope (Debian geomview's 4-D OFF files) under --slice, --unit-sphere and --arcs, and
+every STL and GLB file byte for byte its --format stl and glb (which affine_cli_solid.py reads
+with admesh, the glTF validator and Blender).
 
 Usage: python_polytope_test.py MODULE_DIR PROGRAM"""
 
@@ -51,11 +53,11 @@ def tesseract():
     return vertices, faces
 
 
-def run_cli(args, folder):
+def run_cli(args, folder, text=True):
     with open(os.path.join(folder, "identity.txt"), "w") as f:
         f.write("2 0 0 1\n0\n")
     result = subprocess.run([PROGRAM, "identity.txt", "--quiet"] + args, cwd=folder,
-                            capture_output=True, text=True, timeout=60)
+                            capture_output=True, text=text, timeout=60)
     if result.returncode != 0:
         raise AssertionError(result.stderr)
     return result.stdout
@@ -202,6 +204,117 @@ class SphereAndArcs(unittest.TestCase):
             middle = arcs[:, 0] + arcs[:, 8]
             middle /= np.linalg.norm(middle, axis=1, keepdims=True)
             np.testing.assert_allclose(arcs[:, 4], middle, atol=1e-6)
+
+
+VECTOR = (0.3, 0.2, 0.1, 1)
+TESSERACT_OFF = os.path.join(GEOM, "hypercube.off")
+
+
+def polytope_image():
+    vertices, faces = geomview_off("hypercube.off")
+    return hm.project(vertices, VECTOR), faces
+
+
+def section(normal, offset):
+    vertices, faces = geomview_off("hypercube.off")
+    return hm.slice(vertices, faces, normal, offset)
+
+
+# (name, figure and faces, export()'s sizes, the command line's own options)
+EXPORTS = [
+    ("polytope", polytope_image, {"tube": 0.05},
+     ["--off", TESSERACT_OFF, "--project"] + [str(v) for v in VECTOR] + ["--tube", "0.05"]),
+    ("polytope_sized", polytope_image, {"tube": 0.02, "ball": 0.03, "sides": 5},
+     ["--off", TESSERACT_OFF, "--project"] + [str(v) for v in VECTOR] +
+     ["--tube", "0.02", "--ball", "0.03", "--sides", "5"]),
+    ("hypermeridian", lambda: (hm.project(hm.hypermeridian_points(), VECTOR), None),
+     {"tube": 0.01}, ["--hypermeridian", "--project"] + [str(v) for v in VECTOR] +
+     ["--tube", "0.01"]),
+    ("section_shell", lambda: (section((1, 1, 1, 1), 0.5), None), {},
+     ["--off", TESSERACT_OFF, "--slice", "1", "1", "1", "1", "0.5"]),
+    ("section_edges", lambda: (section((0, 0, 0, 1), 0), None), {"tube": 0.1, "edges": True},
+     ["--off", TESSERACT_OFF, "--slice", "0", "0", "0", "1", "0", "--tube", "0.1", "--edges"]),
+    ("section_flat", lambda: (section((1, 0, 0, 1), 2), None), {"tube": 0.1},
+     ["--off", TESSERACT_OFF, "--slice", "1", "0", "0", "1", "2", "--tube", "0.1"]),
+]
+
+
+class Export(unittest.TestCase):
+
+    def test_byte_for_byte_the_programs(self):
+        with tempfile.TemporaryDirectory() as folder:
+            for name, figure, sizes, cli in EXPORTS:
+                shape, faces = figure()
+                for fmt in ("stl", "glb"):
+                    with self.subTest(name + "_" + fmt):
+                        path = os.path.join(folder, "%s.%s" % (name, fmt.upper()))
+                        hm.export(shape, path, faces, **sizes)
+                        with open(path, "rb") as f:
+                            got = f.read()
+                        self.assertEqual(got, run_cli(cli + ["--format", fmt], folder, False))
+
+    def test_a_file_replaced_keeps_its_mode_and_a_refused_one_is_untouched(self):
+        shape, faces = polytope_image()
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "kept.stl")
+            with open(path, "w") as f:
+                f.write("old")
+            os.chmod(path, 0o640)
+            hm.export(shape, path, faces, tube=0.05)
+            self.assertEqual(os.stat(path).st_mode & 0o777, 0o640)
+            with open(path, "rb") as f:
+                self.assertEqual(f.read(80).rstrip(), b"binary STL written by hypermeridian")
+            with open(path, "w") as f:
+                f.write("old")
+            with self.assertRaises(ValueError):
+                hm.export(shape, path, faces, tube=1e-9)
+            with open(path) as f:
+                self.assertEqual(f.read(), "old")
+            self.assertEqual(os.listdir(folder), ["kept.stl"])
+            with self.assertRaises(OSError):
+                hm.export(shape, os.path.join(folder, "no", "such.stl"), faces, tube=0.05)
+
+    def test_problems(self):
+        shape, faces = polytope_image()
+        flat = section((1, 0, 0, 1), 2)
+        cases = [("suffix", lambda: hm.export(shape, "x.obj", faces, tube=0.1),
+                  "ends in neither .stl nor .glb"),
+                 ("no_tube", lambda: hm.export(shape, "x.stl", faces),
+                  "give their radius, tube=R"),
+                 ("tube_zero", lambda: hm.export(shape, "x.stl", faces, tube=0),
+                  "a tube's radius must be more than 0"),
+                 ("ball_not_wider", lambda: hm.export(shape, "x.stl", faces, tube=0.1, ball=0.1),
+                  "it must be more than the tube's radius 0.1"),
+                 ("ball_alone", lambda: hm.export(flat, "x.stl", ball=0.1), "without tube"),
+                 ("two_sides", lambda: hm.export(shape, "x.stl", faces, tube=0.1, sides=2),
+                  "sides is 2: from 3 to 1000"),
+                 ("not_3d", lambda: hm.export(hm.hypermeridian_points(), "x.stl", tube=0.1),
+                  "has shape (41, 21, 4): projected points have shape (..., 3)"),
+                 ("not_finite", lambda: hm.export([[0, 0, 0], [1, float("nan"), 0]], "x.stl",
+                                                  tube=0.1), "figure[1] is not a point"),
+                 ("face_number", lambda: hm.export(shape, "x.stl", [[0, 1, 16]], tube=0.1),
+                  "faces[0][2] is 16: not a vertex number below 16"),
+                 ("edges_of_points", lambda: hm.export(shape, "x.stl", faces, tube=0.1,
+                                                       edges=True), "edges=True is for a Section"),
+                 ("faces_of_section", lambda: hm.export(flat, "x.stl", faces, tube=0.1),
+                  "faces are a polytope's"),
+                 ("flat_no_tube", lambda: hm.export(flat, "x.stl"), "the section has no inside"),
+                 ("empty", lambda: hm.export(section((0, 0, 0, 1), 2), "x.glb"),
+                  "nothing to make a solid of"),
+                 ("too_thin", lambda: hm.export(shape * 1e6, "x.stl", faces, tube=1e-6),
+                  "a triangle of no area")]
+        with tempfile.TemporaryDirectory() as folder:
+            here = os.getcwd()
+            os.chdir(folder)
+            try:
+                for name, call, message in cases:
+                    with self.subTest(name):
+                        with self.assertRaises(ValueError) as caught:
+                            call()
+                        self.assertIn(message, str(caught.exception))
+                        self.assertEqual(os.listdir(folder), [])
+            finally:
+                os.chdir(here)
 
 
 if __name__ == "__main__":

@@ -113,6 +113,23 @@ INSTANTIATE_TEST_SUITE_P(
                   }()}),
     [](const testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
+TEST(SolidFrame, PointsThatDifferInTheirLastBitsAreOnePlace) {
+    // Two samples a few float steps apart, each joined to a far point: one ball and one tube.
+    // Beyond a thousandth of the ball's radius (0.3) from them, another with its own edge.
+    const std::vector<Point3> points = {p3(1, 1, 1), p3(1.0000002f, 1, 0.9999999f),
+                                        p3(1.0004f, 1, 1), p3(4, 1, 1), p3(1.0004f, 4, 1)};
+    const std::vector<std::pair<std::uint32_t, std::uint32_t>> edges = {{0, 3}, {1, 3}, {2, 4}};
+    const std::vector<SolidPart> parts =
+        frameParts(points.data(), points.size(), edges.data(), edges.size(), {0.1, 0.3, 4});
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].name, "edges");
+    EXPECT_EQ(parts[0].mesh.triangleCount(), 2u * 12);
+    EXPECT_EQ(parts[1].name, "vertices");
+    EXPECT_EQ(parts[1].mesh.triangleCount(), 4u * 8);
+    std::string part;
+    EXPECT_EQ(partsFault(parts, part), MeshFault::None);
+}
+
 // The cube [0, 2]^3 with a vertex in the middle of its edge along x at y = z = 0, which the
 // bottom and front faces both hold; the bottom listed from (0, 0, 0), whose fan would hold a
 // triangle of no area.

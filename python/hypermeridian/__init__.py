@@ -23,6 +23,7 @@ Example:
 
 import html as _html
 import os as _os
+import tempfile as _tempfile
 
 from ._core import (
     Collection,
@@ -42,6 +43,7 @@ from ._core import (
     slice,
     stereographic,
     unit_sphere,
+    _solid_file,
 )
 
 __all__ = [
@@ -59,11 +61,60 @@ __all__ = [
     "project",
     "read_collection",
     "read_off",
+    "export",
     "show",
     "slice",
     "stereographic",
     "unit_sphere",
 ]
+
+_SOLID_FORMATS = {".stl": "stl", ".glb": "glb"}
+
+
+def export(figure, path, faces=None, *, tube=None, ball=None, sides=12, edges=False):
+    """Writes a figure as a solid to print or to open in Blender, bit for bit the file
+    hypermeridian-affine's --format stl or glb writes for it: binary STL for a path ending in
+    .stl, binary glTF 2.0 for one ending in .glb.
+
+    figure is a Section (from slice()): the closed shell of its faces when they bound a solid,
+    or, with edges=True or where it has no inside, its edges as tubes and its vertices as
+    balls. Or it is projected points, shape (..., 3): with faces (a sequence of sequences of
+    vertex numbers, as read_off() gives them) the vertices (V, 3) of a polytope whose faces'
+    edges become tubes; without, polylines along the second-last axis (project() of
+    hypermeridian_points() is 41 of 21), each segment a tube; a ball at every point.
+
+    tube is the tubes' radius, in the figure's units (glTF takes them as metres), needed
+    wherever there are tubes; ball the balls' (default twice the tube's, and more than it);
+    sides the sides around a tube or a ball (3 to 1000). Every solid is checked closed and
+    manifold before it is written. The file is written whole or not at all.
+
+    Raises ValueError for a figure or sizes the program would refuse, an empty solid and one
+    that would not be closed and manifold; OSError where the file cannot be written.
+    """
+    path = _os.fsdecode(_os.fspath(path))
+    suffix = _os.path.splitext(path)[1].lower()
+    if suffix not in _SOLID_FORMATS:
+        raise ValueError("%r ends in neither .stl nor .glb, the formats export() writes"
+                         % path)
+    data = _solid_file(figure, _SOLID_FORMATS[suffix], faces, tube, ball, sides, edges)
+    target = _os.path.realpath(path)
+    folder, name = _os.path.split(target)
+    handle, temporary = _tempfile.mkstemp(prefix="." + name + ".", dir=folder)
+    try:
+        with _os.fdopen(handle, "wb") as f:
+            f.write(data)
+        try:
+            mode = _os.stat(target).st_mode & 0o7777
+        except FileNotFoundError:
+            mask = _os.umask(0)
+            _os.umask(mask)
+            mode = 0o666 & ~mask
+        _os.chmod(temporary, mode)
+        _os.replace(temporary, target)
+    except BaseException:
+        _os.unlink(temporary)
+        raise
+
 
 # The page of each program, as scripts/web builds and the install puts them.
 _PAGES = {"viewer": "hypermeridian.html", "net": "hypermeridian-net.html"}

@@ -85,6 +85,9 @@ class Section:
 
 def slice(vertices: _Points, faces: Sequence[Sequence[int]], normal: _Vector,
           offset: float) -> Section: ...
+def export(figure: Union[Section, _Points], path: _Path,
+           faces: Optional[Sequence[Sequence[int]]] = None, *, tube: Optional[float] = None,
+           ball: Optional[float] = None, sides: int = 12, edges: bool = False) -> None: ...
 
 class Page:
     """A program's web page as a notebook shows it, in an iframe's srcdoc."""
