@@ -13,12 +13,16 @@ from .windows import WINDOWS
 class ProgramInfo:
     """Where a program is found and how its window is known."""
 
-    def __init__(self, name, build_path, title, window=None, frame_end=FRAME_END):
+    def __init__(self, name, build_path, title, window=None, frame_end=FRAME_END,
+                 every_key_draws=True):
         self.name = name
         self.build_path = build_path  # relative to the top of a build tree
         self.title = title            # the start of its window title
         self.window = window          # (x, y, width, height) where it opens, when known
         self.frame_end = frame_end    # the trace line that ends a frame; None if it has none
+        # Whether every key that types a character draws a frame, so that a key line's frames
+        # can be counted; where not, the tool waits for the program to answer its keys.
+        self.every_key_draws = every_key_draws
 
 
 def _info(name, build_path, **kwargs):
@@ -32,6 +36,10 @@ PROGRAMS = {
     # The net window writes a status line when figure or angle change, not a trace per frame.
     "hypermeridian-net": _info("hypermeridian-net", "hypermeridian-net/hypermeridian-net",
                                frame_end=None),
+    # The polytope window traces every frame, but draws none for a key it does not take.
+    "hypermeridian-polytope": _info("hypermeridian-polytope",
+                                    "hypermeridian-polytope/hypermeridian-polytope",
+                                    every_key_draws=False),
 }
 
 

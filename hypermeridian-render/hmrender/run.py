@@ -193,12 +193,13 @@ class ShotWriter:
 
 
 def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="script",
-               check_window=None):
+               check_window=None, args=()):
     """Replays the steps into the program (info: its ProgramInfo) under a new Xvfb. Writes
     NAME.png per shot, trace.txt, stderr.txt and xvfb.log into outdir (made, locked and
     prepared by the caller); returns the paths of the shots in order. Each event line waits for
     its frames in the trace, or, for a program whose trace marks no frames, until the trace is
-    quiet. check_window(width, height), when given, may refuse the window's real size."""
+    quiet. check_window(width, height), when given, may refuse the window's real size; args
+    are the program's own command line."""
     require_pillow()
     prepare_outdir(outdir)
     shots = [s for s in steps if s.kind == "shot"]
@@ -206,7 +207,7 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
     trace = os.path.join(outdir, "trace.txt")
     with ShotWriter(len(shots), progress) as writer, Xvfb(outdir) as xvfb, \
             Program(binary, xvfb, trace, os.path.join(outdir, "stderr.txt"), info.title,
-                    window_timeout=timeout, frame_end=info.frame_end) as program:
+                    window_timeout=timeout, frame_end=info.frame_end, args=args) as program:
         counted = info.frame_end is not None
         if counted:
             program.wait_for_frames(1, timeout=timeout)
@@ -224,7 +225,8 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
         for step in steps:
             writer.check()
             events = step.kind in ("key", "drag")
-            watched = events and not (counted and step.frames())
+            frames = step.frames() if step.kind != "key" or info.every_key_draws else 0
+            watched = events and not (counted and frames)
             sleeps = program.sleeps() if watched else None
             try:
                 if step.kind == "key":
@@ -233,9 +235,9 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
                     program.drag(step.button, step.points)
                 elif step.kind == "wait":
                     time.sleep(step.ms / 1000.0)
-                if counted and step.frames():
-                    expected += step.frames()
-                    program.wait_for_frames(expected, timeout=timeout + step.frames() / 100.0)
+                if counted and frames:
+                    expected += frames
+                    program.wait_for_frames(expected, timeout=timeout + frames / 100.0)
                 elif events:
                     # Nothing in the trace counts what these events draw: wait until the
                     # program has woken for them and sleeps in its event loop again.
@@ -244,6 +246,9 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
                         raise RenderError("the program %s %s"
                                           % (how_it_ended(program.process.returncode),
                                              program.its_output()))
+                if watched and counted:
+                    # The frames the keys drew, whichever they are, count from here.
+                    expected = program.frame_count()
                 if step.kind == "shot":
                     # The trace line comes before the buffers swap: the picture is on the
                     # screen once the program waits for events again.

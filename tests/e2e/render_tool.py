@@ -8,6 +8,7 @@ own message and exit status, the logs kept.
 Usage: render_tool.py TOOL VIEWER ARTIFACTS"""
 
 import glob
+import math
 import os
 import re
 import shutil
@@ -516,6 +517,33 @@ class RenderToolTest(unittest.TestCase):
         self.assertEqual(len(runs[0]), 10)
         self.assertTrue(runs[0] == runs[1], "two runs gave other pictures")
         self.assertEqual(len(set(runs[0])), 10, "a shot showed the picture before its key")
+
+    def test_polytope_window_turning_in_x_q_as_a_gif(self):
+        # Each shot after a j, 5 degrees more in x-q; a key the window does not take (x) draws
+        # no frame and stops nothing; the words after -- reach the program.
+        work = fresh("polytope_turn")
+        script = write(os.path.join(work, "turn.render"),
+                       "shot a00\n" + "".join("key j\nshot a%02d\n" % (i + 1) for i in range(8))
+                       + "key x\n")
+        out, gif = os.path.join(work, "out"), os.path.join(work, "turn.gif")
+        result = run_tool([script, out, "--program", "hypermeridian-polytope", "--gif", gif,
+                           "--", "--off", "/usr/share/geomview/geom/spherical/hypercube.off"])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertNotIn("note:", result.stdout)
+        frames = harness.trace_frames(os.path.join(out, "trace.txt"))
+        self.assertEqual(len(frames), 9)
+        for k, frame in enumerate(frames):
+            a = math.radians(5 * k)
+            row = [float(v) for v in frame[2].split("(")[-1].rstrip(")").split(" , ")]
+            with self.subTest(frame=k):
+                self.assertTrue(frame[2].startswith("Rotation row 1 (x,y,z,q) ("), frame[2])
+                for got, want in zip(row, (math.cos(a), 0, 0, -math.sin(a))):
+                    self.assertAlmostEqual(got, want, delta=2e-6)
+        from PIL import Image, ImageSequence
+        with Image.open(gif) as animation:
+            pictures = [f.convert("RGB").tobytes() for f in ImageSequence.Iterator(animation)]
+        self.assertEqual(len(pictures), 9)
+        self.assertEqual(len(set(pictures)), 9, "a shot showed the picture before its key")
 
     def test_captures_decoded_here_match_imagemagick(self):
         # The window read by this module and xwd's dump of it read by ImageMagick: the same
