@@ -41,8 +41,12 @@ bool loadPolytope(const PolytopeOptions& options, ShownPolytope& shown) {
                      problem.c_str());
         return false;
     }
-    std::fprintf(stderr, "%s: no polytope named %s\n", kProgram,
-                 shownName(options.polytope).c_str());
+    if (shownByName(options.polytope, shown, problem)) {
+        shown.name = shownName(options.polytope);
+        return true;
+    }
+    std::fprintf(stderr, "%s: --polytope %s: %s\n", kProgram, shownName(options.polytope).c_str(),
+                 problem.c_str());
     return false;
 }
 

@@ -29,11 +29,15 @@ PolytopeOptions usage(PolytopeOptions options, const std::string& problem) {
 
 } // namespace
 
+const char* const kDefaultPolytope = "tesseract";
+
 const char* const kPolytopeUsage =
     "usage: hypermeridian-polytope [--polytope NAME | --off FILE] [GLUT options]\n"
     "Shows a polytope of 4-space, turned by a rotation of 4-space and projected into 3-space,\n"
     "and its section by the hyperplane q = h.\n"
-    "  --polytope NAME  a polytope by its name or Coxeter diagram (default tesseract)\n"
+    "  --polytope NAME  a polytope by its name (5-cell, tesseract, 16-cell, 24-cell, 120-cell,\n"
+    "                   600-cell, snub 24-cell, grand antiprism) or its Coxeter diagram\n"
+    "                   written inline (x4o3o3o, x3x3o3o, x5o x6o ...); tesseract by default\n"
     "  --off FILE       a 4-D polytope from an OFF file\n"
     "Keys: u i o j k l turn in x-y x-z y-z x-q y-q z-q (Shift: the other way); space steady\n"
     "turn; p projection; s section; + - move h; w sweep h; f faces; 0 reset; h the key list;\n"
@@ -83,7 +87,7 @@ PolytopeOptions parsePolytopeOptions(int argc, char** argv) {
         return usage(options, "unknown argument " + shownName(word));
     }
     if (options.offFile.empty() && options.polytope.empty()) {
-        return usage(options, "no polytope: --off FILE");
+        options.polytope = kDefaultPolytope;
     }
     return options;
 }

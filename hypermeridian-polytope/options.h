@@ -16,7 +16,10 @@ struct PolytopeOptions {
 
 // argv[0] is kept for GLUT; -h or --help, --version, --off FILE, --polytope NAME are this
 // program's; GLUT's own options (-display and -geometry with a value, -direct, -indirect,
-// -iconic, -gldebug, -sync) pass; anything else is a usage error.
+// -iconic, -gldebug, -sync) pass; anything else is a usage error. With no polytope given it is
+// kDefaultPolytope.
 PolytopeOptions parsePolytopeOptions(int argc, char** argv);
 
 extern const char* const kPolytopeUsage;
+// The polytope shown when none is named.
+extern const char* const kDefaultPolytope;

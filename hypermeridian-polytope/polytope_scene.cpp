@@ -75,7 +75,7 @@ struct Emitter {
     }
 };
 
-void emitEdges(const Emitter& emit, const ShownPolytope& shown, const std::vector<Point4>& turned,
+void emitEdges(const Emitter& emit, const Polytope& shown, const std::vector<Point4>& turned,
                std::vector<ScenePoint>& out) {
     out.clear();
     if (emit.projection != Projection::Stereographic) {
@@ -103,7 +103,7 @@ void emitEdges(const Emitter& emit, const ShownPolytope& shown, const std::vecto
 }
 
 // Each face as a fan around its centre, each triangle of the fan cut into n x n pieces.
-void emitFaces(const Emitter& emit, const ShownPolytope& shown, const std::vector<Point4>& turned,
+void emitFaces(const Emitter& emit, const Polytope& shown, const std::vector<Point4>& turned,
                std::vector<ScenePoint>& out) {
     const bool onSphere = emit.projection == Projection::Stereographic;
     const int n = onSphere ? kFacePieces : 1;
@@ -135,12 +135,9 @@ void emitFaces(const Emitter& emit, const ShownPolytope& shown, const std::vecto
 
 // The section's faces as fans from their first corners, all in the colour of q = h, lit; its
 // edges as dark outlines.
-void emitSection(const Emitter& emit, const Section& section, float h, Scene& scene) {
-    const auto at = [&](std::uint32_t v) {
-        Point4 p;
-        p.set(section.vertices[v].x, section.vertices[v].y, section.vertices[v].z, h);
-        return p;
-    };
+void emitSection(const Emitter& emit, Scene& scene) {
+    const Section& section = scene.section;
+    const auto at = [&scene](std::uint32_t v) { return scene.sectionTurned[v]; };
     for (const std::vector<std::uint32_t>& face : section.faces) {
         for (std::size_t i = 1; i + 1 < face.size(); ++i) {
             emit.triangle(at(face[0]), at(face[i]), at(face[i + 1]), scene.cutFaces);
@@ -202,8 +199,9 @@ bool projectTurned(Projection projection, Point4 p, Point3& image) {
            std::fabs(image.z) <= kFarReach;
 }
 
-void computeScene(const PolytopeState& state, const ShownPolytope& shown, PolytopeCutter& cutter,
-                  Scene& scene) {
+void computeScene(const PolytopeState& state, const ShownPolytope& shownPolytope,
+                  PolytopeCutter& cutter, Scene& scene) {
+    const Polytope& shown = shownPolytope.polytope;
     scene.turned.resize(shown.vertices.size());
     scene.range = QRange{HUGE_VALF, -HUGE_VALF};
     for (std::size_t i = 0; i < shown.vertices.size(); ++i) {
@@ -211,7 +209,7 @@ void computeScene(const PolytopeState& state, const ShownPolytope& shown, Polyto
         scene.range.low = std::fmin(scene.range.low, scene.turned[i].q);
         scene.range.high = std::fmax(scene.range.high, scene.turned[i].q);
     }
-    cutter.cut(scene.turned, state.h, scene.section);
+    cutter.cut(state.rotation, state.h, scene.section, scene.sectionTurned);
     scene.counts = SectionCounts{scene.section.vertices.size(), scene.section.edges.size(),
                                  scene.section.faces.size()};
 
@@ -226,6 +224,6 @@ void computeScene(const PolytopeState& state, const ShownPolytope& shown, Polyto
     scene.cutEdges.clear();
     if (state.showSection == 1) {
         const Emitter sectionEmit{state.projection, toEye, 0};
-        emitSection(sectionEmit, scene.section, state.h, scene);
+        emitSection(sectionEmit, scene);
     }
 }

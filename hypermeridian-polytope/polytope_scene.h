@@ -52,14 +52,15 @@ constexpr float kFarReach = 100;
 bool projectTurned(Projection projection, Point4 p, Point3& image);
 
 struct Scene {
-    std::vector<Point4> turned;       // the polytope's vertices, turned
-    std::vector<ScenePoint> edges;    // pairs, for GL_LINES
-    std::vector<ScenePoint> faces;    // triangles, when the faces are shown
-    Section section;                  // at q = h, in the frame's coordinates (x, y, z)
-    SectionCounts counts;             // of that section
-    std::vector<ScenePoint> cutFaces; // its faces as triangles, when the section is shown
-    std::vector<ScenePoint> cutEdges; // its edges as pairs, when the section is shown
-    QRange range;                     // the lowest and highest q of the turned vertices
+    std::vector<Point4> turned;        // the polytope's vertices, turned
+    std::vector<ScenePoint> edges;     // pairs, for GL_LINES
+    std::vector<ScenePoint> faces;     // triangles, when the faces are shown
+    Section section;                   // at q = h (PolytopeCutter::cut)
+    std::vector<Point4> sectionTurned; // its vertices, turned
+    SectionCounts counts;              // of that section
+    std::vector<ScenePoint> cutFaces;  // its faces as triangles, when the section is shown
+    std::vector<ScenePoint> cutEdges;  // its edges as pairs, when the section is shown
+    QRange range;                      // the lowest and highest q of the turned vertices
 };
 
 // Fills the scene for the state; the scene's vectors keep their room from frame to frame.

@@ -44,14 +44,15 @@ void traceProjection(Projection projection) {
 void writeFrameTrace(const PolytopeState& state, const ShownPolytope& shown,
                      const SectionCounts& counts) {
     traceLine("           Start Draw           ");
+    const Polytope& p = shown.polytope;
     traceText("Polytope ");
     traceText(shown.name.c_str());
     traceText(": ");
-    traceCount(shown.vertices.size(), "vertices, ");
-    traceCount(shown.edges.size(), "edges, ");
-    traceCount(shown.faceCount(), shown.cellCount > 0 ? "faces, " : "faces");
-    if (shown.cellCount > 0) {
-        traceCount(shown.cellCount, "cells");
+    traceCount(p.vertices.size(), "vertices, ");
+    traceCount(p.edges.size(), "edges, ");
+    traceCount(p.faceCount(), p.hasCells() ? "faces, " : "faces");
+    if (p.hasCells()) {
+        traceCount(p.cellCount(), "cells");
     }
     traceEnd();
     for (int row = 0; row < 4; ++row) {

@@ -114,6 +114,10 @@ double orthonormalityError(const Rotation4& r) {
 
 Point4 turnPoint(const Rotation4& r, Point4 p) {
     const double v[4] = {p.x, p.y, p.z, p.q};
+    return turnPoint(r, v);
+}
+
+Point4 turnPoint(const Rotation4& r, const double v[4]) {
     Point4 out;
     out.set(static_cast<float>(dot(r.m[0], v)), static_cast<float>(dot(r.m[1], v)),
             static_cast<float>(dot(r.m[2], v)), static_cast<float>(dot(r.m[3], v)));

@@ -39,3 +39,4 @@ double orthonormalityError(const Rotation4& r);
 
 // r p, in double, rounded to float once.
 Point4 turnPoint(const Rotation4& r, Point4 p);
+Point4 turnPoint(const Rotation4& r, const double p[4]);

@@ -1,8 +1,40 @@
-// The shown polytope: read once, centred and scaled in double, rounded to float once; its
-// sections come from the polytope library's slicer, in the frame of the hyperplane q = h.
+// The shown polytope: made by the polytope library, or read and then centred and scaled in
+// double and rounded to float once; its sections come from the library's slicer.
 #include "hypermeridian-polytope/shown_polytope.h"
 
 #include <cmath>
+
+#include "polytope/diagram.h"
+
+namespace {
+
+std::vector<double> outwardNormals(const Polytope& p) {
+    std::vector<double> outward;
+    outward.reserve(4 * p.cellPlanes.size());
+    for (const CellPlane& plane : p.cellPlanes) {
+        outward.insert(outward.end(), plane.normal, plane.normal + 4);
+    }
+    return outward;
+}
+
+CellList cellList(const Polytope& p, const std::vector<double>& outward) {
+    if (!p.hasCells()) {
+        return CellList();
+    }
+    return CellList{p.cellFaces.data(), p.cellEnds.data(), outward.data(), p.cellCount()};
+}
+
+} // namespace
+
+bool shownByName(const std::string& text, ShownPolytope& shown, std::string& problem) {
+    shown = ShownPolytope();
+    problem = makePolytope(text, shown.polytope);
+    if (!problem.empty()) {
+        return false;
+    }
+    shown.name = text;
+    return true;
+}
 
 void centreAndRadius(const Point4* points, std::size_t count, double centre[4], double& radius) {
     for (int k = 0; k < 4; ++k) {
@@ -34,31 +66,47 @@ bool shownFromPointSet(const PointSet& set, const std::string& name, ShownPolyto
     }
     double centre[4], radius = 0;
     centreAndRadius(set.points.data(), set.points.size(), centre, radius);
-    if (!(radius > 0) || !std::isfinite(radius)) {
-        problem = radius > 0 ? "the polytope is too large to show" : "the polytope has no size";
+    if (!(radius > 0)) {
+        problem = "the polytope has no size";
         return false;
     }
     shown = ShownPolytope();
     shown.name = name;
-    shown.vertices.reserve(set.points.size());
-    for (const Point4& p : set.points) {
-        Point4 v;
-        v.set(static_cast<float>((p.x - centre[0]) / radius),
-              static_cast<float>((p.y - centre[1]) / radius),
-              static_cast<float>((p.z - centre[2]) / radius),
-              static_cast<float>((p.q - centre[3]) / radius));
-        shown.vertices.push_back(v);
+    Polytope& p = shown.polytope;
+    p.vertices.reserve(set.points.size());
+    for (const Point4& v : set.points) {
+        Point4 scaled;
+        scaled.set(static_cast<float>((v.x - centre[0]) / radius),
+                   static_cast<float>((v.y - centre[1]) / radius),
+                   static_cast<float>((v.z - centre[2]) / radius),
+                   static_cast<float>((v.q - centre[3]) / radius));
+        p.vertices.push_back(scaled);
     }
-    shown.faceVertices = set.faceVertices;
-    shown.faceEnds = set.faceEnds;
-    shown.edges = polytopeEdges(shown.faceList());
+    p.faceVertices = set.faceVertices;
+    p.faceEnds = set.faceEnds;
+    p.edges = polytopeEdges(p.faces());
     return true;
 }
 
 PolytopeCutter::PolytopeCutter(const ShownPolytope& shown)
-    : slicer_(shown.vertices.data(), shown.vertices.size(), shown.faceList()) {}
+    : polytope_(shown.polytope), outward_(outwardNormals(shown.polytope)),
+      slicer_(polytope_.vertices.data(), polytope_.vertices.size(), polytope_.faces(),
+              cellList(polytope_, outward_)) {}
 
-void PolytopeCutter::cut(const std::vector<Point4>& turned, float h, Section& section) {
-    const double normal[4] = {0, 0, 0, 1};
-    slicer_.slice(turned.data(), sectionFrame(normal, h), section);
+void PolytopeCutter::cut(const Rotation4& rotation, float h, Section& section,
+                         std::vector<Point4>& turned) {
+    // q = h after the turn is (row 4 of the rotation) . v = h before it.
+    const SectionFrame frame = sectionFrame(rotation.m[3], h);
+    slicer_.slice(polytope_.vertices.data(), frame, section);
+    turned.resize(section.vertices.size());
+    for (std::size_t i = 0; i < section.vertices.size(); ++i) {
+        const double local[3] = {section.vertices[i].x, section.vertices[i].y,
+                                 section.vertices[i].z};
+        double p[4];
+        for (int k = 0; k < 4; ++k) {
+            p[k] = frame.origin[k] + local[0] * frame.axes[0][k] + local[1] * frame.axes[1][k] +
+                   local[2] * frame.axes[2][k];
+        }
+        turned[i] = turnPoint(rotation, p);
+    }
 }

@@ -1,38 +1,32 @@
-// The polytope the window shows, as it is made or read once at the start: its vertices centred
-// and scaled to circumradius 1, its edges and faces, and its sections by the hyperplanes q = h.
+// The polytope the window shows, as it is made or read once at the start: the polytope record
+// (its vertices centred and scaled to circumradius 1, edges, faces and, where known, cells) and
+// its sections by the hyperplanes q = h of the window's turned frame.
 #pragma once
 
 #include <cstddef>
-#include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "common/geometry.h"
 #include "figure_input/point_set.h"
-#include "polytope/faces.h"
+#include "hypermeridian-polytope/rotation.h"
+#include "polytope/polytope.h"
 #include "polytope/section.h"
 
 struct ShownPolytope {
     std::string name; // as the trace and the status line give it
-    // Centred on their mean, the farthest at distance 1: every polytope is shown at the same
-    // size, and a uniform one's vertices lie on the unit 3-sphere, as the stereographic
+    // Centred on the origin, the farthest vertex at distance 1: every polytope is shown at the
+    // same size, and a uniform one's vertices lie on the unit 3-sphere, as the stereographic
     // projection takes them.
-    std::vector<Point4> vertices;
-    std::vector<std::uint32_t> faceVertices; // face f: faceBegin(f) up to faceEnds[f]
-    std::vector<std::size_t> faceEnds;
-    std::vector<Edge> edges;   // ascending
-    std::size_t cellCount = 0; // 0 where the cells are not known
-
-    std::size_t faceCount() const { return faceEnds.size(); }
-    std::size_t faceBegin(std::size_t f) const { return f == 0 ? 0 : faceEnds[f - 1]; }
-    FaceList faceList() const {
-        return FaceList{faceVertices.data(), faceEnds.data(), faceEnds.size()};
-    }
+    Polytope polytope;
 };
 
-// The figure of an OFF file as shown: false with `problem` set ("the polytope has no faces")
-// when it cannot be shown.
+// A polytope made from its name or diagram (polytope/diagram.h), whole with its cells, shown
+// under the name as given; false with `problem` set (what is wrong, and where) when none is.
+bool shownByName(const std::string& text, ShownPolytope& shown, std::string& problem);
+
+// The figure of an OFF file as shown: its vertices centred on their mean and scaled so the
+// farthest is at distance 1, its faces, no cells; false with `problem` set ("the polytope has no
+// faces") when it cannot be shown.
 bool shownFromPointSet(const PointSet& set, const std::string& name, ShownPolytope& shown,
                        std::string& problem);
 
@@ -45,15 +39,19 @@ struct SectionCounts {
     std::size_t vertices = 0, edges = 0, faces = 0;
 };
 
-// The sections of one shown polytope, turned any way, by the hyperplanes q = h of the window's
-// own frame: in its 3-D coordinates x, y, z (the hyperplane's point (x, y, z, h)).
+// The sections of one shown polytope, turned by any rotation, by the hyperplane q = h of the
+// turned frame: the polytope library's slicer cuts the polytope as it was made by the
+// hyperplane turned back (its normal the rotation's last row), from its cells where they are
+// known, so each crossed cell is one face.
 class PolytopeCutter {
   public:
     explicit PolytopeCutter(const ShownPolytope& shown);
-    // `turned` holds the shown polytope's vertices turned, in their order.
-    void cut(const std::vector<Point4>& turned, float h, Section& section);
+    // The section, and each of its vertices turned (their q is h, up to rounding), in order.
+    void cut(const Rotation4& rotation, float h, Section& section, std::vector<Point4>& turned);
     bool convex() const { return slicer_.convex(); }
 
   private:
+    const Polytope& polytope_;
+    std::vector<double> outward_; // the cells' normals, four a cell, as the slicer takes them
     PolytopeSlicer slicer_;
 };

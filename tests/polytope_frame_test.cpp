@@ -63,20 +63,20 @@ class SceneTest : public testing::Test {
 };
 
 TEST_F(SceneTest, TheTesseractHas16Vertices32EdgesAnd24Squares) {
-    EXPECT_EQ(shown.vertices.size(), 16u);
-    EXPECT_EQ(shown.edges.size(), 32u);
-    EXPECT_EQ(shown.faceCount(), 24u);
-    EXPECT_EQ(shown.vertices[15].q, 0.5f);
+    EXPECT_EQ(shown.polytope.vertices.size(), 16u);
+    EXPECT_EQ(shown.polytope.edges.size(), 32u);
+    EXPECT_EQ(shown.polytope.faceCount(), 24u);
+    EXPECT_EQ(shown.polytope.vertices[15].q, 0.5f);
     EXPECT_TRUE(cutter.convex());
 }
 
 TEST_F(SceneTest, PerspectiveDrawsEachEdgeBetweenItsEndsImagesInTheirColours) {
     computeScene(state, shown, cutter, scene);
     ASSERT_EQ(scene.edges.size(), 64u);
-    for (std::size_t e = 0; e < shown.edges.size(); ++e) {
+    for (std::size_t e = 0; e < shown.polytope.edges.size(); ++e) {
         for (int end = 0; end < 2; ++end) {
-            const Point4 v =
-                shown.vertices[end == 0 ? shown.edges[e].first : shown.edges[e].second];
+            const Point4 v = shown.polytope.vertices[end == 0 ? shown.polytope.edges[e].first
+                                                              : shown.polytope.edges[e].second];
             const ScenePoint& p = scene.edges[2 * e + end];
             // (x, y, z) 2 / (2 - q) for q = +-1/2: 4/3 or 4/5 of the coordinates.
             const double k = v.q > 0 ? 4.0 / 3 : 0.8;
@@ -104,10 +104,10 @@ TEST_F(SceneTest, TheTurnComesBeforeTheProjection) {
 TEST_F(SceneTest, StereographicDrawsEachEdgeAsItsArc) {
     state.projection = Projection::Stereographic;
     computeScene(state, shown, cutter, scene);
-    ASSERT_EQ(scene.edges.size(), 2u * kArcPieces * shown.edges.size());
+    ASSERT_EQ(scene.edges.size(), 2u * kArcPieces * shown.polytope.edges.size());
     // The edge from (-,-,-,-) to (+,-,-,-), on the sphere: the arc's middle is
     // (0, -1, -1, -1) / sqrt 3, whose image is (0, -1, -1) / (sqrt 3 + 1).
-    ASSERT_EQ(shown.edges[0], (Edge{0, 1}));
+    ASSERT_EQ(shown.polytope.edges[0], (Edge{0, 1}));
     const ScenePoint& middle = scene.edges[kArcPieces]; // the start of the second half
     const double d = std::sqrt(3.0) + 1;
     EXPECT_NEAR(middle.at.x, 0, 1e-6);
@@ -192,6 +192,79 @@ TEST_F(SceneTest, SectionTurnedByAnEighthInXQIsAPrism) {
         widest = std::fmax(widest, std::fabs(p.at.x));
     }
     EXPECT_NEAR(widest, std::sqrt(0.5), 1e-6);
+}
+
+// Polytopes made by name carry their cells: every section's faces are the cells the hyperplane
+// crosses, its vertices the edges and its edges the faces, counted here from the turned
+// vertices' q alone; each section vertex lies at q = h.
+struct CutRow {
+    const char* name;
+    const char* polytope;
+    Plane plane;
+    double angle;
+    float h;
+};
+HM_ROW_PRINTS_ITS_NAME(CutRow)
+
+class CellCutTest : public testing::TestWithParam<CutRow> {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, CellCutTest,
+    testing::Values(CutRow{"tesseract turned in x-q", "tesseract", Plane::XQ, 0.7, 0.13f},
+                    CutRow{"24-cell turned in y-q", "24-cell", Plane::YQ, 0.3, -0.21f},
+                    CutRow{"600-cell turned in z-q", "600-cell", Plane::ZQ, 1.1, 0.37f},
+                    CutRow{"120-cell turned in x-y", "120-cell", Plane::XY, 0.2, 0.05f},
+                    CutRow{"5-6 duoprism turned in x-q", "x5o x6o", Plane::XQ, 0.9, 0.11f}),
+    RowName());
+
+TEST_P(CellCutTest, EachCrossedCellIsOneFace) {
+    const CutRow& c = GetParam();
+    ShownPolytope shown;
+    std::string problem;
+    ASSERT_TRUE(shownByName(c.polytope, shown, problem)) << problem;
+    const Polytope& p = shown.polytope;
+    ASSERT_TRUE(p.hasCells());
+    PolytopeState state = startPolytopeState();
+    state = turnedIn(turnedIn(state, c.plane, c.angle), Plane::XZ, 0.4);
+    state.h = c.h;
+    PolytopeCutter cutter(shown);
+    Scene scene;
+    computeScene(state, shown, cutter, scene);
+    std::vector<int> above(p.vertices.size());
+    for (size_t v = 0; v < p.vertices.size(); ++v) {
+        const Point4 w = p.vertices[v];
+        const double* row = state.rotation.m[3];
+        const double q = row[0] * w.x + row[1] * w.y + row[2] * w.z + row[3] * w.q - c.h;
+        ASSERT_GT(std::fabs(q), 1e-4) << "a vertex near the hyperplane: choose another h";
+        above[v] = q > 0;
+    }
+    const auto crosses = [&above](const std::vector<std::uint32_t>& vertices) {
+        int up = 0;
+        for (const std::uint32_t v : vertices) {
+            up += above[v];
+        }
+        return up > 0 && up < static_cast<int>(vertices.size());
+    };
+    size_t edges = 0, faces = 0, cells = 0;
+    for (const Edge& e : p.edges) {
+        edges += crosses({e.first, e.second}) ? 1 : 0;
+    }
+    for (size_t f = 0; f < p.faceCount(); ++f) {
+        faces += crosses(std::vector<std::uint32_t>(p.faceVertices.begin() + p.faceBegin(f),
+                                                    p.faceVertices.begin() + p.faceEnds[f]))
+                     ? 1
+                     : 0;
+    }
+    for (size_t k = 0; k < p.cellCount(); ++k) {
+        cells += crosses(p.cellVertices(k)) ? 1 : 0;
+    }
+    EXPECT_GT(cells, 0u);
+    EXPECT_EQ(scene.counts.vertices, edges);
+    EXPECT_EQ(scene.counts.edges, faces);
+    EXPECT_EQ(scene.counts.faces, cells);
+    for (const Point4& v : scene.sectionTurned) {
+        EXPECT_NEAR(v.q, c.h, 1e-6);
+    }
 }
 
 // --- The frame ---
@@ -344,8 +417,9 @@ TEST(PolytopeTraceTest, StartFrameLineByLine) {
 }
 
 TEST(PolytopeTraceTest, TurnedFrameGivesRowsProjectionSectionAndMotion) {
-    ShownPolytope shown = tesseract();
-    shown.cellCount = 8;
+    ShownPolytope shown;
+    std::string problem;
+    ASSERT_TRUE(shownByName("tesseract", shown, problem)) << problem;
     PolytopeState s = afterKey(afterKey(startPolytopeState(), 'J'), 'w');
     s = afterKey(afterKey(s, 'p'), ' ');
     s.h = -0.25f;

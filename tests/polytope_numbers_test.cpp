@@ -499,11 +499,11 @@ TEST(ShownPolytopeTest, CentresAndScalesToCircumradiusOne) {
     std::string problem;
     ASSERT_TRUE(shownFromPointSet(set, "square", shown, problem)) << problem;
     const float a = static_cast<float>(1 / std::sqrt(2.0));
-    EXPECT_EQ(shown.vertices[0].x, -a);
-    EXPECT_EQ(shown.vertices[2].y, a);
-    EXPECT_EQ(shown.vertices[1].z, 0);
-    EXPECT_EQ(shown.vertices[3].q, 0);
-    EXPECT_EQ(shown.edges, (std::vector<Edge>{{0, 1}, {0, 3}, {1, 2}, {2, 3}}));
+    EXPECT_EQ(shown.polytope.vertices[0].x, -a);
+    EXPECT_EQ(shown.polytope.vertices[2].y, a);
+    EXPECT_EQ(shown.polytope.vertices[1].z, 0);
+    EXPECT_EQ(shown.polytope.vertices[3].q, 0);
+    EXPECT_EQ(shown.polytope.edges, (std::vector<Edge>{{0, 1}, {0, 3}, {1, 2}, {2, 3}}));
     EXPECT_EQ(shown.name, "square");
 }
 
@@ -520,7 +520,7 @@ TEST(ShownPolytopeTest, RefusesWhatCannotBeShown) {
     EXPECT_EQ(problem, "the polytope has no size");
     set.points = {p4(3e38f, 0, 0, 0), p4(-3e38f, 0, 0, 0), p4(0, 3e38f, 0, 0)};
     EXPECT_TRUE(shownFromPointSet(set, "x", shown, problem)) << problem;
-    EXPECT_NEAR(shown.vertices[0].x, 0.948683, 1e-6); // (3, -1) / sqrt 10 from the centre
+    EXPECT_NEAR(shown.polytope.vertices[0].x, 0.948683, 1e-6); // (3, -1) / sqrt 10 from the centre
 }
 
 // --- The command line ---
@@ -540,7 +540,7 @@ std::vector<OptionRow> optionRows() {
     using A = PolytopeOptions::Action;
     const std::vector<std::string> none{"prog"};
     return {
-        {"nothing", {}, A::Usage, "", "", "no polytope: --off FILE", none},
+        {"nothing: the tesseract", {}, A::Show, "", "tesseract", "", none},
         {"off file", {"--off", "a.off"}, A::Show, "a.off", "", "", none},
         {"a name", {"--polytope", "24-cell"}, A::Show, "", "24-cell", "", none},
         {"GLUT options pass in order",
@@ -551,6 +551,7 @@ std::vector<OptionRow> optionRows() {
          "",
          {"prog", "-display", ":3", "-sync", "-geometry", "10x10"}},
         {"help", {"--off", "a.off", "--help"}, A::Help, "a.off", "", "", none},
+        {"a diagram", {"--polytope", "x5o x6o"}, A::Show, "", "x5o x6o", "", none},
         {"h is help", {"-h", "--nonsense"}, A::Help, "", "", "", none},
         {"version", {"--version"}, A::Version, "", "", "", none},
         {"off without a file", {"--off"}, A::Usage, "", "", "--off needs a value", none},

@@ -29,7 +29,11 @@ AMBIENT, DIFFUSE = 0.35, 0.65
 
 
 class Polytope:
-    def __init__(self, path):
+    def __init__(self, path=None, vertices=None, faces=None):
+        if path is None:
+            self.vertices = numpy.array([[float32(c) for c in v] for v in vertices])
+            self.set_faces(faces)
+            return
         with open(path) as f:
             lines = [line.split("#", 1)[0].split() for line in f]
         lines = [words for words in lines if words]
@@ -41,6 +45,9 @@ class Polytope:
         centre = v.mean(axis=0)
         radius = numpy.sqrt(((v - centre) ** 2).sum(axis=1)).max()
         self.vertices = numpy.array([[float32(c) for c in row] for row in (v - centre) / radius])
+        self.set_faces(faces)
+
+    def set_faces(self, faces):
         self.faces = [list(f) for f in faces]
         edges = set()
         for f in self.faces:
@@ -48,6 +55,51 @@ class Polytope:
                 edges.add((min(a, b), max(a, b)))
         self.edges = sorted(edges)
         self.cells = cells_of(self.vertices, self.faces)
+
+
+PHI = (1 + math.sqrt(5)) / 2
+
+
+def signs(values):
+    """Every choice of signs of the non-zero values."""
+    out = [[]]
+    for v in values:
+        out = [o + [s * v] for o in out for s in ((1, -1) if v else (1,))]
+    return out
+
+
+def regular(name):
+    """The tesseract, the 24-cell and the 600-cell at circumradius 1 where the polytope library
+    states they lie (polytope/wythoff.h): (+-1/2)^4; the eight (+-1, 0, 0, 0) and the sixteen
+    (+-1/2)^4; and for the 600-cell those and the even permutations of (phi, 1, 1/phi, 0) / 2
+    with any signs. Their edges join the nearest vertices, their faces are the squares (the
+    tesseract's four-cycles) or the triangles of edges."""
+    vertices = signs([0.5] * 4)
+    if name != "tesseract":
+        vertices += [v for k in range(4) for v in signs([1.0 if i == k else 0.0
+                                                          for i in range(4)])]
+    if name == "600-cell":
+        even = [(0, 1, 2, 3), (0, 2, 3, 1), (0, 3, 1, 2), (1, 0, 3, 2), (1, 2, 0, 3),
+                (1, 3, 2, 0), (2, 0, 1, 3), (2, 1, 3, 0), (2, 3, 0, 1), (3, 0, 2, 1),
+                (3, 1, 0, 2), (3, 2, 1, 0)]
+        base = (PHI / 2, 0.5, 0.5 / PHI, 0.0)
+        for p in even:
+            for v in signs(base):
+                vertices.append([v[p.index(i)] for i in range(4)])
+    v = numpy.array(vertices)
+    d = numpy.sqrt(((v[:, None, :] - v[None, :, :]) ** 2).sum(axis=2))
+    edge = d[d > 1e-9].min()
+    near = (numpy.abs(d - edge) < 1e-6)
+    n = len(v)
+    if name == "tesseract":
+        faces = {tuple(sorted((a, b, c, e))) : (a, b, c, e) for a in range(n) for b in range(n)
+                 if near[a, b] for c in range(n) if near[b, c] and c != a for e in range(n)
+                 if near[c, e] and near[e, a] and e != b}
+        faces = list(faces.values())
+    else:
+        faces = [(a, b, c) for a in range(n) for b in range(a + 1, n) if near[a, b]
+                 for c in range(b + 1, n) if near[a, c] and near[b, c]]
+    return Polytope(vertices=vertices, faces=faces)
 
 
 def cells_of(vertices, faces, tolerance=1e-4):

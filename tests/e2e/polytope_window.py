@@ -1,6 +1,7 @@
 #!/usr/bin/python3
 """End to end: hypermeridian-polytope in a real window under Xvfb, driven by real X key presses
-and drags. For the tesseract, the 24-cell, the 600-cell and a duoprism written here: every
+and drags. For the tesseract, the 24-cell and the 600-cell by name and a duoprism in a file
+written here: every
 frame's trace against the model (tests/e2e/polytope_model.py: the rotation as the product of the
 key table's plane rotations, the section's counts cut apart from the program); the pictures of
 each projection and of a section at pixels worked out from the model of the projection and the
@@ -24,10 +25,8 @@ import polytope_model as model
 PROGRAM = "hypermeridian-polytope"
 TITLE = harness.WINDOWS[PROGRAM]["title"]
 WIDTH, HEIGHT = harness.window_size(PROGRAM)
-GEOM = "/usr/share/geomview/geom/spherical"
-FILES = {"tesseract": os.path.join(GEOM, "hypercube.off"),
-         "24-cell": os.path.join(GEOM, "octaplex.off"),
-         "600-cell": os.path.join(GEOM, "tetraplex.off")}
+# The regular ones by name (the tesseract also as the program's default), and a file.
+NAMED = ("tesseract", "24-cell", "600-cell")
 BACKGROUND = model.byte_colour(model.BACKGROUND)
 # The status lines at the top left and the legend at the right: not the scene's pixels.
 OVERLAY = [(0, 0, 660, 45), (WIDTH - 220, 30, WIDTH, 280)]
@@ -69,8 +68,8 @@ def g(x):
 class Model:
     """The window's state as the events leave it, and the trace of a frame."""
 
-    def __init__(self, polytope, name):
-        self.polytope, self.name = polytope, name
+    def __init__(self, polytope, name, cells):
+        self.polytope, self.name, self.cells = polytope, name, cells
         self.turn = model.Turn()
         self.projection = 0
         self.h, self.shown, self.turning, self.sweeping, self.sweep_sign = 0.0, 0, 0, 0, 1
@@ -100,7 +99,8 @@ class Model:
         counts, _ = model.section_counts(p, r, self.h)
         lines = ["           Start Draw           ",
                  "Polytope %s: %d vertices, %d edges, %d faces" % (self.name, len(p.vertices),
-                                                                   len(p.edges), len(p.faces))]
+                                                                   len(p.edges), len(p.faces))
+                 + (", %d cells" % len(p.cells) if self.cells else "")]
         lines += ["Rotation row %d (x,y,z,q) (%s)" % (i + 1, " , ".join(g(x) for x in r[i]))
                   for i in range(4)]
         projection = ("perspective", "parallel", "stereographic")[self.projection]
@@ -261,9 +261,9 @@ def cube_edges():
 
 class PolytopeWindowTest(harness.TestCase):
 
-    def start(self, xvfb, name, path, artifacts):
+    def start(self, xvfb, name, artifacts, args=()):
         return harness.Viewer(self.binary, xvfb, artifacts, name=name, title=TITLE,
-                              args=["--off", path])
+                              args=list(args))
 
     def test_command_line_needs_no_display(self):
         env = dict(os.environ)
@@ -274,7 +274,10 @@ class PolytopeWindowTest(harness.TestCase):
         usage = "usage: hypermeridian-polytope"
         rows = [("--help", ["--help"], 0, usage, ""), ("-h", ["-h"], 0, usage, ""),
                 ("--version", ["--version"], 0, "hypermeridian-polytope 1.", ""),
-                ("no polytope", [], 2, "", "hypermeridian-polytope: no polytope: --off FILE\n"),
+                ("a bad diagram", ["--polytope", "x4o3q3o"], 1, "",
+                 "hypermeridian-polytope: --polytope x4o3q3o: 'q' at character 5 is not a node"),
+                ("two polytopes", ["--polytope", "5-cell", "--off", bad], 2, "",
+                 "hypermeridian-polytope: one polytope only"),
                 ("a word", ["cube"], 2, "", "hypermeridian-polytope: unknown argument cube\n"),
                 ("missing file", ["--off", "/nonexistent/a.off"], 1, "",
                  "hypermeridian-polytope: /nonexistent/a.off: cannot open the OFF file: No such "
@@ -289,17 +292,19 @@ class PolytopeWindowTest(harness.TestCase):
                 self.assertTrue(done.stderr.decode().startswith(err), done.stderr[:300])
 
     def test_every_frame_of_a_sequence_against_the_model(self):
-        files = dict(FILES, duoprism=duoprism(os.path.join(self.artifacts, "duoprism.off")))
+        path = duoprism(os.path.join(self.artifacts, "duoprism.off"))
+        runs = [(name, model.regular(name), ["--polytope", name]) for name in NAMED]
+        runs.append((path, model.Polytope(path), ["--off", path]))
         with harness.Xvfb(self.artifacts) as xvfb:
-            for name, path in files.items():
+            for name, polytope, args in runs:
                 with self.subTest(name):
-                    self.run_sequence(xvfb, name, path)
+                    self.run_sequence(xvfb, name, polytope, args)
 
-    def run_sequence(self, xvfb, name, path):
-        polytope = model.Polytope(path)
-        state = Model(polytope, path)
+    def run_sequence(self, xvfb, name, polytope, args):
+        state = Model(polytope, name, cells=args[0] == "--polytope")
         want = [state.frame()]
-        with self.start(xvfb, name.replace("-", "_"), path, self.artifacts) as window:
+        label = os.path.basename(name).replace("-", "_").replace(".", "_")
+        with self.start(xvfb, label, self.artifacts, args) as window:
             window.wait_for_frames(1)
             for event in EVENTS:
                 if event[0] == "key":
@@ -349,12 +354,12 @@ class PolytopeWindowTest(harness.TestCase):
 
     def test_pictures_against_the_model_of_the_projection(self):
         artifacts = self.artifacts
-        polytope = model.Polytope(FILES["tesseract"])
+        polytope = model.regular("tesseract")
         turn = model.Turn()
         camera = harness.window_camera(PROGRAM, model.start_eye(), [0.0, 0.0, 0.0],
                                        [0.0, 1.0, 0.0])
         with harness.Xvfb(artifacts) as xvfb:
-            with self.start(xvfb, "pictures", FILES["tesseract"], artifacts) as window:
+            with self.start(xvfb, "pictures", artifacts) as window:
                 window.wait_for_frames(1)
                 shots = [("perspective", "start")]
                 for projection, label in shots:
@@ -400,7 +405,7 @@ class PolytopeWindowTest(harness.TestCase):
     def test_steady_turn_sweep_and_stillness(self):
         artifacts = self.artifacts
         with harness.Xvfb(artifacts) as xvfb:
-            with self.start(xvfb, "steady", FILES["tesseract"], artifacts) as window:
+            with self.start(xvfb, "steady", artifacts) as window:
                 window.wait_for_frames(1)
                 window.key("J")
                 window.wait_for_frames(2)
@@ -452,7 +457,7 @@ class PolytopeWindowTest(harness.TestCase):
                 window.key("q")
                 with self.subTest("q"):
                     self.assertEqual(window.process.wait(timeout=10), 0)
-            with self.start(xvfb, "destroyed", FILES["tesseract"], artifacts) as window:
+            with self.start(xvfb, "destroyed", artifacts) as window:
                 window.wait_for_frames(1)
                 window.xdotool("windowclose", window.window)
                 with self.subTest("window destroyed"):

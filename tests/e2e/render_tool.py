@@ -527,7 +527,7 @@ class RenderToolTest(unittest.TestCase):
                        + "key x\n")
         out, gif = os.path.join(work, "out"), os.path.join(work, "turn.gif")
         result = run_tool([script, out, "--program", "hypermeridian-polytope", "--gif", gif,
-                           "--", "--off", "/usr/share/geomview/geom/spherical/hypercube.off"])
+                           "--", "--polytope", "tesseract"])
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertNotIn("note:", result.stdout)
         frames = harness.trace_frames(os.path.join(out, "trace.txt"))
