@@ -1,6 +1,8 @@
 #!/usr/bin/python3
-"""The example notebook, examples/hypermeridian.ipynb, executed as its users run it (Debian's
-jupyter-nbconvert with the python3 kernel of python3-ipykernel, which stops at a cell's error),
+"""The example notebook, examples/hypermeridian.ipynb, executed as its users run it from a venv
+that holds the package: the venv's own kernel registered (ipykernel install --sys-prefix, as the
+Python page says; Debian's kernel would start /usr/bin/python3, which does not see the venv),
+then nbconvert by the venv's Python (Debian's, which stops at a cell's error),
 and the executed notebook opened in headless chromium: the viewer that show() put inline, a page
 in an iframe's srcdoc, writes its first frame's trace, the README's start trace line for line.
 show() where no page was built says how to build one.
@@ -24,11 +26,32 @@ MODULE_DIR, NOTEBOOK, ARTIFACTS = (os.path.abspath(a) for a in sys.argv[1:4])
 README = os.path.join(HERE, os.pardir, "README.md")
 
 
+# The venv's commands as the Python page gives them, with the venv's Python in front.
+REGISTER = ["-m", "ipykernel", "install", "--sys-prefix"]
+NBCONVERT = ["-m", "nbconvert", "--to", "html", "--execute"]
+VENV = tempfile.mkdtemp(prefix="hm-notebook-venv-")
+
+
+def make_venv():
+    """A venv that sees Debian's NumPy and Jupyter, the build's package in it through a .pth
+    file (the pip install itself is python.package's), and its own kernel registered."""
+    subprocess.run(["/usr/bin/python3", "-m", "venv", "--system-site-packages", VENV],
+                   check=True, stdin=subprocess.DEVNULL, timeout=120)
+    site = subprocess.run([os.path.join(VENV, "bin", "python"), "-c",
+                           "import sysconfig; print(sysconfig.get_path('purelib'))"],
+                          capture_output=True, text=True, check=True, timeout=60).stdout.strip()
+    with open(os.path.join(site, "hypermeridian-build.pth"), "w") as f:
+        f.write(MODULE_DIR + "\n")
+    subprocess.run([os.path.join(VENV, "bin", "python")] + REGISTER, check=True,
+                   capture_output=True, stdin=subprocess.DEVNULL, timeout=120)
+
+
 def execute(notebook, out_dir):
-    env = dict(os.environ, PYTHONPATH=MODULE_DIR, PYDEVD_DISABLE_FILE_VALIDATION="1")
-    return subprocess.run(["jupyter-nbconvert", "--to", "html", "--execute", notebook,
-                           "--output-dir", out_dir], capture_output=True, text=True, env=env,
-                          timeout=300, stdin=subprocess.DEVNULL)
+    env = {k: v for k, v in os.environ.items() if not k.startswith("PYTHON")}
+    env["PYDEVD_DISABLE_FILE_VALIDATION"] = "1"
+    return subprocess.run([os.path.join(VENV, "bin", "python")] + NBCONVERT
+                          + [notebook, "--output-dir", out_dir], capture_output=True, text=True,
+                          env=env, timeout=300, stdin=subprocess.DEVNULL)
 
 
 def start_trace():
@@ -43,8 +66,20 @@ class Notebook(unittest.TestCase):
     @classmethod
     def setUpClass(cls):
         os.makedirs(ARTIFACTS, exist_ok=True)
+        make_venv()
         cls.result = execute(NOTEBOOK, ARTIFACTS)
         cls.html = os.path.join(ARTIFACTS, "hypermeridian.html")
+
+    @classmethod
+    def tearDownClass(cls):
+        shutil.rmtree(VENV, ignore_errors=True)
+
+    def test_the_python_page_gives_these_commands(self):
+        with open(os.path.join(HERE, os.pardir, "docs", "python.md")) as f:
+            page = f.read()
+        for command in (REGISTER, NBCONVERT):
+            with self.subTest(" ".join(command)):
+                self.assertIn("~/hm-venv/bin/python " + " ".join(command), page)
 
     def test_every_cell_runs(self):
         self.assertEqual(self.result.returncode, 0, self.result.stderr[-4000:])

@@ -356,11 +356,21 @@ class Root:
     def run(self, argv, timeout, cwd="/", env=None, output=None):
         """Runs argv inside, its output appended to the log (or to output's file); the exit
         status and how long it took."""
+        return self.execute(self.command(argv, cwd, env), argv, timeout, output)
+
+    def run_outside(self, argv, timeout, output=None):
+        """Runs a program of this machine in the root's namespaces (its files, with the root
+        at self.root; the loopback network alone), as run() does."""
+        return self.execute(["nsenter", "-t", str(self.agent), "-m", "-n", "-p", "--",
+                             "/usr/bin/env", "-i"] + ["%s=%s" % kv for kv in LOGIN_ENV.items()]
+                            + list(argv), argv, timeout, output)
+
+    def execute(self, command, argv, timeout, output):
         started = time.monotonic()
         with open(output or self.log, "ab") as out:
             out.write(("\n$ %s\n" % " ".join(argv)).encode())
             out.flush()
-            process = subprocess.Popen(self.command(argv, cwd, env), stdin=subprocess.DEVNULL,
+            process = subprocess.Popen(command, stdin=subprocess.DEVNULL,
                                        stdout=out, stderr=subprocess.STDOUT,
                                        start_new_session=True)
             try:

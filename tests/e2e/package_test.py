@@ -1,7 +1,10 @@
 #!/usr/bin/python3
 """End to end: the Debian packages. scripts/package builds the source package and its three
-binary packages with dpkg-buildpackage in a folder of its own (without the unit tests, which the
-release suite has run) and finds nothing for lintian to say on the .changes; the three are
+binary packages with dpkg-buildpackage twice, side by side, each in a folder of its own, as a
+build daemon does (env -i, the unit tests in dh_auto_test): both give the same bytes, lintian
+finds nothing to say on the .changes, and debian/rules clean leaves the tree as git has it. The
+autopkgtests run against the packages, each in a minimal Debian root of its own
+(autopkgtests.py), while the checks here run: the three are
 installed together by dpkg into a root of their own and the build is deleted, so what runs
 afterwards can only come from the packages. Every program has its manual page, compressed, and
 every page renders with man; the copyright file is Debian's machine-readable format naming each
@@ -25,12 +28,15 @@ import stat
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
+import autopkgtests  # noqa: E402
 import browser  # noqa: E402
 import first_frame  # noqa: E402
 import harness  # noqa: E402
 import readme_examples  # noqa: E402
+import tree  # noqa: E402
 
 PACKAGES = ["hypermeridian", "python3-hypermeridian", "hypermeridian-web"]
 
@@ -633,18 +639,32 @@ class PackageTest(harness.TestCase):
         work = tempfile.mkdtemp(prefix="hm-package-")
         overlay = None
         try:
-            build = os.path.join(work, "build")
             started = time.monotonic()
-            # The unit tests have run in this build already: dh_auto_test would run them again.
-            env = dict(os.environ, DEB_BUILD_OPTIONS="nocheck")
-            self.assertEqual(run([os.path.join(source, "scripts", "package"), build], log,
-                                 timeout=900, env=env), 0,
-                             "scripts/package failed (see %s)" % log)
+            build, other = build_twice(source, work, artifacts)
             built = time.monotonic() - started
             for name in ("build.log", "lintian.txt"):
                 shutil.copy(os.path.join(build, name), artifacts)
             with self.subTest("lintian"):
                 self.assertNoProblems(check_lintian(build))
+            with self.subTest("the same bytes from both builds"):
+                self.assertNoProblems(compare_builds(build, other))
+            tree_copy = os.path.join(build, "hypermeridian-" + version_of(source))
+            with self.subTest("debian/rules clean leaves the tree as git has it"):
+                self.assertNoProblems(check_clean(tree_copy, source, log))
+            # The autopkgtests, each in a minimal root of its own, while the checks below run,
+            # on the cleaned tree and copies of the packages kept apart from the build.
+            tested = os.path.join(work, "autopkgtest")
+            os.makedirs(tested)
+            shutil.move(tree_copy, tested)
+            for package in PACKAGES:
+                for deb in glob.glob(os.path.join(build, "%s_*.deb" % package)):
+                    shutil.copy(deb, tested)
+            tests = {}
+            autopkgtest_run = threading.Thread(target=lambda: tests.update(result=autopkgtests.run(
+                os.path.join(tested, os.path.basename(tree_copy)),
+                sorted(glob.glob(os.path.join(tested, "*.deb"))),
+                os.path.join(artifacts, "autopkgtest"), log)))
+            autopkgtest_run.start()
             with self.subTest("overrides"):
                 self.assertNoProblems(check_overrides(source))
             debs = {}
@@ -694,14 +714,107 @@ class PackageTest(harness.TestCase):
             with self.subTest("purge"):
                 self.assertNoProblems(purge(overlay))
             overlay.close()
-            print("packages: %s built in %.0f s; lintian silent; programs %s" % (
-                " ".join(os.path.basename(d) for d in debs.values()), built, " ".join(programs)))
+            autopkgtest_run.join()
+            with self.subTest("autopkgtests"):
+                problems, said = tests.get("result", (["the autopkgtests did not run"], ""))
+                print(said)
+                self.assertNoProblems(problems)
+            print("packages: %s built twice side by side in %.0f s; lintian silent; programs %s"
+                  % (" ".join(os.path.basename(d) for d in debs.values()), built,
+                     " ".join(programs)))
         finally:
             if overlay:
                 overlay.close()
             # Never into a folder still mounted: /dev and the machine's root are seen there.
             if not mounted_below(work):
                 shutil.rmtree(work, ignore_errors=True)
+
+
+def version_of(source):
+    code, out, errors = output_of(["dpkg-parsechangelog", "-l",
+                                   os.path.join(source, "debian", "changelog"), "-S", "Version"])
+    if code != 0:
+        raise harness.HarnessError("dpkg-parsechangelog failed: " + errors)
+    return out.strip()
+
+
+def build_twice(source, work, artifacts):
+    """scripts/package twice side by side, each into a folder of its own, as a build daemon
+    builds: dpkg-buildpackage under env -i (scripts/package gives it PATH, HOME and LANG alone),
+    HOME a folder that does not exist, as sbuild's, and no DEB_BUILD_OPTIONS, so that
+    dh_auto_test runs the unit tests. The two folders."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("DEB_BUILD_OPTIONS", "DEB_BUILD_PROFILES")}
+    env["HOME"] = "/nonexistent/hm-package-home"
+    folders = [os.path.join(work, "build"), os.path.join(work, "second-build")]
+    codes = {}
+    threads = [threading.Thread(target=lambda f=f: codes.update({f: run(
+        [os.path.join(source, "scripts", "package"), f],
+        os.path.join(artifacts, os.path.basename(f) + ".log"), timeout=1200, env=env)}))
+        for f in folders]
+    for thread in threads:
+        thread.start()
+    for thread in threads:
+        thread.join()
+    for folder in folders:
+        if codes.get(folder) != 0:
+            raise AssertionError("scripts/package %s failed (see %s.log)"
+                                 % (folder, os.path.join(artifacts, os.path.basename(folder))))
+    return folders
+
+
+def compare_builds(first, second):
+    """The two builds made the same files, byte for byte: the binary packages and the source
+    package."""
+    def made(folder):
+        return sorted(n for n in os.listdir(folder) if n.endswith((".deb", ".dsc", ".tar.xz")))
+    names = made(first)
+    if names != made(second):
+        return ["the builds made different files: %s and %s" % (names, made(second))]
+    problems = []
+    for name in names:
+        with open(os.path.join(first, name), "rb") as a, open(os.path.join(second, name),
+                                                              "rb") as b:
+            if a.read() != b.read():
+                problems.append("%s differs between the two builds" % name)
+    return problems
+
+
+def check_clean(copy, source, log):
+    """debian/rules clean (under env -i, as dpkg-buildpackage runs it) on the tree the build
+    used leaves it as git has it: every tracked file as it is in the source, nothing else."""
+    code = run(["env", "-i", "-C", copy, "PATH=/usr/bin:/bin",
+                "HOME=/nonexistent/hm-package-home", "LANG=C.UTF-8", "debian/rules", "clean"],
+               log, timeout=300)
+    if code != 0:
+        return ["debian/rules clean in %s failed with %d (see %s)" % (copy, code, log)]
+    tracked = set(tree.tracked_files(source))
+    folders = set()
+    for name in tracked:
+        while os.path.dirname(name):
+            name = os.path.dirname(name)
+            folders.add(name)
+    problems, seen = [], set()
+    for folder, dirs, files in os.walk(copy):
+        relative = os.path.relpath(folder, copy)
+        for name in dirs:
+            path = os.path.normpath(os.path.join(relative, name))
+            if path not in folders and not os.path.islink(os.path.join(folder, name)):
+                problems.append("left after debian/rules clean: folder %s" % path)
+        for name in files:
+            path = os.path.normpath(os.path.join(relative, name))
+            seen.add(path)
+            if path not in tracked:
+                problems.append("left after debian/rules clean: %s" % path)
+            else:
+                with open(os.path.join(folder, name), "rb") as a, \
+                        open(os.path.join(source, path), "rb") as b:
+                    if a.read() != b.read():
+                        problems.append("debian/rules clean leaves %s changed" % path)
+    problems += ["removed by the build or debian/rules clean: %s" % path
+                 for path in sorted(tracked - seen)
+                 if not os.path.islink(os.path.join(source, path))]
+    return sorted(problems)
 
 
 def mounted_below(folder):

@@ -59,8 +59,10 @@ class Browser:
         to_browser_r, self.to_browser = os.pipe()
         self.from_browser, from_browser_w = os.pipe()
         self.log = open(os.path.join(self.artifacts, "chromium.log"), "ab")
-        # The browser wants the pipe on descriptors 3 and 4 exactly; a shell puts them there.
-        command = ["sh", "-c", 'exec "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w), "sh",
+        # The browser wants the pipe on descriptors 3 and 4 exactly; a shell puts them there:
+        # bash, whose redirections take any descriptor (dash's stop at 9, which a test with
+        # many files open goes past).
+        command = ["bash", "-c", 'exec "$@" 3<&%d 4>&%d' % (to_browser_r, from_browser_w), "bash",
                    find_chromium()] + flags + ["about:blank"]
         self.process = subprocess.Popen(command, stdin=subprocess.DEVNULL, stdout=self.log,
                                         stderr=self.log, pass_fds=(to_browser_r, from_browser_w))
