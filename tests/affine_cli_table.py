@@ -11,6 +11,7 @@ one that stops the program at a moment of writing -o FILE named by HM_STOP_AT)""
 
 import os
 import re
+import resource
 import shutil
 import signal
 import stat
@@ -771,6 +772,63 @@ class Table(unittest.TestCase):
                 self.assertEqual(os.stat(out).st_mode & 0o777,
                                  0o640 if existing else 0o666 & ~current_umask())
                 self.assertEqual([n for n in os.listdir(self.folder) if n.startswith(".")], [])
+
+    def test_a_signal_once_a_name_is_given_up(self):
+        # Stopped the moment a temporary name has been renamed into place or removed, another
+        # file put at that name (someone else's, made there meanwhile) and SIGTERM sent: the
+        # handler must already have forgotten the name, so that file survives and the run's
+        # output is whole or the old file as it was. Each row is one of the windows in which
+        # the signals are held while the name and the handler's knowledge of it change.
+        translate = ["translate.txt", "--points", "points.txt", "--quiet", "-o", "out.csv"]
+        long_run = ["empty.txt", "--hypermeridian", "--steps", "0", "1", "3000", "--quiet", "-o",
+                    "out.csv"]
+
+        def limited():
+            # 8 KiB: the long run's writes fail (EFBIG) and its temporary file is removed.
+            resource.setrlimit(resource.RLIMIT_FSIZE, (8192, 8192))
+        for label, preload, old, argv, moment, limit, kept in (
+                ("renamed over an old file (written unnamed)", [], True, translate, "renamed",
+                 None, TRANSLATED),
+                ("renamed into place (a named temporary file)", [NO_TMPFILE], False, translate,
+                 "renamed", None, TRANSLATED),
+                ("removed after a failed write", [NO_TMPFILE], True, long_run, "removed",
+                 limited, "old\n")):
+            with self.subTest(label):
+                out = os.path.join(self.folder, "out.csv")
+                if old:
+                    with open(out, "w") as f:
+                        f.write("old\n")
+                elif os.path.exists(out):
+                    os.remove(out)
+                note = os.path.join(self.folder, "note")
+                env = preloaded(*preload, STOP_ON_OUTPUT)
+                env.update(HM_STOP_AT=moment, HM_STOP_NOTE=note)
+                process = subprocess.Popen([PROGRAM] + argv, cwd=self.folder, env=env,
+                                           stderr=subprocess.DEVNULL, preexec_fn=limit)
+                try:
+                    _, status = os.waitpid(process.pid, os.WUNTRACED)
+                    self.assertTrue(os.WIFSTOPPED(status), "ended (%d) before %s" % (status,
+                                                                                  moment))
+                    with open(note) as f:
+                        given_up = os.path.join(self.folder, f.read())
+                    os.remove(note)
+                    self.assertIn("/.hypermeridian-affine.tmp-", given_up)
+                    self.assertFalse(os.path.exists(given_up), given_up)
+                    with open(given_up, "w") as f:
+                        f.write("someone else's\n")
+                    process.send_signal(signal.SIGTERM)
+                    os.kill(process.pid, signal.SIGCONT)
+                    self.assertEqual(process.wait(TIMEOUT), -signal.SIGTERM)
+                finally:
+                    process.kill()
+                    process.wait(TIMEOUT)
+                self.assertTrue(os.path.exists(given_up), "the handler removed another's file")
+                with open(given_up) as f:
+                    self.assertEqual(f.read(), "someone else's\n")
+                os.remove(given_up)
+                with open(out) as f:
+                    self.assertEqual(f.read(), kept)
+                self.assertEqual(self.named_leftovers(), [])
 
     def test_a_file_a_shell_could_not_write_is_refused(self):
         # Mode 0444: a user's shell redirection refuses it, so does -o, though the folder would
