@@ -1,20 +1,30 @@
 #!/usr/bin/python3
-"""The polytope sections' row for scripts/bench, from bench/polytope_bench.cpp (which checks,
-before it times anything, that the floor computes the very crossing points the sections hold):
-the 120-cell (geomview's dodecaplex.off, 600 vertices, 720 faces) turned and moved by a
-collection and sliced at 1,000 steps, the whole section (map, crossings, edges, faces from
-qhull's hull) against a floor computing the same crossings from arrays made beforehand."""
+"""The polytope sections' rows for scripts/bench, from bench/polytope_bench.cpp (which checks,
+before it times anything, that the floor's faces are the sections' own): the 120-cell and the
+600-cell, made from their names with their cells, turned and moved by a collection and sliced
+at 1,000 steps and at one, the whole section (the slicer set up, each step mapped, its
+crossings, edges and faces from the cells) against a floor that walks the cells (the crossings,
+and each crossed cell's corners in order of their angle)."""
 
 import os
 
 import gbench
 
+WHAT = "floor: a walk of the cells, each crossed cell's corners round their centre"
+
 
 def rows(bench_dir, xvfb_env_factory=None):
-    medians = gbench.medians(bench_dir, "polytope_bench")  # milliseconds
-    return [("hypermeridian-affine --slice, the 120-cell at 1,000 steps (ms)",
-             medians["BM_Cell120Sections"], medians["BM_Cell120SectionsFloor"],
-             "floor: the same crossing points from precomputed arrays", "%.1f", None)]
+    medians = gbench.medians(bench_dir, "polytope_bench")  # as each row's unit
+    rows = []
+    for cell in ("120", "600"):
+        for steps, unit, fmt in (("1000", "ms", "%.1f"), ("1", "us", "%.0f")):
+            key = "Cell%sSteps%s" % (cell, steps)
+            rows.append(("hypermeridian-affine --slice, the %s-cell at %s step%s (%s)"
+                         % (cell, "1,000" if steps == "1000" else "1",
+                            "s" if steps == "1000" else "", unit),
+                         medians["sections/" + key], medians["cellWalk/" + key], WHAT, fmt,
+                         None))
+    return rows
 
 
 if __name__ == "__main__":

@@ -116,43 +116,71 @@ double dot3(const double a[3], const double b[3]) {
     return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
 }
 
-// The face turned, if need be, to go counter-clockwise seen from the side `outward` points to.
-void turnToward(std::vector<std::uint32_t>& face, const std::vector<double>& points,
-                const double outward[3]) {
-    double normal[3];
-    newellNormal(face, points, normal);
-    if (dot3(normal, outward) < 0) {
-        std::reverse(face.begin(), face.end());
-    }
-}
-
-// The corners of a flat convex polygon in order of their angle round their centroid, seen from
-// the side `outward` (at right angles to its plane) points to.
-void aroundToward(std::vector<std::uint32_t>& face, const std::vector<double>& points,
-                  const double outward[3]) {
-    double centre[3] = {0, 0, 0};
+// The mean of a face's corners.
+void centreOf(const std::vector<std::uint32_t>& face, const std::vector<double>& points,
+              double centre[3]) {
+    centre[0] = centre[1] = centre[2] = 0;
     for (const std::uint32_t v : face) {
         for (int a = 0; a < 3; ++a) {
             centre[a] += points[v * 3 + a] / static_cast<double>(face.size());
         }
     }
-    // u across outward, w = outward x u: counter-clockwise from u toward w.
-    const int least = std::fabs(outward[0]) <= std::fabs(outward[1]) &&
-                              std::fabs(outward[0]) <= std::fabs(outward[2])
-                          ? 0
-                      : std::fabs(outward[1]) <= std::fabs(outward[2]) ? 1
-                                                                       : 2;
-    double axis[3] = {0, 0, 0};
-    axis[least] = 1;
-    const double u[3] = {outward[1] * axis[2] - outward[2] * axis[1],
-                         outward[2] * axis[0] - outward[0] * axis[2],
-                         outward[0] * axis[1] - outward[1] * axis[0]};
-    const double w[3] = {outward[1] * u[2] - outward[2] * u[1],
-                         outward[2] * u[0] - outward[0] * u[2],
-                         outward[0] * u[1] - outward[1] * u[0]};
+}
+
+// The face turned, if need be, to go counter-clockwise seen from the side away from `inside`, a
+// point inside the section: where its normal points away from it.
+void turnAwayFrom(std::vector<std::uint32_t>& face, const std::vector<double>& points,
+                  const double inside[3]) {
+    double normal[3], middle[3];
+    newellNormal(face, points, normal);
+    centreOf(face, points, middle);
+    const double out[3] = {middle[0] - inside[0], middle[1] - inside[1], middle[2] - inside[2]};
+    if (dot3(normal, out) < 0) {
+        std::reverse(face.begin(), face.end());
+    }
+}
+
+// The corners of a flat convex polygon in order of their angle round their centre, seen from
+// the side away from `inside`. Its plane's normal is the largest product of the corners' offsets
+// from the centre: the farthest corner's with the one most across it.
+void aroundAwayFrom(std::vector<std::uint32_t>& face, const std::vector<double>& points,
+                    const double inside[3]) {
+    double centre[3];
+    centreOf(face, points, centre);
+    const auto offset = [&](std::uint32_t v, double d[3]) {
+        for (int a = 0; a < 3; ++a) {
+            d[a] = points[v * 3 + a] - centre[a];
+        }
+    };
+    double u[3] = {0, 0, 0}, normal[3] = {0, 0, 0};
+    for (const std::uint32_t v : face) {
+        double d[3];
+        offset(v, d);
+        if (dot3(d, d) > dot3(u, u)) {
+            std::copy(d, d + 3, u);
+        }
+    }
+    for (const std::uint32_t v : face) {
+        double d[3];
+        offset(v, d);
+        const double n[3] = {u[1] * d[2] - u[2] * d[1], u[2] * d[0] - u[0] * d[2],
+                             u[0] * d[1] - u[1] * d[0]};
+        if (dot3(n, n) > dot3(normal, normal)) {
+            std::copy(n, n + 3, normal);
+        }
+    }
+    const double out[3] = {centre[0] - inside[0], centre[1] - inside[1], centre[2] - inside[2]};
+    if (dot3(normal, out) < 0) {
+        for (double& c : normal) {
+            c = -c;
+        }
+    }
+    // w = normal x u: counter-clockwise from u toward w, seen from the normal's side.
+    const double w[3] = {normal[1] * u[2] - normal[2] * u[1], normal[2] * u[0] - normal[0] * u[2],
+                         normal[0] * u[1] - normal[1] * u[0]};
     const auto angle = [&](std::uint32_t v) {
-        const double d[3] = {points[v * 3] - centre[0], points[v * 3 + 1] - centre[1],
-                             points[v * 3 + 2] - centre[2]};
+        double d[3];
+        offset(v, d);
         return std::atan2(dot3(d, w), dot3(d, u));
     };
     std::sort(face.begin(), face.end(),
@@ -205,9 +233,7 @@ SectionFrame sectionFrame(const double normal[4], double offset) {
 PolytopeSlicer::PolytopeSlicer(const Point4* vertices, std::size_t vertexCount,
                                const FaceList& faces, const CellList& cells)
     : vertexCount_(vertexCount), edges_(polytopeEdges(faces)) {
-    faceVertices_.assign(faces.vertices,
-                         faces.vertices + (faces.count == 0 ? 0 : faces.end(faces.count - 1)));
-    faceEnds_.assign(faces.ends, faces.ends + faces.count);
+    takeFaces(faces);
     cornerEdges_.resize(faceVertices_.size());
     for (std::size_t f = 0; f < faces.count; ++f) {
         const std::size_t begin = faces.begin(f), end = faces.end(f);
@@ -223,29 +249,7 @@ PolytopeSlicer::PolytopeSlicer(const Point4* vertices, std::size_t vertexCount,
         }
     }
     if (cells.count > 0) {
-        convex_ = true;
-        cellFaces_.assign(cells.faces, cells.faces + cells.end(cells.count - 1));
-        cellEnds_.assign(cells.ends, cells.ends + cells.count);
-        outward_.assign(cells.outward, cells.outward + 4 * cells.count);
-        firstCell_.assign(faces.count, static_cast<std::uint32_t>(cells.count));
-        std::vector<std::uint32_t> corners;
-        for (std::size_t c = cells.count; c-- > 0;) {
-            for (std::size_t i = cells.begin(c); i < cells.end(c); ++i) {
-                firstCell_[cellFaces_[i]] = static_cast<std::uint32_t>(c);
-            }
-        }
-        for (std::size_t c = 0; c < cells.count; ++c) {
-            corners.clear();
-            for (std::size_t i = cells.begin(c); i < cells.end(c); ++i) {
-                const std::size_t f = cellFaces_[i];
-                corners.insert(corners.end(), faceVertices_.begin() + faces.begin(f),
-                               faceVertices_.begin() + faces.end(f));
-            }
-            std::sort(corners.begin(), corners.end());
-            corners.erase(std::unique(corners.begin(), corners.end()), corners.end());
-            cellVertices_.insert(cellVertices_.end(), corners.begin(), corners.end());
-            cellVertexEnds_.push_back(cellVertices_.size());
-        }
+        takeCells(cells);
         return;
     }
     std::vector<double> wide(vertexCount * 4);
@@ -253,6 +257,46 @@ PolytopeSlicer::PolytopeSlicer(const Point4* vertices, std::size_t vertexCount,
         widen(vertices[i], &wide[i * 4]);
     }
     convex_ = inConvexPosition(wide.data(), vertexCount, 4, kCoplanar);
+}
+
+PolytopeSlicer::PolytopeSlicer(const Polytope& polytope)
+    : vertexCount_(polytope.vertices.size()), edges_(polytope.edges),
+      cornerEdges_(polytope.faceEdges) {
+    takeFaces(polytope.faces());
+    if (polytope.hasCells()) {
+        takeCells({polytope.cellFaces.data(), polytope.cellEnds.data(), polytope.cellCount()});
+    }
+}
+
+void PolytopeSlicer::takeFaces(const FaceList& faces) {
+    faceVertices_.assign(faces.vertices,
+                         faces.vertices + (faces.count == 0 ? 0 : faces.end(faces.count - 1)));
+    faceEnds_.assign(faces.ends, faces.ends + faces.count);
+}
+
+// The cells' faces, and each cell's vertices once, in the order its faces reach them.
+void PolytopeSlicer::takeCells(const CellList& cells) {
+    convex_ = true;
+    cellFaces_.assign(cells.faces, cells.faces + cells.end(cells.count - 1));
+    cellEnds_.assign(cells.ends, cells.ends + cells.count);
+    std::vector<char> seen(vertexCount_, 0);
+    for (std::size_t c = 0; c < cells.count; ++c) {
+        const std::size_t first = cellVertices_.size();
+        for (std::size_t i = cells.begin(c); i < cells.end(c); ++i) {
+            const std::size_t f = cellFaces_[i];
+            for (std::size_t k = f == 0 ? 0 : faceEnds_[f - 1]; k < faceEnds_[f]; ++k) {
+                const std::uint32_t v = faceVertices_[k];
+                if (!seen[v]) {
+                    seen[v] = 1;
+                    cellVertices_.push_back(v);
+                }
+            }
+        }
+        for (std::size_t i = first; i < cellVertices_.size(); ++i) {
+            seen[cellVertices_[i]] = 0;
+        }
+        cellVertexEnds_.push_back(cellVertices_.size());
+    }
 }
 
 void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Section& section,
@@ -269,7 +313,7 @@ void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Se
         return;
     }
     if (!cellEnds_.empty()) {
-        cellFaces(frame, section);
+        cellFaces(section);
     } else {
         hullFaces(section);
     }
@@ -365,14 +409,16 @@ void PolytopeSlicer::cutFaces(Section& section) {
 
 // The faces from the cells. A cell lying in the hyperplane is the whole section; otherwise each
 // crossed cell gives the polygon of its faces' cuts, and each face lying in the hyperplane is a
-// face, turned outward as the first of its cells faces.
-void PolytopeSlicer::cellFaces(const SectionFrame& frame, Section& section) {
-    const auto inFrameDirection = [&frame](const double* n, double out[3]) {
-        for (int a = 0; a < 3; ++a) {
-            out[a] = frame.axes[a][0] * n[0] + frame.axes[a][1] * n[1] + frame.axes[a][2] * n[2] +
-                     frame.axes[a][3] * n[3];
-        }
-    };
+// face. Each turns counter-clockwise seen from outside: from the side away from the centre of
+// the section's vertices, which lies inside it (a map of the polytope may turn or mirror its
+// cells, so the section is its own reference); a flat section's one face from the side its
+// normal's largest coordinate points to.
+void PolytopeSlicer::cellFaces(Section& section) {
+    double centre[3] = {0, 0, 0};
+    const double count = static_cast<double>(section.vertices.size());
+    for (std::size_t i = 0; i < points_.size(); ++i) {
+        centre[i % 3] += points_[i] / count;
+    }
     std::vector<std::uint32_t> face;
     for (std::size_t c = 0; c < cellEnds_.size(); ++c) {
         bool below = false, above = false;
@@ -381,37 +427,44 @@ void PolytopeSlicer::cellFaces(const SectionFrame& frame, Section& section) {
             above = above || side_[cellVertices_[i]] > 0;
         }
         if (below && above) {
-            double outward[3];
-            inFrameDirection(&outward_[4 * c], outward);
-            if (cellPolygon(c, outward, face)) {
+            if (cellPolygon(c, centre, face)) {
                 section.faces.push_back(face);
             }
         } else if (!below && !above) {
             section.faces.clear();
-            wholeCell(c, section);
+            wholeCell(c, centre, section);
             return;
         }
     }
     for (std::size_t f = 0; f < faceEnds_.size(); ++f) {
-        if (!faceInHyperplane_[f] || firstCell_[f] >= cellEnds_.size()) {
+        if (!faceInHyperplane_[f]) {
             continue;
         }
         face.clear();
         for (std::size_t i = f == 0 ? 0 : faceEnds_[f - 1]; i < faceEnds_[f]; ++i) {
             face.push_back(static_cast<std::uint32_t>(vertexAt_[faceVertices_[i]]));
         }
-        double outward[3];
-        inFrameDirection(&outward_[4 * firstCell_[f]], outward);
-        turnToward(face, points_, outward);
+        turnAwayFrom(face, points_, centre);
         section.faces.push_back(face);
+    }
+    if (section.faces.size() == 1) {
+        double normal[3];
+        newellNormal(section.faces[0], points_, normal);
+        int largest = 0;
+        for (int a = 1; a < 3; ++a) {
+            largest = std::fabs(normal[a]) > std::fabs(normal[largest]) ? a : largest;
+        }
+        if (normal[largest] < 0) {
+            std::reverse(section.faces[0].begin(), section.faces[0].end());
+        }
     }
 }
 
 // The section of a cell the hyperplane crosses: its faces' cuts joined end to end into one
-// polygon, turned counter-clockwise seen from `outward`; should they not join (a vertex within
-// the hyperplane's tolerance can leave a cut out), every corner in order of its angle. False
-// when there are fewer than three corners.
-bool PolytopeSlicer::cellPolygon(std::size_t cell, const double outward[3],
+// polygon, turned away from `centre`; should they not join (a vertex within the hyperplane's
+// tolerance can leave a cut out), every corner in order of its angle. False when there are
+// fewer than three corners.
+bool PolytopeSlicer::cellPolygon(std::size_t cell, const double centre[3],
                                  std::vector<std::uint32_t>& face) {
     cuts_.clear();
     for (std::size_t i = cell == 0 ? 0 : cellEnds_[cell - 1]; i < cellEnds_[cell]; ++i) {
@@ -430,24 +483,24 @@ bool PolytopeSlicer::cellPolygon(std::size_t cell, const double outward[3],
     }
     face.push_back(cuts_[0].first);
     std::uint32_t at = cuts_[0].second;
-    std::vector<char> used(cuts_.size(), 0);
-    used[0] = 1;
+    used_.assign(cuts_.size(), 0);
+    used_[0] = 1;
     std::size_t joined = 1;
     while (at != face.front()) {
         std::size_t k = 0;
-        while (k < cuts_.size() && (used[k] || (cuts_[k].first != at && cuts_[k].second != at))) {
+        while (k < cuts_.size() && (used_[k] || (cuts_[k].first != at && cuts_[k].second != at))) {
             ++k;
         }
         if (k == cuts_.size()) {
             break;
         }
-        used[k] = 1;
+        used_[k] = 1;
         ++joined;
         face.push_back(at);
         at = cuts_[k].first == at ? cuts_[k].second : cuts_[k].first;
     }
     if (at == face.front() && joined == cuts_.size()) {
-        turnToward(face, points_, outward);
+        turnAwayFrom(face, points_, centre);
         return true;
     }
     face.clear();
@@ -457,35 +510,20 @@ bool PolytopeSlicer::cellPolygon(std::size_t cell, const double outward[3],
     }
     std::sort(face.begin(), face.end());
     face.erase(std::unique(face.begin(), face.end()), face.end());
-    aroundToward(face, points_, outward);
+    aroundAwayFrom(face, points_, centre);
     return face.size() >= 3;
 }
 
-// A cell lying in the hyperplane, as the section: its faces, each turned outward from its centre.
-void PolytopeSlicer::wholeCell(std::size_t cell, Section& section) {
-    double centre[3] = {0, 0, 0};
-    const std::size_t first = cell == 0 ? 0 : cellVertexEnds_[cell - 1];
-    const double count = static_cast<double>(cellVertexEnds_[cell] - first);
-    for (std::size_t i = first; i < cellVertexEnds_[cell]; ++i) {
-        for (int a = 0; a < 3; ++a) {
-            centre[a] += points_[vertexAt_[cellVertices_[i]] * 3 + a] / count;
-        }
-    }
+// A cell lying in the hyperplane, as the section: its faces, each turned away from `centre`.
+void PolytopeSlicer::wholeCell(std::size_t cell, const double centre[3], Section& section) {
     std::vector<std::uint32_t> face;
     for (std::size_t i = cell == 0 ? 0 : cellEnds_[cell - 1]; i < cellEnds_[cell]; ++i) {
         const std::size_t f = cellFaces_[i];
         face.clear();
-        double middle[3] = {0, 0, 0};
         for (std::size_t k = f == 0 ? 0 : faceEnds_[f - 1]; k < faceEnds_[f]; ++k) {
             face.push_back(static_cast<std::uint32_t>(vertexAt_[faceVertices_[k]]));
         }
-        for (const std::uint32_t v : face) {
-            for (int a = 0; a < 3; ++a) {
-                middle[a] += points_[v * 3 + a] / static_cast<double>(face.size());
-            }
-        }
-        const double out[3] = {middle[0] - centre[0], middle[1] - centre[1], middle[2] - centre[2]};
-        turnToward(face, points_, out);
+        turnAwayFrom(face, points_, centre);
         section.faces.push_back(face);
     }
 }

@@ -8,6 +8,7 @@
 
 #include "common/geometry.h"
 #include "polytope/faces.h"
+#include "polytope/polytope.h"
 
 // The hyperplane's own coordinates: its point nearest the origin is the origin; the axes are
 // the coordinate axes x, y, z, q, with the one along which the normal is largest left out (the
@@ -32,13 +33,10 @@ constexpr double kOnHyperplane = 1e-5;
 constexpr double kCoplanar = 1e-4;
 
 // The 3-cells of a polytope as plain arrays: cell c is bounded by the faces (numbers into the
-// polytope's FaceList) faces[begin(c)] up to faces[ends[c]], and outward[4 c] .. outward[4 c + 3]
-// is the unit normal of its hyperplane, pointing out of the polytope. The arrays belong to the
-// caller.
+// polytope's FaceList) faces[begin(c)] up to faces[ends[c]]. The arrays belong to the caller.
 struct CellList {
     const std::uint32_t* faces = nullptr;
     const std::size_t* ends = nullptr;
-    const double* outward = nullptr;
     std::size_t count = 0;
 
     std::size_t begin(std::size_t c) const { return c == 0 ? 0 : ends[c - 1]; }
@@ -62,6 +60,9 @@ class PolytopeSlicer {
   public:
     PolytopeSlicer(const Point4* vertices, std::size_t vertexCount, const FaceList& faces,
                    const CellList& cells = CellList());
+    // A polytope record's: with its cells where it has them; without, its sections have edges
+    // only (the record has cells exactly where it is convex).
+    explicit PolytopeSlicer(const Polytope& polytope);
 
     // Given cells, or every vertex on the boundary of the convex hull (decided by qhull in the
     // vertices' affine span, within kCoplanar of their radius): its sections have faces.
@@ -80,11 +81,13 @@ class PolytopeSlicer {
                bool withFaces = true);
 
   private:
+    void takeFaces(const FaceList& faces);
+    void takeCells(const CellList& cells);
     void placeVertices(const Point4* vertices, const SectionFrame& frame, Section& section);
     void cutFaces(Section& section);
-    void cellFaces(const SectionFrame& frame, Section& section);
-    bool cellPolygon(std::size_t cell, const double outward[3], std::vector<std::uint32_t>& face);
-    void wholeCell(std::size_t cell, Section& section);
+    void cellFaces(Section& section);
+    bool cellPolygon(std::size_t cell, const double centre[3], std::vector<std::uint32_t>& face);
+    void wholeCell(std::size_t cell, const double centre[3], Section& section);
     void hullFaces(Section& section);
 
     std::size_t vertexCount_;
@@ -93,12 +96,9 @@ class PolytopeSlicer {
     std::vector<Edge> edges_;
     // For each corner of each face (as faceVertices_), the number of the edge to the next one.
     std::vector<std::uint32_t> cornerEdges_;
-    // The cells: their faces (as CellList), their vertices each once, their outward normals, and
-    // for each face the first cell it bounds.
+    // The cells: their faces (as CellList) and their vertices, each once.
     std::vector<std::uint32_t> cellFaces_, cellVertices_;
     std::vector<std::size_t> cellEnds_, cellVertexEnds_;
-    std::vector<double> outward_;
-    std::vector<std::uint32_t> firstCell_;
     bool convex_ = false;
     // Room kept from one slice to the next.
     std::vector<double> distance_;
@@ -110,6 +110,7 @@ class PolytopeSlicer {
     std::vector<std::int64_t> faceCut_;
     std::vector<char> faceInHyperplane_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> cuts_;
+    std::vector<char> used_;
 };
 
 // Where polylines cross the hyperplane: for each group (the points from groupEnds[g - 1], or

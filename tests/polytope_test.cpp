@@ -19,19 +19,16 @@ struct Polytope {
     std::vector<Point4> vertices;
     std::vector<std::uint32_t> faceVertices;
     std::vector<std::size_t> faceEnds;
-    // Found by withCells(): each cell's faces, and its outward normal.
+    // Found by withCells(): each cell's faces.
     std::vector<std::uint32_t> cellFaces;
     std::vector<std::size_t> cellEnds;
-    std::vector<double> outward;
 
     void face(std::initializer_list<std::uint32_t> corners) {
         faceVertices.insert(faceVertices.end(), corners);
         faceEnds.push_back(faceVertices.size());
     }
     FaceList faces() const { return {faceVertices.data(), faceEnds.data(), faceEnds.size()}; }
-    CellList cells() const {
-        return {cellFaces.data(), cellEnds.data(), outward.data(), cellEnds.size()};
-    }
+    CellList cells() const { return {cellFaces.data(), cellEnds.data(), cellEnds.size()}; }
 };
 
 Point4 point(float x, float y, float z, float q) {
@@ -144,8 +141,7 @@ double det3(const double a[3], const double b[3], const double c[3]) {
 
 // The cells of a convex polytope, found apart from the slicer: every hyperplane through three
 // corners of a face and a fourth vertex off the face's plane that has all the vertices on one
-// side, each once; a cell is the faces lying in it, its normal the unit vector at right angles
-// to it pointing away from the vertices.
+// side, each once; a cell is the faces lying in it.
 Polytope withCells(Polytope t) {
     const auto vec = [&](std::uint32_t a, std::uint32_t b, double out[4]) {
         for (int i = 0; i < 4; ++i) {
@@ -221,7 +217,6 @@ Polytope withCells(Polytope t) {
             }
         }
         t.cellEnds.push_back(t.cellFaces.size());
-        t.outward.insert(t.outward.end(), p.begin(), p.begin() + 4);
     }
     return t;
 }
