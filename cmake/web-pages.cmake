@@ -1,11 +1,11 @@
-# The two web pages in a native build. Day to day scripts/web builds them in build/web of the
+# The web pages in a native build. Day to day scripts/web builds them in build/web of the
 # source tree, and the browser tests, `cmake --install` and the Python module's show() take them
 # from there. HM_WEB_PAGES (debian/rules turns it on where hypermeridian-web is built) builds them
 # inside this build instead: the web build (cmake/web-toolchain.cmake) runs as a build of its own
 # in web/ of this build tree.
 # Either way they are installed under share/hypermeridian/web.
 option(HM_WEB_PAGES "Build the web pages with emscripten inside this build" OFF)
-set(HM_WEB_PAGE_NAMES hypermeridian.html hypermeridian-net.html)
+set(HM_WEB_PAGE_NAMES hypermeridian.html hypermeridian-net.html hypermeridian-polytope.html)
 if(HM_WEB_PAGES)
     include(ExternalProject)
     set(HM_WEB_PAGE_DIR ${PROJECT_BINARY_DIR}/web)
@@ -21,7 +21,8 @@ if(HM_WEB_PAGES)
         BUILD_ALWAYS ON
         INSTALL_COMMAND ""
         BUILD_BYPRODUCTS ${HM_WEB_PAGE_DIR}/hypermeridian.html
-                         ${HM_WEB_PAGE_DIR}/hypermeridian-net.html)
+                         ${HM_WEB_PAGE_DIR}/hypermeridian-net.html
+                         ${HM_WEB_PAGE_DIR}/hypermeridian-polytope.html)
 else()
     set(HM_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
         "Where the web pages are found when this build does not make them (scripts/web's build/web)")

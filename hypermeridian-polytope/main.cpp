@@ -3,9 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "common/escape.h"
 #include "common/standard_streams.h"
-#include "figure_input/off_reader.h"
 #include "hypermeridian-polytope/options.h"
 #include "hypermeridian-polytope/polytope_window.h"
 #include "hypermeridian-polytope/shown_polytope.h"
@@ -21,33 +19,6 @@ int finishOutput() {
         return 1;
     }
     return 0;
-}
-
-// The polytope of the command line, or a message and false.
-bool loadPolytope(const PolytopeOptions& options, ShownPolytope& shown) {
-    std::string problem;
-    if (!options.offFile.empty()) {
-        PointSet set;
-        const PointsResult result = readOffFile(options.offFile.c_str(), set);
-        if (result.outcome != PointsOutcome::Complete) {
-            std::fprintf(stderr, "%s: %s\n", kProgram,
-                         pointsProblemMessage(options.offFile, result, "the OFF file").c_str());
-            return false;
-        }
-        if (shownFromPointSet(set, shownName(options.offFile), shown, problem)) {
-            return true;
-        }
-        std::fprintf(stderr, "%s: %s: %s\n", kProgram, shownName(options.offFile).c_str(),
-                     problem.c_str());
-        return false;
-    }
-    if (shownByName(options.polytope, shown, problem)) {
-        shown.name = shownName(options.polytope);
-        return true;
-    }
-    std::fprintf(stderr, "%s: --polytope %s: %s\n", kProgram, shownName(options.polytope).c_str(),
-                 problem.c_str());
-    return false;
 }
 
 } // namespace
@@ -70,7 +41,10 @@ int main(int argc, char** argv) {
         break;
     }
     ShownPolytope shown;
-    if (!loadPolytope(options, shown)) {
+    const std::string problem = openPolytope(options.polytope, options.offFile, nullptr, shown);
+    if (!problem.empty()) {
+        std::fprintf(stderr, "%s: %s%s\n", kProgram, options.offFile.empty() ? "--polytope " : "",
+                     problem.c_str());
         return 1;
     }
     int glutArgc = static_cast<int>(options.glutArguments.size());

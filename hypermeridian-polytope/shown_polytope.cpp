@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "common/escape.h"
+#include "figure_input/off_reader.h"
 #include "polytope/diagram.h"
 
 namespace {
@@ -34,6 +36,28 @@ bool shownByName(const std::string& text, ShownPolytope& shown, std::string& pro
     }
     shown.name = text;
     return true;
+}
+
+std::string openPolytope(const std::string& name, const std::string& offFile, std::FILE* file,
+                         ShownPolytope& shown) {
+    std::string problem;
+    if (offFile.empty()) {
+        if (shownByName(name, shown, problem)) {
+            shown.name = shownName(name);
+            return "";
+        }
+        return shownName(name) + ": " + problem;
+    }
+    PointSet set;
+    const PointsResult result =
+        file != nullptr ? readOff(file, set) : readOffFile(offFile.c_str(), set);
+    if (result.outcome != PointsOutcome::Complete) {
+        return pointsProblemMessage(offFile, result, "the OFF file");
+    }
+    if (shownFromPointSet(set, shownName(offFile), shown, problem)) {
+        return "";
+    }
+    return shownName(offFile) + ": " + problem;
 }
 
 void centreAndRadius(const Point4* points, std::size_t count, double centre[4], double& radius) {

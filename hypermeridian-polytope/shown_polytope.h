@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,14 @@ bool shownByName(const std::string& text, ShownPolytope& shown, std::string& pro
 // faces") when it cannot be shown.
 bool shownFromPointSet(const PointSet& set, const std::string& name, ShownPolytope& shown,
                        std::string& problem);
+
+// The polytope of the command line or the page, ready to show, or the message saying why not
+// (without the program's name): "x3q: 'q' at character 2 is not a node ...",
+// "a.off:4: expected 4 numbers, found 3". Exactly one of `name` (a name or a diagram) and
+// `offFile` (the file's name, "-" for standard input) is given; `file`, when not null, is the
+// OFF file already open under that name (the page's, read from memory).
+std::string openPolytope(const std::string& name, const std::string& offFile, std::FILE* file,
+                         ShownPolytope& shown);
 
 // The centre and scale of shownFromPointSet: the mean of the points, and the distance of the
 // farthest from it (0 for a single point repeated).

@@ -12,7 +12,7 @@ import sys
 import unittest
 
 SOURCE = BUILD = ARTIFACTS = None
-PICTURES = ["screenshot.png", "orbit.gif", "net.png", "python.png"]
+PICTURES = ["screenshot.png", "orbit.gif", "net.png", "polytope.png", "python.png"]
 
 
 class DocsPicturesTest(unittest.TestCase):

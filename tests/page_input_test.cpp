@@ -171,14 +171,14 @@ INSTANTIATE_TEST_SUITE_P(Touch, GestureTest,
                                               up(1, 400, 343), up(0, 400, 243)},
                                              joined(twoDown(400, 250),
                                                     {pressed(0, 400, 243), released(0, 400, 243)})},
-                                         GestureRow{"two fingers that travelled 8 pixels pan",
-                                                    {down(0, 400, 250), down(1, 400, 350),
-                                                     move(0, 400, 242), move(1, 400, 342), frame(),
-                                                     up(1, 400, 342), up(0, 400, 242)},
-                                                    joined(twoDown(400, 250), {pressed(1, 400, 300),
-                                                                               released(1,
-                                                                                        400, 300),
-                                                                               pressed(0, 400, 242), released(0, 400, 242)})},
+                                         GestureRow{
+                                             "two fingers that travelled 8 pixels pan",
+                                             {down(0, 400, 250), down(1, 400, 350),
+                                              move(0, 400, 242), move(1, 400, 342), frame(),
+                                              up(1, 400, 342), up(0, 400, 242)},
+                                             joined(twoDown(400, 250), {pressed(1, 400, 300),
+                                                                        released(1, 400, 300),
+                                                                        pressed(0, 400, 242), released(0, 400, 242)})},
                                          // 100 -> 150: 100 * (1 - 100/150) = 33.3, 33 up, 0.67
                                          // given; 200: 1 - 0.5 / 0.67 = 25.4 %, 25 up, 0.5025
                                          // given; 250: 1 - 0.4 / 0.5025 = 20.4 %, 20 up. Lifting
@@ -468,6 +468,22 @@ TEST(PageInputTest, AMoveOrAWheelAsksForAFrame) {
     EXPECT_FALSE(input.frameWanted());
     input.wheel(ctrlWheel(-100).wheel, 0);
     EXPECT_TRUE(input.frameWanted());
+}
+
+TEST(PageInputTest, AMiddleDragReachesEveryPositionWhenThePageSaysSo) {
+    // The slow pan's path of the whole-step row, every position given as it comes.
+    PageInput input;
+    input.setWindow(800, 600);
+    input.middleInSteps(false);
+    input.pointer(press(0, 400, 300, kShift).pointer);
+    for (const double k : {1.0, 2.0, 3.0}) {
+        input.pointer(drag(400 + 4 * k, 300 + 7 * k, 1).pointer);
+        input.frame(0);
+    }
+    input.pointer(release(0, 412, 321).pointer);
+    EXPECT_EQ(input.events,
+              (std::vector<GlutEvent>{pressed(1, 400, 300), motion(404, 307), motion(408, 314),
+                                      motion(412, 321), released(1, 412, 321)}));
 }
 
 } // namespace

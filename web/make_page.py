@@ -2,9 +2,10 @@
 """Writes the page around one program's canvas (the shell file emscripten puts the program into):
 web/page.html filled with the program's texts, web/page.js, the icon (web/favicon.svg, inside the
 page as a data URL, so the page fetches nothing) and the program's key table taken from the
-README, so the page shows the table the README gives and it is written once.
+Markdown page that gives it (the README for the viewer and the net window, docs/polytope.md for
+the polytope window), so the page shows the table the manual gives and it is written once.
 
-usage: make_page.py PROGRAM README TEMPLATE SCRIPT ICON OUTPUT"""
+usage: make_page.py PROGRAM KEYS TEMPLATE SCRIPT ICON OUTPUT"""
 
 import html
 import json
@@ -35,7 +36,7 @@ PROGRAMS = {
                  "the page. Every key and every drag step draws a frame and writes its trace; "
                  "the trace of the last frame stands beside the picture, and every line also "
                  "goes to the browser's console.",
-        "readme_section": "## Keys and mouse",
+        "keys_section": "## Keys and mouse",
         "panel": "Trace of the last frame",
         "panel_mode": "frame",
         "note": "The keys in the table are buttons as well: a tap or a click on one acts as "
@@ -59,7 +60,7 @@ PROGRAMS = {
                  "the hypercube, eight cubes that fold at 90 degrees into a cross in space: the "
                  "net window itself, running in the page. The status line of the picture also "
                  "goes to the browser's console, and the latest lines stand beside it.",
-        "readme_section": "## Folding the net",
+        "keys_section": "## Folding the net",
         "panel": "Console",
         "panel_mode": "lines",
         "note": "The keys in the table are buttons as well: a tap or a click on one acts as "
@@ -70,7 +71,56 @@ PROGRAMS = {
                 "the page) starts it again.",
         "end_keys": "q or Esc",
     },
+    "hypermeridian-polytope": {
+        "title": "hypermeridian-polytope: a polytope of 4-space, turned and cut",
+        "heading": "hypermeridian-polytope",
+        "description": "A polytope of 4-space, the tesseract, the 600-cell or any uniform "
+                       "polychoron or a file of your own, turned in four dimensions, projected "
+                       "into 3-space and cut by a hyperplane: the hypermeridian-polytope window "
+                       "running in the browser.",
+        "canvas_label": "The polytope window",
+        "canvas_description": "The polytope's edges, coloured by their place along the fourth "
+                              "axis q (blue at -1, grey at 0, orange at +1, as the legend at "
+                              "the right says), and its section by the hyperplane q = h as lit "
+                              "faces when shown. The trace beside it gives the rotation, the "
+                              "projection and the section's counts of each frame; the keys in "
+                              "the table below are buttons that act as the keys.",
+        "intro": "A polytope of 4-space turned by a rotation of 4-space and projected into "
+                 "3-space: the polytope window itself, running in the page. A middle drag "
+                 "(Shift or Alt with the left button, or two fingers) turns it in the planes "
+                 "that hold the fourth axis; every key and every drag step draws a frame and "
+                 "writes its trace, which stands beside the picture and goes to the browser's "
+                 "console too.",
+        "keys_section": "## Keys and mouse",
+        "panel": "Trace of the last frame",
+        "panel_mode": "frame",
+        "note": "The keys in the table are buttons as well: a tap or a click on one acts as "
+                "the key. Keys go by the character they type, on any keyboard layout; a drag "
+                "goes on outside the picture until the button is released, and a middle one "
+                "turns the polytope by every pixel it moves. q or Esc ends the program as it "
+                "closes the desktop window: the picture stops, the page says that it has ended, "
+                "and a button (or reloading the page) starts it again.",
+        "end_keys": "q or Esc",
+        # The page's chooser: a name or a diagram typed, an OFF file picked or dropped, each
+        # handed to the program's own entry points (hypermeridian-polytope/page_chooser.cpp).
+        "chooser": {"byName": "hmPolytopeByName", "fromFile": "hmPolytopeFromOff"},
+        "whole_pixels": True,
+    },
 }
+
+CHOOSER = """<section>
+<h2>Another polytope</h2>
+<form id="chooser">
+<p><label for="chooser-name">A name or a diagram</label>
+<input id="chooser-name" name="polytope" placeholder="600-cell, x3x3o3o, x5o x6o" size="24"
+       autocomplete="off" spellcheck="false" disabled>
+<button type="submit" id="chooser-show" disabled>Show</button></p>
+<p><label for="chooser-file">Or a 4-D OFF file</label>
+<input type="file" id="chooser-file" accept=".off,.4off,text/plain" disabled>
+(or drop one on the picture)</p>
+<p id="chooser-message" role="status" aria-live="polite"></p>
+</form>
+</section>"""
 
 
 # The keys the tables name in words, as KeyboardEvent.key gives them.
@@ -110,7 +160,7 @@ def key_table(readme, heading):
     try:
         start = next(i for i, line in enumerate(lines) if line.startswith(heading))
     except StopIteration:
-        raise SystemExit("make_page.py: no section %r in the README" % heading)
+        raise SystemExit("make_page.py: no section %r in the key table's page" % heading)
     rows = []
     for line in lines[start + 1:]:
         if line.startswith("## "):
@@ -120,7 +170,7 @@ def key_table(readme, heading):
         elif rows:
             break
     if len(rows) < 3 or not all(set(cell) <= set("-: ") for cell in rows[1]):
-        raise SystemExit("make_page.py: no key table under %r in the README" % heading)
+        raise SystemExit("make_page.py: no key table under %r in its page" % heading)
 
     def words(text, keys):
         if not keys:
@@ -167,7 +217,8 @@ def main():
     with open(icon_path, encoding="utf-8") as f:
         icon = "data:image/svg+xml," + urllib.parse.quote(f.read().strip(), safe="=:/")
     settings = {"program": name, "panel": program["panel_mode"], "lines": 8,
-                "endKeys": program["end_keys"]}
+                "endKeys": program["end_keys"], "chooser": program.get("chooser"),
+                "wholePixels": program.get("whole_pixels", False)}
     fills = {
         "@TITLE@": html.escape(program["title"]),
         "@HEADING@": html.escape(program["heading"]),
@@ -180,7 +231,8 @@ def main():
         # The viewer's panel is replaced whole at every frame; the net's gains lines.
         "@PANEL_ROLE@": "status" if program["panel_mode"] == "frame" else "log",
         "@ICON@": html.escape(icon),
-        "@KEYS@": key_table(readme, program["readme_section"]),
+        "@KEYS@": key_table(readme, program["keys_section"]),
+        "@CONTROLS@": CHOOSER if program.get("chooser") else "",
         # Inside a script element: no "</" may end it early.
         "@SETTINGS@": json.dumps(settings).replace("</", "<\\/"),
         "@PAGE_SCRIPT@": script.replace("</script", "<\\/script"),

@@ -81,6 +81,9 @@
         windowWidth = width;
         windowHeight = height;
         fit();
+        // A program whose middle drag is no pan gets every position of it.
+        if (HM_PAGE.wholePixels) Module._hmWebMiddleInSteps(0);
+        if (HM_PAGE.chooser) chooser.ready();
         // The keys go to the program from the start, with the page left where it is: the
         // heading stays in view.
         canvas.focus({preventScroll: true});
@@ -115,6 +118,59 @@
       },
     },
   };
+
+  // The chooser, on a page that has one: a name typed, or a file picked or dropped on the
+  // picture, handed to the program's entry points (HM_PAGE.chooser names them), which show it or
+  // say why not. The file's bytes go into the program's memory and out again.
+  var chooser = (function() {
+    var form = document.getElementById('chooser');
+    if (!HM_PAGE.chooser || !form) return null;
+    var name = document.getElementById('chooser-name');
+    var file = document.getElementById('chooser-file');
+    var said = document.getElementById('chooser-message');
+    var live = false; // the program runs: its entry points are there
+    function answer(problem, what) {
+      said.textContent = problem ? problem : 'Showing ' + what + '.';
+      canvas.focus({preventScroll: true});
+    }
+    function open(picked) {
+      if (!live) return;
+      var reader = new FileReader();
+      reader.onload = function() {
+        var bytes = new Uint8Array(reader.result);
+        var at = Module._malloc(Math.max(1, bytes.length));
+        Module.HEAPU8.set(bytes, at);
+        var problem = Module.ccall(HM_PAGE.chooser.fromFile, 'string',
+                                   ['number', 'number', 'string'], [at, bytes.length, picked.name]);
+        Module._free(at);
+        answer(problem, picked.name);
+      };
+      reader.onerror = function() { answer(picked.name + ': the browser could not read it'); };
+      reader.readAsArrayBuffer(picked);
+    }
+    form.addEventListener('submit', function(e) {
+      e.preventDefault();
+      if (!live) return;
+      answer(Module.ccall(HM_PAGE.chooser.byName, 'string', ['string'], [name.value]),
+             name.value);
+    });
+    file.addEventListener('change', function() {
+      if (file.files.length) open(file.files[0]);
+    });
+    stage.addEventListener('dragover', function(e) { e.preventDefault(); });
+    stage.addEventListener('drop', function(e) {
+      e.preventDefault();
+      if (e.dataTransfer && e.dataTransfer.files.length) open(e.dataTransfer.files[0]);
+    });
+    return {
+      ready: function() {
+        live = true;
+        Array.prototype.forEach.call(form.querySelectorAll('input, button'), function(c) {
+          c.disabled = false;
+        });
+      },
+    };
+  })();
 
   if (typeof WebAssembly !== 'object') {
     window.Module = {};

@@ -303,6 +303,11 @@ EMSCRIPTEN_KEEPALIVE void hmWebReshape(int width, int height) {
     afterEvent();
 }
 
+// The page's choice for a program whose middle drag is no pan: its drags at every position.
+EMSCRIPTEN_KEEPALIVE void hmWebMiddleInSteps(int inSteps) {
+    window.input.middleInSteps(inSteps != 0);
+}
+
 EMSCRIPTEN_KEEPALIVE void hmWebTimer(int index) {
     if (window.loopRunning && index >= 0 &&
         static_cast<std::size_t>(index) < window.timers.size()) {

@@ -110,7 +110,7 @@ void PageInput::flushMotion() {
     }
     moved = false;
     int x = nextX, y = nextY;
-    if (held != 0 && lastButton == GLUT_MIDDLE_BUTTON) {
+    if (middleSteps && held != 0 && lastButton == GLUT_MIDDLE_BUTTON) {
         // What is left of a step waits for the moves that complete it.
         x = lastX + wholeSteps(x - lastX);
         y = lastY + wholeSteps(y - lastY);

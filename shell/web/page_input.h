@@ -109,6 +109,10 @@ class PageInput {
     // Whether the program has a keyboard and a special key callback: keys it takes no callback
     // for keep their meaning in the browser.
     void takes(bool keyboard, bool special);
+    // Whether a middle-button drag is the orbit camera's pan, delivered in its whole steps (the
+    // start), or reaches the program at every position, as for a program whose middle drag
+    // turns by the pixel (the polytope window's page says so).
+    void middleInSteps(bool inSteps) { middleSteps = inSteps; }
 
     int pointer(const PointerRecord& record);
     int wheel(const WheelRecord& record, double time);
@@ -157,6 +161,7 @@ class PageInput {
 
     int windowWidth = 1, windowHeight = 1;
     bool keyboard = false, special = false;
+    bool middleSteps = true;
     bool frameDue = false;
     int held = 0;                       // GLUT buttons held, a bit each
     int mouseButtons[3] = {-1, -1, -1}; // DOM button -> the GLUT button it holds
