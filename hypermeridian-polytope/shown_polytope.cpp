@@ -10,20 +10,11 @@
 
 namespace {
 
-std::vector<double> outwardNormals(const Polytope& p) {
-    std::vector<double> outward;
-    outward.reserve(4 * p.cellPlanes.size());
-    for (const CellPlane& plane : p.cellPlanes) {
-        outward.insert(outward.end(), plane.normal, plane.normal + 4);
-    }
-    return outward;
-}
-
-CellList cellList(const Polytope& p, const std::vector<double>& outward) {
+CellList cellList(const Polytope& p) {
     if (!p.hasCells()) {
         return CellList();
     }
-    return CellList{p.cellFaces.data(), p.cellEnds.data(), outward.data(), p.cellCount()};
+    return CellList{p.cellFaces.data(), p.cellEnds.data(), p.cellCount()};
 }
 
 } // namespace
@@ -113,9 +104,8 @@ bool shownFromPointSet(const PointSet& set, const std::string& name, ShownPolyto
 }
 
 PolytopeCutter::PolytopeCutter(const ShownPolytope& shown)
-    : polytope_(shown.polytope), outward_(outwardNormals(shown.polytope)),
-      slicer_(polytope_.vertices.data(), polytope_.vertices.size(), polytope_.faces(),
-              cellList(polytope_, outward_)) {}
+    : polytope_(shown.polytope), slicer_(polytope_.vertices.data(), polytope_.vertices.size(),
+                                         polytope_.faces(), cellList(polytope_)) {}
 
 void PolytopeCutter::cut(const Rotation4& rotation, float h, Section& section,
                          std::vector<Point4>& turned) {

@@ -61,6 +61,5 @@ class PolytopeCutter {
 
   private:
     const Polytope& polytope_;
-    std::vector<double> outward_; // the cells' normals, four a cell, as the slicer takes them
     PolytopeSlicer slicer_;
 };
