@@ -4,19 +4,44 @@
 #include <algorithm>
 
 std::vector<Edge> polytopeEdges(const FaceList& faces) {
+    // Counted out by their smaller vertex, then each vertex's few sorted: linear in the corners
+    // where one sort of them all is not.
+    std::uint32_t top = 0;
+    const std::size_t corners = faces.count == 0 ? 0 : faces.end(faces.count - 1);
+    for (std::size_t i = 0; i < corners; ++i) {
+        top = std::max(top, faces.vertices[i]);
+    }
+    std::vector<std::size_t> start(corners == 0 ? 1 : std::size_t{top} + 2, 0);
+    const auto eachEdge = [&faces](auto&& use) {
+        for (std::size_t f = 0; f < faces.count; ++f) {
+            const std::size_t begin = faces.begin(f), end = faces.end(f);
+            for (std::size_t i = begin; i < end; ++i) {
+                const std::uint32_t a = faces.vertices[i];
+                const std::uint32_t b = faces.vertices[i + 1 < end ? i + 1 : begin];
+                if (a != b) {
+                    use(std::min(a, b), std::max(a, b));
+                }
+            }
+        }
+    };
+    eachEdge([&start](std::uint32_t a, std::uint32_t) { ++start[a + 1]; });
+    for (std::size_t v = 1; v < start.size(); ++v) {
+        start[v] += start[v - 1];
+    }
+    std::vector<std::uint32_t> higher(start.back());
+    std::vector<std::size_t> fill(start.begin(), start.end() - 1);
+    eachEdge([&](std::uint32_t a, std::uint32_t b) { higher[fill[a]++] = b; });
     std::vector<Edge> edges;
-    edges.reserve(faces.count == 0 ? 0 : faces.end(faces.count - 1));
-    for (std::size_t f = 0; f < faces.count; ++f) {
-        const std::size_t begin = faces.begin(f), end = faces.end(f);
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::uint32_t a = faces.vertices[i];
-            const std::uint32_t b = faces.vertices[i + 1 < end ? i + 1 : begin];
-            if (a != b) {
-                edges.emplace_back(std::min(a, b), std::max(a, b));
+    edges.reserve(higher.size() / 2 + 1);
+    for (std::size_t v = 0; v + 1 < start.size(); ++v) {
+        const auto first = higher.begin() + static_cast<std::ptrdiff_t>(start[v]);
+        const auto last = higher.begin() + static_cast<std::ptrdiff_t>(start[v + 1]);
+        std::sort(first, last);
+        for (auto at = first; at != last; ++at) {
+            if (at == first || *at != *(at - 1)) {
+                edges.emplace_back(static_cast<std::uint32_t>(v), *at);
             }
         }
     }
-    std::sort(edges.begin(), edges.end());
-    edges.erase(std::unique(edges.begin(), edges.end()), edges.end());
     return edges;
 }

@@ -5,34 +5,14 @@
 #include <algorithm>
 #include <cmath>
 
-#include "polytope/hull.h"
+#include "polytope/vector4.h"
 
 namespace {
 
-struct Wide {
-    double c[4];
-};
-
-Wide wide(Point4 p) {
-    return {{p.x, p.y, p.z, p.q}};
-}
-
-double dot4(const double* a, const double* b) {
-    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2] + a[3] * b[3];
-}
-
-double det3(double a0, double a1, double a2, double b0, double b1, double b2, double c0, double c1,
-            double c2) {
-    return a0 * (b1 * c2 - b2 * c1) - a1 * (b0 * c2 - b2 * c0) + a2 * (b0 * c1 - b1 * c0);
-}
-
-// The vector orthogonal to a, b and c whose product with any d is det(a, b, c, d).
-void cross4(const double* a, const double* b, const double* c, double out[4]) {
-    out[0] = -det3(a[1], a[2], a[3], b[1], b[2], b[3], c[1], c[2], c[3]);
-    out[1] = det3(a[0], a[2], a[3], b[0], b[2], b[3], c[0], c[2], c[3]);
-    out[2] = -det3(a[0], a[1], a[3], b[0], b[1], b[3], c[0], c[1], c[3]);
-    out[3] = det3(a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]);
-}
+using vector4::cross;
+using vector4::dot;
+using vector4::wide;
+using vector4::Wide;
 
 void centreOf(const Polytope& p, const std::uint32_t* numbers, std::size_t count, double out[4]) {
     std::fill(out, out + 4, 0.0);
@@ -47,56 +27,109 @@ void centreOf(const Polytope& p, const std::uint32_t* numbers, std::size_t count
     }
 }
 
-// The cell's hyperplane, its normal pointing away from `inside`; false when the cell's vertices
-// do not span three dimensions or do not lie within `tolerance` of one hyperplane.
-bool cellPlane(const Polytope& p, const std::vector<std::uint32_t>& corners, const double inside[4],
-               double tolerance, CellPlane& plane, double centre[4]) {
-    std::vector<double> points(corners.size() * 4);
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        const Wide v = wide(p.vertices[corners[i]]);
-        std::copy(v.c, v.c + 4, &points[i * 4]);
-    }
-    const AffineSpan span = affineSpan(points.data(), corners.size(), 4, 1e-9);
-    if (span.dimension < 3) {
-        return false;
-    }
-    cross4(span.axes[0], span.axes[1], span.axes[2], plane.normal);
-    const double length = std::sqrt(dot4(plane.normal, plane.normal));
-    std::copy(span.centre, span.centre + 4, centre);
-    const double away[4] = {centre[0] - inside[0], centre[1] - inside[1], centre[2] - inside[2],
-                            centre[3] - inside[3]};
-    const double sign = dot4(plane.normal, away) < 0 ? -1 : 1;
-    for (double& n : plane.normal) {
-        n *= sign / length;
-    }
-    plane.offset = dot4(plane.normal, centre);
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        if (std::fabs(dot4(plane.normal, &points[i * 4]) - plane.offset) > tolerance) {
-            return false;
+// r less its part along the unit vectors `along` (once: they are orthonormal and r is no
+// longer than the polytope), and its length after.
+double residual(double r[4], const double (*along)[4], int count) {
+    for (int a = 0; a < count; ++a) {
+        const double d = dot(r, along[a]);
+        for (int k = 0; k < 4; ++k) {
+            r[k] -= d * along[a][k];
         }
     }
+    return std::sqrt(dot(r, r));
+}
+
+// The cell's hyperplane, its normal pointing away from `inside`: through the cell's centre,
+// spanned by the vertex farthest from it, the one farthest from that line and the one farthest
+// from that plane. False when the vertices do not span three dimensions or do not lie within
+// `tolerance` of one hyperplane.
+bool cellPlane(const Polytope& p, const std::vector<std::uint32_t>& corners, const double inside[4],
+               double tolerance, CellPlane& plane, double centre[4]) {
+    centreOf(p, corners.data(), corners.size(), centre);
+    double axes[3][4];
+    for (int axis = 0; axis < 4; ++axis) {
+        double farthest = -1, best[4] = {0, 0, 0, 0};
+        for (const std::uint32_t v : corners) {
+            const Wide w = wide(p.vertices[v]);
+            double r[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
+                           w.c[3] - centre[3]};
+            const double d = axis < 3 ? residual(r, axes, axis) : std::fabs(dot(r, plane.normal));
+            if (d > farthest) {
+                farthest = d;
+                std::copy(r, r + 4, best);
+            }
+        }
+        if (axis == 3) {
+            if (farthest > tolerance) {
+                return false;
+            }
+            break;
+        }
+        if (!(farthest > tolerance)) {
+            return false;
+        }
+        for (int k = 0; k < 4; ++k) {
+            axes[axis][k] = best[k] / farthest;
+        }
+        if (axis == 2) {
+            cross(axes[0], axes[1], axes[2], plane.normal);
+            const double length = std::sqrt(dot(plane.normal, plane.normal));
+            for (double& n : plane.normal) {
+                n /= length;
+            }
+        }
+    }
+    const double away[4] = {centre[0] - inside[0], centre[1] - inside[1], centre[2] - inside[2],
+                            centre[3] - inside[3]};
+    if (dot(plane.normal, away) < 0) {
+        for (double& n : plane.normal) {
+            n = -n;
+        }
+    }
+    plane.offset = dot(plane.normal, centre);
     return true;
 }
 
-// The determinant of (a - c, b - c, c - k, n) summed round face f: positive when the face turns
-// counter-clockwise seen from outside the cell of centre k and outward normal n.
-double turning(const Polytope& p, std::size_t f, const double cellCentre[4], const double n[4]) {
+// A face's turning: the sum round it of (a - c) ^ (b - c) for corners a, b following each other
+// and its centre c, a bivector held as its parts 01, 02, 03, 12, 13, 23.
+struct FaceTurning {
+    double centre[4];
+    double part[6];
+};
+
+FaceTurning faceTurning(const Polytope& p, std::size_t f) {
     const std::size_t begin = p.faceBegin(f), end = p.faceEnds[f];
-    double c[4];
-    centreOf(p, &p.faceVertices[begin], end - begin, c);
-    const double out[4] = {c[0] - cellCentre[0], c[1] - cellCentre[1], c[2] - cellCentre[2],
-                           c[3] - cellCentre[3]};
-    double across[4];
-    double sum = 0;
+    FaceTurning t{};
+    centreOf(p, &p.faceVertices[begin], end - begin, t.centre);
     for (std::size_t i = begin; i < end; ++i) {
         const Wide a = wide(p.vertices[p.faceVertices[i]]);
         const Wide b = wide(p.vertices[p.faceVertices[i + 1 < end ? i + 1 : begin]]);
-        const double da[4] = {a.c[0] - c[0], a.c[1] - c[1], a.c[2] - c[2], a.c[3] - c[3]};
-        const double db[4] = {b.c[0] - c[0], b.c[1] - c[1], b.c[2] - c[2], b.c[3] - c[3]};
-        cross4(da, db, out, across);
-        sum += dot4(across, n);
+        double x[4], y[4];
+        for (int k = 0; k < 4; ++k) {
+            x[k] = a.c[k] - t.centre[k];
+            y[k] = b.c[k] - t.centre[k];
+        }
+        int n = 0;
+        for (int j = 0; j < 4; ++j) {
+            for (int k = j + 1; k < 4; ++k) {
+                t.part[n++] += x[j] * y[k] - x[k] * y[j];
+            }
+        }
     }
-    return sum;
+    return t;
+}
+
+// The determinant of (a - c, b - c, c - k, n) summed round the face: positive when it turns
+// counter-clockwise seen from outside the cell of centre k and outward normal n. By the first
+// two rows: each part of the turning times its signed complementary minor of (c - k, n).
+double turning(const FaceTurning& t, const double cellCentre[4], const double n[4]) {
+    double o[4];
+    for (int k = 0; k < 4; ++k) {
+        o[k] = t.centre[k] - cellCentre[k];
+    }
+    const auto minor = [&](int k, int l) { return o[k] * n[l] - o[l] * n[k]; };
+    return t.part[0] * minor(2, 3) - t.part[1] * minor(1, 3) + t.part[2] * minor(1, 2) +
+           t.part[3] * minor(0, 3) - t.part[4] * minor(0, 2) + t.part[5] * minor(0, 1);
 }
 
 void clearCells(Polytope& p) {
@@ -132,23 +165,6 @@ std::string cellsOfFaces(Polytope& p) {
     return "";
 }
 
-void findEdges(Polytope& p) {
-    p.edges = polytopeEdges(p.faces());
-    p.faceEdges.resize(p.faceVertices.size());
-    for (std::size_t f = 0; f < p.faceCount(); ++f) {
-        const std::size_t begin = p.faceBegin(f), end = p.faceEnds[f];
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::uint32_t a = p.faceVertices[i];
-            const std::uint32_t b = p.faceVertices[i + 1 < end ? i + 1 : begin];
-            const Edge edge(std::min(a, b), std::max(a, b));
-            // A corner repeated (a == b) has no edge: it is marked past the last.
-            p.faceEdges[i] = static_cast<std::uint32_t>(
-                a == b ? p.edges.size()
-                       : std::lower_bound(p.edges.begin(), p.edges.end(), edge) - p.edges.begin());
-        }
-    }
-}
-
 // The planes and the face order in them; "" or what is wrong.
 std::string orientCells(Polytope& p, double tolerance) {
     std::vector<std::uint32_t> all(p.vertices.size());
@@ -162,24 +178,27 @@ std::string orientCells(Polytope& p, double tolerance) {
         const Wide w = wide(v);
         const double d[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
                              w.c[3] - centre[3]};
-        radius = std::max(radius, std::sqrt(dot4(d, d)));
+        radius = std::max(radius, std::sqrt(dot(d, d)));
     }
     const double within = tolerance * radius;
     std::vector<double> cellCentres(4 * p.cellCount());
     p.cellPlanes.resize(p.cellCount());
+    std::vector<char> seen(p.vertices.size(), 0);
+    std::vector<std::uint32_t> corners;
     for (std::size_t c = 0; c < p.cellCount(); ++c) {
-        if (!cellPlane(p, p.cellVertices(c), centre, within, p.cellPlanes[c],
-                       &cellCentres[4 * c])) {
+        p.cellVertices(c, seen, corners);
+        if (!cellPlane(p, corners, centre, within, p.cellPlanes[c], &cellCentres[4 * c])) {
             return "cell " + std::to_string(c) + " is not flat and solid";
         }
-        if (dot4(p.cellPlanes[c].normal, centre) > p.cellPlanes[c].offset - within) {
+        if (dot(p.cellPlanes[c].normal, centre) > p.cellPlanes[c].offset - within) {
             return "the centre lies outside cell " + std::to_string(c) + "'s hyperplane";
         }
     }
     for (std::size_t f = 0; f < p.faceCount(); ++f) {
         const std::uint32_t a = p.faceCells[2 * f], b = p.faceCells[2 * f + 1];
-        const double ta = turning(p, f, &cellCentres[4 * a], p.cellPlanes[a].normal);
-        const double tb = turning(p, f, &cellCentres[4 * b], p.cellPlanes[b].normal);
+        const FaceTurning t = faceTurning(p, f);
+        const double ta = turning(t, &cellCentres[4 * a], p.cellPlanes[a].normal);
+        const double tb = turning(t, &cellCentres[4 * b], p.cellPlanes[b].normal);
         if (ta > 0 && tb < 0) {
             continue;
         }
@@ -196,19 +215,63 @@ std::string orientCells(Polytope& p, double tolerance) {
 } // namespace
 
 std::vector<std::uint32_t> Polytope::cellVertices(std::size_t c) const {
+    std::vector<char> seen(vertices.size(), 0);
     std::vector<std::uint32_t> out;
-    for (std::size_t i = cellBegin(c); i < cellEnds[c]; ++i) {
-        const std::size_t f = cellFaces[i];
-        out.insert(out.end(), faceVertices.begin() + static_cast<std::ptrdiff_t>(faceBegin(f)),
-                   faceVertices.begin() + static_cast<std::ptrdiff_t>(faceEnds[f]));
-    }
+    cellVertices(c, seen, out);
     std::sort(out.begin(), out.end());
-    out.erase(std::unique(out.begin(), out.end()), out.end());
     return out;
 }
 
-std::string completePolytope(Polytope& polytope, double tolerance) {
-    findEdges(polytope);
+void Polytope::cellVertices(std::size_t c, std::vector<char>& seen,
+                            std::vector<std::uint32_t>& out) const {
+    out.clear();
+    for (std::size_t i = cellBegin(c); i < cellEnds[c]; ++i) {
+        const std::size_t f = cellFaces[i];
+        for (std::size_t k = faceBegin(f); k < faceEnds[f]; ++k) {
+            if (!seen[faceVertices[k]]) {
+                seen[faceVertices[k]] = 1;
+                out.push_back(faceVertices[k]);
+            }
+        }
+    }
+    for (const std::uint32_t v : out) {
+        seen[v] = 0;
+    }
+}
+
+void findEdges(Polytope& p) {
+    p.edges = polytopeEdges(p.faces());
+    // Where each vertex's edges to higher numbers begin among the sorted edges, so that a
+    // corner's edge is looked up among its vertex's few.
+    std::vector<std::size_t> from(p.vertices.size() + 1, 0);
+    for (const Edge& e : p.edges) {
+        ++from[e.first + 1];
+    }
+    for (std::size_t v = 0; v < p.vertices.size(); ++v) {
+        from[v + 1] += from[v];
+    }
+    p.faceEdges.resize(p.faceVertices.size());
+    for (std::size_t f = 0; f < p.faceCount(); ++f) {
+        const std::size_t begin = p.faceBegin(f), end = p.faceEnds[f];
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t a = p.faceVertices[i];
+            const std::uint32_t b = p.faceVertices[i + 1 < end ? i + 1 : begin];
+            // A corner repeated (a == b) has no edge: it is marked past the last.
+            std::size_t edge = p.edges.size();
+            if (a != b) {
+                const Edge key(std::min(a, b), std::max(a, b));
+                const auto first = p.edges.begin() + static_cast<std::ptrdiff_t>(from[key.first]);
+                const auto last =
+                    p.edges.begin() + static_cast<std::ptrdiff_t>(from[key.first + 1]);
+                edge =
+                    static_cast<std::size_t>(std::lower_bound(first, last, key) - p.edges.begin());
+            }
+            p.faceEdges[i] = static_cast<std::uint32_t>(edge);
+        }
+    }
+}
+
+std::string completeCells(Polytope& polytope, double tolerance) {
     std::string problem = cellsOfFaces(polytope);
     if (problem.empty()) {
         problem = orientCells(polytope, tolerance);
@@ -217,4 +280,9 @@ std::string completePolytope(Polytope& polytope, double tolerance) {
         clearCells(polytope);
     }
     return problem;
+}
+
+std::string completePolytope(Polytope& polytope, double tolerance) {
+    findEdges(polytope);
+    return completeCells(polytope, tolerance);
 }

@@ -52,9 +52,16 @@ struct Polytope {
 
     // The vertices of cell c, each once, in ascending order.
     std::vector<std::uint32_t> cellVertices(std::size_t c) const;
+    // The same in the order the cell's faces first reach them, into `out`, with `seen` one flag a
+    // vertex, all 0 (and left so): for going over every cell.
+    void cellVertices(std::size_t c, std::vector<char>& seen,
+                      std::vector<std::uint32_t>& out) const;
     // True when face f turns counter-clockwise seen from outside cell c (one of its two cells).
     bool turnsOutwardIn(std::size_t f, std::size_t c) const { return faceCells[2 * f] == c; }
 };
+
+// Fills in the edges and faceEdges from the faces.
+void findEdges(Polytope& polytope);
 
 // Fills in what follows from the vertices, the faces and the cells' faces: the edges, faceEdges,
 // the cell planes and faceCells. "" when it holds together as a convex polytope's boundary: each
@@ -63,3 +70,6 @@ struct Polytope {
 // cell's hyperplane, each face turning opposite ways in its two cells; otherwise what does not,
 // and the cell data is left empty.
 std::string completePolytope(Polytope& polytope, double tolerance);
+
+// The same with the edges and faceEdges already found (findEdges).
+std::string completeCells(Polytope& polytope, double tolerance);
