@@ -19,6 +19,12 @@ struct PointSet {
     std::vector<std::uint32_t> faceVertices;
     std::vector<std::size_t> faceEnds;
     bool polytope = false; // read from an OFF file: its vertices are no polyline
+    // The 3-cells of a convex polytope, where they are known: cell c is bounded by the faces
+    // (numbers into the faces above) cellFaces[cellEnds[c - 1]] (0 for the first) up to
+    // cellFaces[cellEnds[c]]. A polytope's sections are cut from them; without them, a polytope
+    // read from a file is judged convex or not from its vertices.
+    std::vector<std::uint32_t> cellFaces;
+    std::vector<std::size_t> cellEnds;
 
     void clear() {
         polytope = false;
@@ -26,11 +32,14 @@ struct PointSet {
         groupEnds.clear();
         faceVertices.clear();
         faceEnds.clear();
+        cellFaces.clear();
+        cellEnds.clear();
     }
     std::size_t groupCount() const { return groupEnds.size(); }
     std::size_t groupBegin(std::size_t g) const { return g == 0 ? 0 : groupEnds[g - 1]; }
     std::size_t faceCount() const { return faceEnds.size(); }
     std::size_t faceBegin(std::size_t f) const { return f == 0 ? 0 : faceEnds[f - 1]; }
+    std::size_t cellCount() const { return cellEnds.size(); }
 };
 
 // The edges of the faces: every pair of vertices next to each other around a face (the last

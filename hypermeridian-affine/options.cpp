@@ -30,7 +30,7 @@ const char kSynopsis[] =
     "Usage: hypermeridian-affine COLLECTION [--step S | --steps FROM TO COUNT]\n"
     "         (--points FILE [--from-step S] | --off FILE | --hypermeridian)\n"
     "         [--project X Y Z Q | --perspective D | --stereographic]\n"
-    "         [--unit-sphere] [--arcs N | --slice A B C D E]\n"
+    "         [--unit-sphere] [--arcs N | --slice A B C D E|E0:E1]\n"
     "         [--format csv|obj|off|stl|glb] [--edges]\n"
     "         [--tube R [--ball R] [--sides N]] [-o FILE] [--quiet]\n";
 
@@ -83,10 +83,13 @@ const char kFooter[] =
     "  --slice A B C D E writes the section by the hyperplane A x + B y + C z + D q = E\n"
     "  (after the map, at each step) in its own x, y, z: origin its point nearest 0, axes\n"
     "  x, y, z, q without the one the normal is largest along, made orthonormal to the\n"
-    "  normal in that order (for A = B = C = 0: x, y, z). Of an OFF polytope: vertices\n"
-    "  where edges cross, edges where faces cross, and, if it is convex, faces (OFF; OBJ\n"
-    "  faces, or with --edges its edges); of points or the hypermeridian: the crossings\n"
-    "  of each group's polyline as CSV. A section that is empty is said on standard error.\n"
+    "  normal in that order (for A = B = C = 0: x, y, z); E0:E1 in place of E moves the\n"
+    "  hyperplane from E0 at the first step to E1 at the last, as the step values go. Of\n"
+    "  an OFF polytope: vertices where edges cross, edges where faces cross, and, if it is\n"
+    "  convex, faces: from its cells where they are known, each cell the hyperplane\n"
+    "  crosses one face (OFF; OBJ faces, or with --edges its edges; CSV writes the\n"
+    "  vertices alone); of points or the hypermeridian: the crossings of each group's\n"
+    "  polyline as CSV. A section that is empty is said on standard error.\n"
     "\n"
     "Solids (--format stl or glb, one step): the projected figure, or a section, as a\n"
     "  solid to print or to open in Blender. Each edge (a polytope's, or a segment of a\n"
@@ -173,6 +176,10 @@ const char* versionText() {
 }
 
 } // namespace
+
+float sliceOffsetAt(const CliOptions& options, int i) {
+    return stepValue(options.sliceOffset, options.sliceOffsetTo, options.stepCount, i);
+}
 
 float stepValue(float from, float to, int count, int i) {
     if (count <= 1) {
@@ -347,12 +354,23 @@ std::string settledPolytope(const GivenValues& given, CliOptions& options) {
                std::to_string(INT_MAX);
     }
     if (!given.slice.empty()) {
-        const char* names[5] = {"--slice A", "--slice B", "--slice C", "--slice D", "--slice E"};
-        for (int i = 0; i < 5; ++i) {
-            if (!convert(names[i], given.slice[i],
-                         i < 4 ? options.sliceNormal[i] : options.sliceOffset, problem)) {
+        const char* names[4] = {"--slice A", "--slice B", "--slice C", "--slice D"};
+        for (int i = 0; i < 4; ++i) {
+            if (!convert(names[i], given.slice[i], options.sliceNormal[i], problem)) {
                 return problem;
             }
+        }
+        // E, or E0:E1: the hyperplane moved over the steps.
+        const std::string& e = given.slice[4];
+        const std::size_t colon = e.find(':');
+        if (colon == std::string::npos) {
+            if (!convert("--slice E", e, options.sliceOffset, problem)) {
+                return problem;
+            }
+            options.sliceOffsetTo = options.sliceOffset;
+        } else if (!convert("--slice E0", e.substr(0, colon), options.sliceOffset, problem) ||
+                   !convert("--slice E1", e.substr(colon + 1), options.sliceOffsetTo, problem)) {
+            return problem;
         }
         const float* n = options.sliceNormal;
         if (n[0] == 0 && n[1] == 0 && n[2] == 0 && n[3] == 0) {
@@ -460,7 +478,7 @@ Declared declareOptions(CLI::App& app, CliOptions& options, GivenValues& given) 
     CLI::Option* sliceOption = app.add_option("--slice", given.slice,
                                               "the section by the hyperplane Ax + By + Cz + Dq = E")
                                    ->expected(5)
-                                   ->type_name("A B C D E");
+                                   ->type_name("A B C D E|E0:E1");
     arcOption->excludes(sliceOption);
     sliceOption->excludes(along)->excludes(central)->excludes(pole);
     app.add_option("--format", given.format, "csv (default), obj (projected), off, stl or glb")

@@ -23,7 +23,8 @@ struct CliOptions {
     int arcs = 0;            // --arcs N: each edge as N pieces of its great circle; 0 for none
     bool slice = false;      // --slice A B C D E: the section by A x + B y + C z + D q = E
     float sliceNormal[4] = {0, 0, 0, 0};
-    float sliceOffset = 0;
+    float sliceOffset = 0;   // E, or E0 of E0:E1
+    float sliceOffsetTo = 0; // E1 of E0:E1, or E
 
     OutputShape shape;
     std::string output = "-"; // "-": standard output
@@ -38,6 +39,10 @@ enum class ParseOutcome {
 
 ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options,
                           std::string& text);
+
+// The offset E of --slice at step i: E, or of E0:E1 the value stepValue gives between them, E0 at
+// the first step and E1 at the last.
+float sliceOffsetAt(const CliOptions& options, int i);
 
 // Step value i of COUNT: FROM + (TO - FROM) * i / (COUNT - 1) in double, rounded to float; a
 // COUNT of 1 gives FROM.

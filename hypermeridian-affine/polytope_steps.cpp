@@ -4,6 +4,7 @@
 // solids, and here for sections.
 #include "hypermeridian-affine/polytope_steps.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -132,6 +133,20 @@ void writeElement(OutputSink& sink, char letter, const Numbers& numbers, long lo
     sink.commit(at);
 }
 
+// The number of edges of the faces (each pair of corners next to each other, once): what an OFF
+// file's counts line gives.
+std::size_t edgesOfFaces(const std::vector<std::vector<std::uint32_t>>& faces) {
+    std::vector<Edge> edges;
+    for (const auto& face : faces) {
+        for (std::size_t i = 0; i < face.size(); ++i) {
+            const std::uint32_t a = face[i], b = face[i + 1 < face.size() ? i + 1 : 0];
+            edges.emplace_back(std::min(a, b), std::max(a, b));
+        }
+    }
+    std::sort(edges.begin(), edges.end());
+    return static_cast<std::size_t>(std::unique(edges.begin(), edges.end()) - edges.begin());
+}
+
 // The section of a polytope at one step in the shape's format.
 class SectionWriter {
   public:
@@ -162,7 +177,7 @@ class SectionWriter {
         if (shape_.format == OutputFormat::Off) {
             std::memcpy(at, "OFF\n", 4);
             at += 4;
-            for (std::size_t n : {s.vertices.size(), s.faces.size(), s.edges.size()}) {
+            for (std::size_t n : {s.vertices.size(), s.faces.size(), edgesOfFaces(s.faces)}) {
                 at = appendInt(at, static_cast<long long>(n));
                 *at++ = ' ';
             }
@@ -207,10 +222,17 @@ class SectionWriter {
     long long verticesBefore_ = 0;
 };
 
-SectionFrame frameOf(const CliOptions& options) {
+// The hyperplane's frame at step `step`.
+SectionFrame frameOf(const CliOptions& options, int step) {
     const double normal[4] = {options.sliceNormal[0], options.sliceNormal[1],
                               options.sliceNormal[2], options.sliceNormal[3]};
-    return sectionFrame(normal, options.sliceOffset);
+    return sectionFrame(normal, sliceOffsetAt(options, step));
+}
+
+// Whether the section's faces are written: OFF, OBJ and the solids but with --edges; CSV writes
+// the vertices alone.
+bool facesWritten(const OutputShape& shape) {
+    return !shape.edges && shape.format != OutputFormat::Csv;
 }
 
 FaceList facesOf(const PointSet& set) {
@@ -271,10 +293,11 @@ StepsResult writeArcs(OutputSink& sink, const CliOptions& options, const PointSe
 StepsResult writeSections(OutputSink& sink, const CliOptions& options, const PointSet& set,
                           const AffineCollection& collection) {
     StepsResult result;
-    const SectionFrame frame = frameOf(options);
     std::unique_ptr<PolytopeSlicer> slicer;
     if (set.polytope) {
-        slicer.reset(new PolytopeSlicer(set.points.data(), set.points.size(), facesOf(set)));
+        slicer.reset(new PolytopeSlicer(
+            set.points.data(), set.points.size(), facesOf(set),
+            CellList{set.cellFaces.data(), set.cellEnds.data(), set.cellCount()}));
         // Faces asked of a polytope whose sections have none: refused before any data.
         if (!slicer->convex() &&
             (options.shape.format == OutputFormat::Off ||
@@ -296,9 +319,10 @@ StepsResult writeSections(OutputSink& sink, const CliOptions& options, const Poi
         }
         const std::vector<Point4>& mapped = *at;
         const float step = result.stepValue;
+        const SectionFrame frame = frameOf(options, s);
         bool empty;
         if (slicer) {
-            slicer->slice(mapped.data(), frame, section);
+            slicer->slice(mapped.data(), frame, section, facesWritten(options.shape));
             empty = section.vertices.empty();
         } else {
             slicePolylines(mapped.data(), set.groupEnds.data(), set.groupCount(), frame, crossings,

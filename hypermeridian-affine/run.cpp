@@ -85,8 +85,8 @@ std::string noImageProblem(const CliOptions& options, const StepsResult& r) {
     return where + "cannot be written";
 }
 
-// "x + 2y - q = 0.5", as --slice gave it.
-std::string hyperplaneText(const CliOptions& options) {
+// "x + 2y - q = 0.5", as --slice gave it, at step `step`.
+std::string hyperplaneText(const CliOptions& options, int step) {
     const char* names[4] = {"x", "y", "z", "q"};
     std::string text;
     for (int i = 0; i < 4; ++i) {
@@ -100,7 +100,7 @@ std::string hyperplaneText(const CliOptions& options) {
         }
         text += names[i];
     }
-    return text + " = " + floatText(options.sliceOffset);
+    return text + " = " + floatText(sliceOffsetAt(options, step));
 }
 
 // A step that cannot be written, as the outcome says.
@@ -254,7 +254,7 @@ int writeOutput(const CliOptions& options, const PointSet& set, const AffineColl
     // Said with --quiet too: an empty section is most likely a hyperplane put wrong.
     for (const auto& empty : written.emptySections) {
         complain("step " + std::to_string(empty.first) + " (" + floatText(empty.second) +
-                 "): the hyperplane " + hyperplaneText(options) +
+                 "): the hyperplane " + hyperplaneText(options, empty.first) +
                  " misses the figure; its section is empty");
     }
     if (written.outcome != StepsOutcome::Written) {

@@ -248,6 +248,32 @@ class Sections(unittest.TestCase):
             close_sets(self, vertices, expected)
             self.assertEqual(len(faces), 6)
 
+    def test_hyperplane_swept_over_the_steps(self):
+        # q = -1.5, -0.75, 0, 0.75, 1.5 at the five steps: the first and the last miss, the three
+        # between cross the eight edges along q at the cube's corners.
+        code, stdout, stderr = run(["identity.txt", "--off", TESSERACT, "--steps", "0", "1", "5",
+                                    "--slice", "0", "0", "0", "1", "-1.5:1.5", "--quiet"],
+                                   self.folder)
+        self.assertEqual(code, 0, stderr)
+        rows = [r.split(",") for r in stdout.splitlines()[1:]]
+        self.assertEqual(sorted(set(r[0] for r in rows)), ["0.25", "0.5", "0.75"])
+        for step in ("0.25", "0.5", "0.75"):
+            close_sets(self, [tuple(map(float, r[3:])) for r in rows if r[0] == step],
+                       corners([-1, 1], [-1, 1], [-1, 1]))
+        self.assertEqual(stderr, "hypermeridian-affine: step 0 (0): the hyperplane q = -1.5 "
+                                 "misses the figure; its section is empty\n"
+                                 "hypermeridian-affine: step 4 (1): the hyperplane q = 1.5 "
+                                 "misses the figure; its section is empty\n")
+        # One step: E0 alone.
+        _, text, _ = self.section(TESSERACT, ["0", "0", "0", "1", "1:5"], "off")
+        self.assertEqual(text.splitlines()[1], "8 6 12")
+
+    def test_off_counts_are_the_faces_own(self):
+        # x + y + z = 3 holds only the edge from (1, 1, 1, -1) to (1, 1, 1, 1): a section of
+        # two vertices and one edge but no face, and so no face's edge.
+        _, text, _ = self.section(TESSERACT, ["1", "1", "1", "0", "3"], "off")
+        self.assertEqual(text.splitlines()[1], "2 0 0")
+
     def test_not_convex_has_edges_only(self):
         # The tesseract with its corner (1, 1, 1, 1) pushed in to (0.25, 0.25, 0.25, 0.25),
         # inside the hull of the rest: at q = 0 the dented edge crosses at (0.4, 0.4, 0.4).
@@ -416,6 +442,10 @@ class Arcs(unittest.TestCase):
                                  "--stereographic"], 2, "excludes"),
             ("slice_points_obj", ["--points", "origin.txt", "--slice", "0", "0", "0", "1", "0",
                                   "--format", "obj"], 2, "crossings as CSV"),
+            ("slice_sweep_end", ["--off", TESSERACT, "--slice", "0", "0", "0", "1", "1:x"], 2,
+             "--slice E1: 'x'"),
+            ("slice_sweep_start", ["--off", TESSERACT, "--slice", "0", "0", "0", "1", ":1"], 2,
+             "--slice E0: ''"),
         ]
         for name, argv, code, message in cases:
             with self.subTest(name):
