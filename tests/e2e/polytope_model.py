@@ -1,14 +1,16 @@
 """The polytope window computed apart from the program, in NumPy doubles: the polytope read from
 its 4OFF file (a face a line, any colour after its vertices dropped), centred and scaled to
-circumradius 1; the rotation as the
-product of the plane rotations its key table gives; the three projections by their formulas;
-the colour scale; the start camera; and the section by q = h cut here from the polytope's own
-edges, faces and cells (the cells found as the supporting hyperplanes through its faces)."""
+circumradius 1, or a regular one made from its coordinates; the rotation as the product of the
+plane rotations its key table gives; the three projections by their formulas; the colour scale;
+the start camera; the section by q = h cut here from the polytope's own edges, faces and cells
+(the cells found as the supporting hyperplanes through its faces); and the window's state after
+keys and drags with the trace of each frame."""
 
 import math
 
 import numpy
 
+import model as viewer_model
 from measure import float32, orbit_eye
 
 PLANES = {"x-y": (0, 1), "x-z": (0, 2), "x-q": (0, 3), "y-z": (1, 2), "y-q": (1, 3),
@@ -247,3 +249,128 @@ def section_counts(polytope, rotation, h, tolerance=1e-5):
             if numpy.linalg.svd(spread - spread.mean(axis=0), compute_uv=False)[1] > 1e-6:
                 faces.add(frozenset(on))
     return (len(points), len(edges), len(faces)), float(numpy.abs(q).min())
+
+
+def g(x):
+    """A number as the trace writes it (%g of the float, -0 as 0)."""
+    return "%g" % (float32(x) + 0.0)
+
+
+# The keys the window takes, by the character they type or X's name for them: the plane keys
+# (TURN_KEYS, either case) and these.
+OTHER_KEYS = set(" wWpPsS+=-_fF0hH") | {"space", "plus", "minus", "equal", "underscore", "Up",
+                                        "Down"}
+
+
+def takes(name):
+    """Whether the window takes the key (by its character or X's name), drawing a frame."""
+    return name.lower() in TURN_KEYS or name in OTHER_KEYS
+
+
+class Window:
+    """The window's state as the events leave it, and the trace of a frame. Its camera orbits
+    and zooms as the viewer's (the viewer's model) from this window's start."""
+
+    def __init__(self, polytope, name, cells):
+        self.polytope, self.name, self.cells = polytope, name, cells
+        self.turn = Turn()
+        self.projection = 0
+        self.h, self.shown, self.turning, self.sweeping, self.sweep_sign = 0.0, 0, 0, 0, 1
+        self.camera = viewer_model.Viewer()
+        self.camera.eye = start_eye()
+        self.camera.azimuth, self.camera.elevation = float32(-2.2), float32(-0.5)
+        self.button = 0
+
+    def key(self, name):
+        """True when the key draws a frame (the window takes it)."""
+        if not takes(name):
+            return False
+        step = float32(0.05)
+        if name in ("plus", "minus", "+", "=", "-", "_", "equal", "underscore", "Up", "Down"):
+            up = name in ("plus", "+", "=", "equal", "Up")
+            self.h = max(-1.0, min(1.0, float32(self.h + (step if up else -step))))
+            self.shown, self.sweeping = 1, 0
+        elif name.lower() == "s":
+            self.shown = 1 - self.shown
+        elif name.lower() == "p":
+            self.projection = (self.projection + 1) % 3
+        elif name in ("space", " "):
+            self.turning = 1 - self.turning
+        elif name == "0":
+            self.turn.matrix = numpy.identity(4)
+            self.h, self.turning, self.sweeping = 0.0, 0, 0
+            self.camera.eye = start_eye()
+            self.camera.center = [0.0, 0.0, 0.0]
+            self.camera.azimuth, self.camera.elevation = float32(-2.2), float32(-0.5)
+        else:
+            self.turn.key(name)
+        return True
+
+    def press(self, button, x, y):
+        """GLUT's button (0 left, 1 middle, 2 right) down at (x, y)."""
+        self.button = button
+        self.camera.press(button, x, y)
+        self.last = (x, y)
+
+    def motion(self, x, y):
+        if self.button == 1:
+            self.turn.middle_drag([self.last, (x, y)])
+        else:
+            self.camera.motion(x, y)
+        self.last = (x, y)
+        return self.frame()
+
+    def frame(self):
+        p = self.polytope
+        r = self.turn.matrix
+        counts, _ = section_counts(p, r, self.h)
+        lines = ["           Start Draw           ",
+                 "Polytope %s: %d vertices, %d edges, %d faces" % (self.name, len(p.vertices),
+                                                                   len(p.edges), len(p.faces))
+                 + (", %d cells" % len(p.cells) if self.cells else "")]
+        lines += ["Rotation row %d (x,y,z,q) (%s)" % (i + 1, " , ".join(g(x) for x in r[i]))
+                  for i in range(4)]
+        projection = ("perspective", "parallel", "stereographic")[self.projection]
+        where = {"perspective": "from (0 , 0 , 0 , 2)", "parallel": "along (0.6 , 0.4 , 0.2 , 1)",
+                 "stereographic": "from (0 , 0 , 0 , 1)"}[projection]
+        lines.append("Projection %s %s" % (projection, where))
+        lines.append("Section q = %s %s: %d vertices, %d edges, %d faces"
+                     % (g(self.h), "shown" if self.shown else "hidden", *counts))
+        plane, sign = self.turn.last
+        sweep = ("rising" if self.sweep_sign > 0 else "falling") if self.sweeping else "off"
+        lines.append("Motion steady turn %s (%s %s), sweep %s"
+                     % ("on" if self.turning else "off", plane, "+" if sign > 0 else "-", sweep))
+        lines.append("Eye (x,y,z) (%s)" % " , ".join(g(c) for c in self.camera.eye))
+        lines += ["-----------End Draw-----------", "=============================="]
+        return lines
+
+
+def start_frame():
+    """The trace of the start: the tesseract by default."""
+    return Window(regular("tesseract"), "tesseract", cells=True).frame()
+
+
+def numbers(line):
+    """The numbers inside the last parentheses of a trace line."""
+    return [float(x) for x in line[line.rindex("(") + 1:line.rindex(")")].split(" , ")]
+
+
+def rotation_of(frame):
+    return numpy.array([numbers(line) for line in frame[2:6]])
+
+
+def frame_problems(i, got, expected):
+    """Where frame i differs from the model's: its rotation (which must stay a rotation) beyond
+    the trace's six digits of float rounding, any other line at all."""
+    problems = []
+    rotation = rotation_of(got)
+    if not numpy.allclose(rotation, rotation_of(expected), atol=2e-6):
+        problems.append("frame %d: rotation %s, the model's %s" % (i, got[2:6], expected[2:6]))
+    if numpy.abs(rotation @ rotation.T - numpy.identity(4)).max() > 1e-5:
+        problems.append("frame %d: not a rotation" % i)
+    problems += ["frame %d line %d: %r, expected %r" % (i, k, got[k], expected[k])
+                 for k in range(len(expected)) if k not in (2, 3, 4, 5)
+                 and (k >= len(got) or got[k] != expected[k])]
+    if len(got) != len(expected):
+        problems.append("frame %d: %d lines, the model's %d" % (i, len(got), len(expected)))
+    return problems

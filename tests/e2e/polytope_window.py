@@ -19,7 +19,6 @@ import numpy
 
 import harness
 import measure
-import model as viewer_model
 import polytope_model as model
 
 PROGRAM = "hypermeridian-polytope"
@@ -34,7 +33,8 @@ OVERLAY = [(0, 0, 660, 45), (WIDTH - 220, 30, WIDTH, 280)]
 # a middle drag (x-q by its movement to the right, y-q by its movement up) and a left one.
 EVENTS = ([("key", k) for k in "s u i o j k l".split()] +
           [("key", k) for k in "U I O J K L".split()] +
-          [("key", k) for k in ("j", "j", "l", "plus", "plus", "minus", "plus", "k")] +
+          [("key", k) for k in ("j", "j", "l", "plus", "plus", "minus", "plus", "k", "x",
+                                "Down", "Up", "Left", "0", "j")] +
           [("drag", 2, [(400, 300), (430, 290), (445, 310), (420, 280)]),
            ("drag", 1, [(300, 300), (320, 310)]),
            ("key", "p"), ("key", "p"), ("key", "I")])
@@ -58,73 +58,6 @@ def duoprism(path, p=3, q=4):
         f.writelines("%.9f %.9f %.9f %.9f\n" % v for v in vertices)
         f.writelines("%d %s\n" % (len(face), " ".join(map(str, face))) for face in faces)
     return path
-
-
-def g(x):
-    """A number as the trace writes it (%g of the float, -0 as 0)."""
-    return "%g" % (measure.float32(x) + 0.0)
-
-
-class Model:
-    """The window's state as the events leave it, and the trace of a frame."""
-
-    def __init__(self, polytope, name, cells):
-        self.polytope, self.name, self.cells = polytope, name, cells
-        self.turn = model.Turn()
-        self.projection = 0
-        self.h, self.shown, self.turning, self.sweeping, self.sweep_sign = 0.0, 0, 0, 0, 1
-        # The camera's orbit is the viewer's (the viewer's model), from this window's start.
-        self.camera = viewer_model.Viewer()
-        self.camera.eye = model.start_eye()
-        self.camera.azimuth, self.camera.elevation = measure.float32(-2.2), measure.float32(-0.5)
-
-    def key(self, name):
-        step = measure.float32(0.05)
-        if name in ("plus", "minus"):
-            self.h = measure.float32(self.h + (step if name == "plus" else -step))
-            self.h = max(-1.0, min(1.0, self.h))
-            self.shown, self.sweeping = 1, 0
-        elif name.lower() == "s":
-            self.shown = 1 - self.shown
-        elif name.lower() == "p":
-            self.projection = (self.projection + 1) % 3
-        elif name == "space":
-            self.turning = 1 - self.turning
-        else:
-            self.turn.key(name)
-
-    def frame(self):
-        p = self.polytope
-        r = self.turn.matrix
-        counts, _ = model.section_counts(p, r, self.h)
-        lines = ["           Start Draw           ",
-                 "Polytope %s: %d vertices, %d edges, %d faces" % (self.name, len(p.vertices),
-                                                                   len(p.edges), len(p.faces))
-                 + (", %d cells" % len(p.cells) if self.cells else "")]
-        lines += ["Rotation row %d (x,y,z,q) (%s)" % (i + 1, " , ".join(g(x) for x in r[i]))
-                  for i in range(4)]
-        projection = ("perspective", "parallel", "stereographic")[self.projection]
-        where = {"perspective": "from (0 , 0 , 0 , 2)", "parallel": "along (0.6 , 0.4 , 0.2 , 1)",
-                 "stereographic": "from (0 , 0 , 0 , 1)"}[projection]
-        lines.append("Projection %s %s" % (projection, where))
-        lines.append("Section q = %s %s: %d vertices, %d edges, %d faces"
-                     % (g(self.h), "shown" if self.shown else "hidden", *counts))
-        plane, sign = self.turn.last
-        sweep = ("rising" if self.sweep_sign > 0 else "falling") if self.sweeping else "off"
-        lines.append("Motion steady turn %s (%s %s), sweep %s"
-                     % ("on" if self.turning else "off", plane, "+" if sign > 0 else "-", sweep))
-        lines.append("Eye (x,y,z) (%s)" % " , ".join(g(c) for c in self.camera.eye))
-        lines += ["-----------End Draw-----------", "=============================="]
-        return lines
-
-
-def numbers(line):
-    """The numbers inside the last parentheses of a trace line."""
-    return [float(x) for x in line[line.rindex("(") + 1:line.rindex(")")].split(" , ")]
-
-
-def rotation_of(frame):
-    return numpy.array([numbers(line) for line in frame[2:6]])
 
 
 def close_to(got, want, tolerance):
@@ -301,7 +234,7 @@ class PolytopeWindowTest(harness.TestCase):
                     self.run_sequence(xvfb, name, polytope, args)
 
     def run_sequence(self, xvfb, name, polytope, args):
-        state = Model(polytope, name, cells=args[0] == "--polytope")
+        state = model.Window(polytope, name, cells=args[0] == "--polytope")
         want = [state.frame()]
         label = os.path.basename(name).replace("-", "_").replace(".", "_")
         with self.start(xvfb, label, self.artifacts, args) as window:
@@ -309,17 +242,12 @@ class PolytopeWindowTest(harness.TestCase):
             for event in EVENTS:
                 if event[0] == "key":
                     window.key(event[1])
-                    state.key(event[1])
-                    want.append(state.frame())
+                    if state.key(event[1]):
+                        want.append(state.frame())
                 else:
                     window.drag(event[1], event[2])
-                    state.camera.press(event[1] - 1, *event[2][0])
-                    for a, b in zip(event[2], event[2][1:]):
-                        if event[1] == 2:
-                            state.turn.middle_drag([a, b])
-                        else:
-                            state.camera.motion(*b)
-                        want.append(state.frame())
+                    state.press(event[1] - 1, *event[2][0])
+                    want += [state.motion(*b) for b in event[2][1:]]
             frames = window.wait_for_frames(len(want))
             window.settle(quiet=0.3)
             frames = window.frames()
@@ -330,23 +258,11 @@ class PolytopeWindowTest(harness.TestCase):
         cells = frames[0][1].endswith(" cells")
         faces = []
         for i, (got, expected) in enumerate(zip(frames, want)):
-            problems = []
-            rotation = rotation_of(got)
-            # The rotation within the trace's six digits of float rounding.
-            if not numpy.allclose(rotation, numpy.array([numbers(l) for l in expected[2:6]]),
-                                  atol=2e-6):
-                problems.append("frame %d: rotation %s, the model's %s" % (i, got[2:6],
-                                                                          expected[2:6]))
-            if numpy.abs(rotation @ rotation.T - numpy.identity(4)).max() > 1e-5:
-                problems.append("frame %d: not a rotation" % i)
             if not cells:
                 got, expected = list(got), list(expected)
                 faces.append((got[7].rsplit(", ", 1)[1], expected[7].rsplit(", ", 1)[1]))
                 got[7], expected[7] = got[7].rsplit(", ", 1)[0], expected[7].rsplit(", ", 1)[0]
-            rest = [k for k in range(len(expected)) if k not in (2, 3, 4, 5)]
-            problems += ["frame %d line %d: %r, expected %r" % (i, k, got[k], expected[k])
-                         for k in rest if k < len(got) and got[k] != expected[k]]
-            self.assertNoProblems(problems)
+            self.assertNoProblems(model.frame_problems(i, got, expected))
         if faces:
             wrong = sum(1 for a, b in faces if a != b)
             print("  %s: section faces as the model's in %d of %d frames (not yet from cells)"
@@ -427,7 +343,7 @@ class PolytopeWindowTest(harness.TestCase):
                 for i, frame in enumerate(frames[2:], start=2):
                     if i > 2 and frame[8].startswith("Motion steady turn on"):
                         turn.steady()
-                    if not numpy.allclose(rotation_of(frame), turn.matrix, atol=2e-6):
+                    if not numpy.allclose(model.rotation_of(frame), turn.matrix, atol=2e-6):
                         problems.append("frame %d: %s" % (i, frame[2:6]))
                 with self.subTest("each step a degree in x-q, the other way"):
                     self.assertNoProblems(problems[:5])

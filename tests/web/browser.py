@@ -412,6 +412,8 @@ class Page:
 
 # The tests ------------------------------------------------------------------------------------
 FRAME_END = "=============================="
+# Every page scripts/web builds.
+PAGES = ("hypermeridian.html", "hypermeridian-net.html", "hypermeridian-polytope.html")
 
 
 def cut_frames(lines, frame_end=FRAME_END):
@@ -433,12 +435,14 @@ def require_page(path):
 
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                       "README.md")
+# The polytope window's manual page, which gives its key table.
+POLYTOPE_PAGE = os.path.join(os.path.dirname(README), "docs", "polytope.md")
 
 
-def readme_key_table(heading):
-    """The first Markdown table under the README heading, as rows of cell texts as a reader sees
-    them (backticks gone), header row first."""
-    with open(README, encoding="utf-8") as f:
+def readme_key_table(heading, path=README):
+    """The first Markdown table under the heading of the README (or of another page of the
+    manual), as rows of cell texts as a reader sees them (backticks gone), header row first."""
+    with open(path, encoding="utf-8") as f:
         lines = f.read().split("\n")
     start = next(i for i, line in enumerate(lines) if line.startswith(heading))
     rows = []

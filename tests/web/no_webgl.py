@@ -14,7 +14,7 @@ class NoWebGLTest(harness.TestCase):
     def test_pages_say_so(self):
         browser.require_page(self.page)
         with browser.Browser(self.artifacts, extra_flags=["--disable-webgl"]) as chromium:
-            for name in ("hypermeridian.html", "hypermeridian-net.html"):
+            for name in browser.PAGES:
                 with self.subTest(page=name):
                     page = chromium.open(os.path.join(os.path.dirname(self.page), name))
                     page.wait_for(lambda lines: page.evaluate(

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Both built pages read as files by an HTML parser of their own (Python's html.parser), not by a
+"""Every built page read as a file by an HTML parser of their own (Python's html.parser), not by a
 browser: each holds the program once (one WebAssembly module, none inside a comment), declares
 its charset within the first 1024 bytes, carries its icon inside (a data URL that is an SVG
 picture), has a description and a phone's viewport, describes its canvas for screen readers and
@@ -14,7 +14,9 @@ import unittest
 import urllib.parse
 import xml.etree.ElementTree as ElementTree
 
-PAGES = ("hypermeridian.html", "hypermeridian-net.html")
+import browser  # noqa: E402
+
+PAGES = browser.PAGES
 WASM_URL = re.compile(rb"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)")
 
 

@@ -1,5 +1,5 @@
 #!/usr/bin/python3
-"""Both pages over http as well as from file://: served by a plain web server (Python's), each
+"""Every page over http as well as from file://: served by a plain web server (Python's), each
 gives its program's first console lines with no script error; nothing else is fetched, not
 even an icon."""
 
@@ -11,9 +11,11 @@ import threading
 import browser  # noqa: E402
 import first_frame  # noqa: E402
 import harness  # noqa: E402
+import polytope_model  # noqa: E402
 
 STARTS = {"hypermeridian.html": first_frame.START_FRAME,
-          "hypermeridian-net.html": ["figure net, angle 180.0 degrees"]}
+          "hypermeridian-net.html": ["figure net, angle 180.0 degrees"],
+          "hypermeridian-polytope.html": polytope_model.start_frame()}
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):

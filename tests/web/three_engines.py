@@ -3,11 +3,13 @@
 for the whole file: the viewer page's trace for real keys and drags of every button, checked frame
 by frame against the independent model (each move waits for its frame, so no two positions share
 one); its first frame at pixels worked out apart, with the axes 3 pixels and the gizmo 1 pixel
-wide, and within 0.4 % of the native viewer's first frame (harness.MOST_DIFFERENT); and the net page's status lines for
-its keys, with its picture half folded at the ray-cast pixels. An engine that is not installed is
-skipped with a message saying so (exit status 77, which CTest counts as skipped).
+wide, and within 0.4 % of the native viewer's first frame (harness.MOST_DIFFERENT); the net page's status lines for
+its keys, with its picture half folded at the ray-cast pixels; and the polytope page's trace for
+real keys and drags of every button, frame by frame the model's (polytope_model.Window) and the
+native window's for the same events sent through X. An engine that is not installed is skipped
+with a message saying so (exit status 77, which CTest counts as skipped).
 
-usage: three_engines.py ENGINE PAGE_DIR NATIVE_VIEWER ARTIFACTS"""
+usage: three_engines.py ENGINE PAGE_DIR NATIVE_VIEWER NATIVE_POLYTOPE ARTIFACTS"""
 
 import os
 import sys
@@ -20,6 +22,7 @@ import harness  # noqa: E402
 import model  # noqa: E402
 import net_page  # noqa: E402
 import net_window  # noqa: E402
+import polytope_model  # noqa: E402
 import viewer_picture  # noqa: E402
 
 SHIFT, CTRL = engines.SHIFT, engines.CTRL
@@ -76,8 +79,43 @@ NET_KEYS = [K.MINUS] * 4 + [K.UNDERSCORE] * 5 + ["picture"] + [K.DOWN] * 5 + [K.
     [K.char("1"), K.char("3"), K.MINUS, K.char("0")]
 
 
+# The polytope page's keys: (KeyboardEvent.key, code, Windows key code, modifiers, X's name for
+# the key): every plane key both ways, the section and h, the projections, the faces, keys it
+# does not take (x, Left, Shift alone) and the reset; and its drags, GLUT buttons 0, 1, 2, each
+# move a frame (the middle one at every position).
+POLYTOPE_KEYS = [(c, "Key" + c.upper(), ord(c.upper()), SHIFT if c.isupper() else 0, c)
+                 for c in "uUiIoOjJkKlL"] + [
+    ("s", "KeyS", 83, 0, "s"), ("+", "Equal", 187, SHIFT, "plus"), ("=", "Equal", 187, 0, "equal"),
+    ("-", "Minus", 189, 0, "minus"), ("_", "Minus", 189, SHIFT, "underscore"),
+    ("ArrowUp", "ArrowUp", 38, 0, "Up"), ("ArrowDown", "ArrowDown", 40, 0, "Down"),
+    ("p", "KeyP", 80, 0, "p"), ("P", "KeyP", 80, SHIFT, "P"), ("f", "KeyF", 70, 0, "f"),
+    ("x", "KeyX", 88, 0, "x"), ("ArrowLeft", "ArrowLeft", 37, 0, "Left"),
+    ("Shift", "ShiftLeft", 16, SHIFT, "Shift_L"), ("j", "KeyJ", 74, 0, "j"),
+    ("0", "Digit0", 48, 0, "0"), ("k", "KeyK", 75, 0, "k")]
+POLYTOPE_DRAGS = [
+    (1, [(400, 300), (430, 290), (445, 320), (420, 280)]),
+    (0, [(400, 300), (420, 310), (450, 290)]),
+    (2, [(400, 300), (400, 290), (400, 310)]),
+    (1, [(300, 200), (290, 230), (330, 260)]),
+]
+
+
+def polytope_model_frames():
+    """The polytope page's frames for POLYTOPE_KEYS and POLYTOPE_DRAGS, from the model."""
+    window = polytope_model.Window(polytope_model.regular("tesseract"), "tesseract", cells=True)
+    want = [window.frame()]
+    for key in POLYTOPE_KEYS:
+        if window.key(key[4]):
+            want.append(window.frame())
+    for button, points in POLYTOPE_DRAGS:
+        window.press(button, *points[0])
+        want += [window.motion(x, y) for x, y in points[1:]]
+        window.press(button, *points[-1])  # the release is a button event too
+    return want
+
+
 class EngineTest(harness.TestCase):
-    engine_name = pages = binary = None
+    engine_name = pages = binary = polytope = None
 
     @classmethod
     def setUpClass(cls):
@@ -179,11 +217,53 @@ class EngineTest(harness.TestCase):
         with self.subTest("no script errors"):
             self.assertNoProblems(engine.errors())
 
+    def test_polytope_trace(self):
+        engine = self.engine
+        page = os.path.join(self.pages, "hypermeridian-polytope.html")
+        browser.require_page(page)
+        engine.open(page)
+        self.wait_frames(1, "the first frame")
+        engine.settle()
+        want = polytope_model_frames()
+        count = len(self.frames())
+        for key, code, key_code, modifiers, name in POLYTOPE_KEYS:
+            engine.key(key, code=code, key_code=key_code, modifiers=modifiers)
+            if polytope_model.takes(name):
+                count += 1
+                self.wait_frames(count, "frame %d, after the key %r" % (count, key))
+        for button, points in POLYTOPE_DRAGS:
+            base = count
+            engine.drag(button, points, each=lambda i: self.wait_frames(
+                base + i + 1, "frame %d, move %d of a drag with button %d" % (base + i + 1,
+                                                                              i + 1, button)))
+            count += len(points) - 1
+        engine.settle()
+        frames = self.frames()
+        with self.subTest("a frame for each event the window takes"):
+            self.assertEqual(len(frames), len(want))
+        for i, (got, expected) in enumerate(zip(frames, want)):
+            with self.subTest(frame=i + 1):
+                self.assertNoProblems(polytope_model.frame_problems(i + 1, got, expected))
+        with harness.Xvfb(os.path.join(self.artifacts, "native_polytope")) as xvfb, \
+                harness.Viewer(self.polytope, xvfb, self.artifacts, name="native_polytope",
+                               title=harness.WINDOWS["hypermeridian-polytope"]["title"]) as native:
+            native.wait_for_frames(1, timeout=30)
+            native.key(*[k[4] for k in POLYTOPE_KEYS])
+            for button, points in POLYTOPE_DRAGS:
+                native.drag(button + 1, points)
+            native.wait_for_frames(len(want), timeout=60)
+            native.settle(quiet=0.5)
+            native_frames = native.frames()
+        with self.subTest("the native window's trace for the same events"):
+            self.assertFramesMatch(frames, native_frames)
+        with self.subTest("no script errors"):
+            self.assertNoProblems(engine.errors())
+
 
 def main():
-    if len(sys.argv) != 5 or sys.argv[1] not in engines.ENGINES:
+    if len(sys.argv) != 6 or sys.argv[1] not in engines.ENGINES:
         raise SystemExit(__doc__)
-    name, pages, binary, artifacts = sys.argv[1:]
+    name, pages, binary, polytope, artifacts = sys.argv[1:]
     missing = engines.ENGINES[name].missing()
     if missing:
         print("SKIPPED: %s is not installed here: %s" % (name, missing))
@@ -191,6 +271,7 @@ def main():
     EngineTest.engine_name = name
     EngineTest.pages = os.path.abspath(pages)
     EngineTest.binary = os.path.abspath(binary)
+    EngineTest.polytope = os.path.abspath(polytope)
     EngineTest.artifacts = os.path.abspath(artifacts)
     os.makedirs(EngineTest.artifacts, exist_ok=True)
     unittest.main(argv=sys.argv[:1], verbosity=2)
