@@ -127,19 +127,25 @@ def check_start_picture(image, camera=None):
 MOST_DIFFERENT = 0.004
 
 
-def differing_pixels(a, b, box=None):
+def differing_pixels(a, b, box=None, tolerance=0):
     """How many pixels of box (left, top, right, bottom; the whole picture by default) differ
-    between two pictures of the same size."""
+    between two pictures of the same size, in some channel by more than `tolerance`."""
     pa, pb = a.load(), b.load()
     left, top, right, bottom = box or (0, 0) + a.size
-    return sum(1 for y in range(top, bottom) for x in range(left, right) if pa[x, y] != pb[x, y])
+    if tolerance == 0:
+        return sum(1 for y in range(top, bottom) for x in range(left, right)
+                   if pa[x, y] != pb[x, y])
+    return sum(1 for y in range(top, bottom) for x in range(left, right)
+               if pa[x, y] != pb[x, y] and
+               max(abs(u - v) for u, v in zip(pa[x, y], pb[x, y])) > tolerance)
 
 
-def differing_fraction(a, b):
-    """The share of the pixels in which two pictures differ; 1 when their sizes do."""
+def differing_fraction(a, b, tolerance=0):
+    """The share of the pixels in which two pictures differ (by more than `tolerance` in some
+    channel); 1 when their sizes do."""
     if a.size != b.size:
         return 1.0
-    return differing_pixels(a, b) / float(a.size[0] * a.size[1])
+    return differing_pixels(a, b, tolerance=tolerance) / float(a.size[0] * a.size[1])
 
 
 def compare_lines(actual, expected, what):
