@@ -6,15 +6,18 @@
 
 #include "common/escape.h"
 #include "figure_input/off_reader.h"
+#include "polytope/cells.h"
 #include "polytope/diagram.h"
 
 namespace {
 
-CellList cellList(const Polytope& p) {
-    if (!p.hasCells()) {
-        return CellList();
+// With its cells, each crossed cell is one face of a section; without them (a file whose cells
+// are not found), the faces of the hull of the section's points, where the build has a hull.
+PolytopeSlicer slicerOf(const Polytope& p) {
+    if (p.hasCells()) {
+        return PolytopeSlicer(p);
     }
-    return CellList{p.cellFaces.data(), p.cellEnds.data(), p.cellCount()};
+    return PolytopeSlicer(p.vertices.data(), p.vertices.size(), p.faces());
 }
 
 } // namespace
@@ -100,12 +103,13 @@ bool shownFromPointSet(const PointSet& set, const std::string& name, ShownPolyto
     p.faceVertices = set.faceVertices;
     p.faceEnds = set.faceEnds;
     p.edges = polytopeEdges(p.faces());
+    // A file holds no cells; where they are found (a convex polytope's), the record has them.
+    findCells(p, kCellTolerance);
     return true;
 }
 
 PolytopeCutter::PolytopeCutter(const ShownPolytope& shown)
-    : polytope_(shown.polytope), slicer_(polytope_.vertices.data(), polytope_.vertices.size(),
-                                         polytope_.faces(), cellList(polytope_)) {}
+    : polytope_(shown.polytope), slicer_(slicerOf(shown.polytope)) {}
 
 void PolytopeCutter::cut(const Rotation4& rotation, float h, Section& section,
                          std::vector<Point4>& turned) {

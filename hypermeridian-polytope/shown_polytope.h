@@ -26,8 +26,9 @@ struct ShownPolytope {
 bool shownByName(const std::string& text, ShownPolytope& shown, std::string& problem);
 
 // The figure of an OFF file as shown: its vertices centred on their mean and scaled so the
-// farthest is at distance 1, its faces, no cells; false with `problem` set ("the polytope has no
-// faces") when it cannot be shown.
+// farthest is at distance 1, its faces, and its cells where they are found from them (those of
+// a convex polytope: polytope/cells.h); false with `problem` set ("the polytope has no faces")
+// when it cannot be shown.
 bool shownFromPointSet(const PointSet& set, const std::string& name, ShownPolytope& shown,
                        std::string& problem);
 
@@ -51,7 +52,8 @@ struct SectionCounts {
 // The sections of one shown polytope, turned by any rotation, by the hyperplane q = h of the
 // turned frame: the polytope library's slicer cuts the polytope as it was made by the
 // hyperplane turned back (its normal the rotation's last row), from its cells where they are
-// known, so each crossed cell is one face.
+// known, so each crossed cell is one face; without them, the faces of the hull of the section's
+// points (none in the web build, which has no hull).
 class PolytopeCutter {
   public:
     explicit PolytopeCutter(const ShownPolytope& shown);

@@ -402,7 +402,7 @@ TEST(PolytopeTraceTest, StartFrameLineByLine) {
     writeFrameTrace(startPolytopeState(), shown, SectionCounts{8, 12, 6});
     EXPECT_EQ(capture.lines(), (std::vector<std::string>{
                                    "           Start Draw           ",
-                                   "Polytope tesseract: 16 vertices, 32 edges, 24 faces",
+                                   "Polytope tesseract: 16 vertices, 32 edges, 24 faces, 8 cells",
                                    "Rotation row 1 (x,y,z,q) (1 , 0 , 0 , 0)",
                                    "Rotation row 2 (x,y,z,q) (0 , 1 , 0 , 0)",
                                    "Rotation row 3 (x,y,z,q) (0 , 0 , 1 , 0)",

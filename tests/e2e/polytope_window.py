@@ -234,7 +234,8 @@ class PolytopeWindowTest(harness.TestCase):
                     self.run_sequence(xvfb, name, polytope, args)
 
     def run_sequence(self, xvfb, name, polytope, args):
-        state = model.Window(polytope, name, cells=args[0] == "--polytope")
+        # A file's cells are found from its faces, as a made polytope's are made with it.
+        state = model.Window(polytope, name, cells=True)
         want = [state.frame()]
         label = os.path.basename(name).replace("-", "_").replace(".", "_")
         with self.start(xvfb, label, self.artifacts, args) as window:
@@ -253,20 +254,8 @@ class PolytopeWindowTest(harness.TestCase):
             frames = window.frames()
         self.assertEqual(len(frames), len(want), "%d frames for %d events" % (len(frames),
                                                                               len(want)))
-        # The faces of a section are exact once they come from the polytope's cells, which the
-        # program then counts on its first line; until then only its vertices and edges are.
-        cells = frames[0][1].endswith(" cells")
-        faces = []
         for i, (got, expected) in enumerate(zip(frames, want)):
-            if not cells:
-                got, expected = list(got), list(expected)
-                faces.append((got[7].rsplit(", ", 1)[1], expected[7].rsplit(", ", 1)[1]))
-                got[7], expected[7] = got[7].rsplit(", ", 1)[0], expected[7].rsplit(", ", 1)[0]
             self.assertNoProblems(model.frame_problems(i, got, expected))
-        if faces:
-            wrong = sum(1 for a, b in faces if a != b)
-            print("  %s: section faces as the model's in %d of %d frames (not yet from cells)"
-                  % (name, len(faces) - wrong, len(faces)))
 
     def test_pictures_against_the_model_of_the_projection(self):
         artifacts = self.artifacts

@@ -102,11 +102,11 @@ class PolytopePageTest(harness.TestCase):
             page.wait_frames(4, "the picked file's frame")
             with self.subTest("a file picked"):
                 self.assertEqual(self.frames(page)[3][1],
-                                 "Polytope duoprism.off: 12 vertices, 24 edges, 19 faces")
+                                 "Polytope duoprism.off: 12 vertices, 24 edges, 19 faces, 7 cells")
             message = self.choose(page, DROP % FIVE_CELL, 5, "the dropped file's frame")
             with self.subTest("a file dropped on the picture"):
                 self.assertEqual(self.frames(page)[4][1],
-                                 "Polytope dropped.off: 5 vertices, 10 edges, 10 faces")
+                                 "Polytope dropped.off: 5 vertices, 10 edges, 10 faces, 5 cells")
                 self.assertEqual(message, "Showing dropped.off.")
             with self.subTest("a broken file is said"):
                 said = page.evaluate(DROP % "'4OFF\\n3 1 0\\n0 0 0 0\\n'")
