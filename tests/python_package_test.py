@@ -199,7 +199,8 @@ class Sdist(unittest.TestCase):
         self.assertIn("polytope/CMakeLists.txt", wanted)
         for name in wanted:
             with self.subTest(name):
-                self.assertIn(name, names, "the sdist has no %s: MANIFEST.in leaves it out" % name)
+                self.assertTrue(name in names,
+                                "the sdist has no %s: MANIFEST.in leaves it out" % name)
 
     def test_wheel_built_from_the_sdist(self):
         self.assertEqual(self.built.returncode, 0,

@@ -64,6 +64,11 @@ def run(source, debs, artifacts, log):
     problems, and a line saying what ran, what was downloaded and how long it took."""
     os.makedirs(artifacts, exist_ok=True)
     started = time.monotonic()
+    # The tree as autopkgtest takes a built one (debian/files, which the build wrote and its clean
+    # removed, marks it so): it then copies it into the testbed as it is, where for a tree not
+    # built it would install dpkg-dev there to unpack it, and with it binutils, perl and make,
+    # which a test could then run without naming them.
+    open(os.path.join(source, "debian", "files"), "a").close()
     lower, made = fresh_root.cached_root(log)
     proxy = fresh_root.Proxy(log)
     results = {}
