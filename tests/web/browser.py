@@ -17,6 +17,10 @@ import time
 from PIL import Image as PILImage
 
 
+# DevTools' modifier bits, which every engine's driver takes for its keys and drags.
+ALT, CTRL, META, SHIFT = 1, 2, 4, 8
+
+
 class BrowserError(Exception):
     pass
 

@@ -28,7 +28,7 @@ import harness  # noqa: E402
 import model  # noqa: E402
 import net_window  # noqa: E402
 
-ALT, CTRL, META, SHIFT = 1, 2, 4, 8  # DevTools modifier bits
+ALT, CTRL, META, SHIFT = browser.ALT, browser.CTRL, browser.META, browser.SHIFT
 WINDOW = harness.window_size("hypermeridian")
 DOWN, UP = glut_record.DOWN, glut_record.UP
 

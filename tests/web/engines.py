@@ -45,7 +45,7 @@ WEBDRIVER_KEYS = {
     "ArrowUp": "\ue013", "ArrowRight": "\ue014", "ArrowDown": "\ue015", "Delete": "\ue017",
     "Meta": "\ue03d",
 }
-SHIFT, CTRL = 8, 2  # the modifier bits the tests use (DevTools' numbering)
+SHIFT, CTRL = browser.SHIFT, browser.CTRL  # the modifier bits the tests use
 
 # The in-page capture of console lines for engines that give none: every console.log text (its
 # arguments joined by spaces, as a console shows them) kept in order, errors and uncaught

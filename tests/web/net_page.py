@@ -14,7 +14,7 @@ import harness  # noqa: E402
 import net_window  # noqa: E402
 
 status = net_window.status
-SHIFT = 8
+SHIFT = browser.SHIFT
 
 # KeyboardEvent.key, code, Windows key code, modifiers.
 MINUS = ("-", "Minus", 189, 0)

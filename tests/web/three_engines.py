@@ -23,38 +23,16 @@ import model  # noqa: E402
 import net_page  # noqa: E402
 import net_window  # noqa: E402
 import polytope_model  # noqa: E402
+import viewer_events  # noqa: E402
 import viewer_picture  # noqa: E402
 
-SHIFT, CTRL = engines.SHIFT, engines.CTRL
+SHIFT = browser.SHIFT
 SKIPPED = 77
 
-# (KeyboardEvent.key, code, Windows key code, modifiers, the byte the viewer gets or None when
-# the native viewer gets no key either): what every engine can type, by character or key name.
-KEYS = [
-    ("q", "KeyQ", 81, 0, "q"), ("Q", "KeyQ", 81, SHIFT, "Q"), ("w", "KeyW", 87, 0, "w"),
-    ("e", "KeyE", 69, 0, "e"), ("r", "KeyR", 82, 0, "r"), ("a", "KeyA", 65, 0, "a"),
-    ("s", "KeyS", 83, 0, "s"), ("d", "KeyD", 68, 0, "d"), ("f", "KeyF", 70, 0, "f"),
-    (".", "Period", 190, 0, "."), (">", "Period", 190, SHIFT, ">"),
-    (",", "Comma", 188, 0, ","), ("<", "Comma", 188, SHIFT, "<"),
-    ("-", "Minus", 189, 0, "-"), ("c", "KeyC", 67, 0, "c"), ("c", "KeyC", 67, 0, "c"),
-    ("b", "KeyB", 66, 0, "b"), ("x", "KeyX", 88, 0, "x"), ("v", "KeyV", 86, 0, "v"),
-    ("o", "KeyO", 79, 0, "o"), ("o", "KeyO", 79, 0, "o"), ("l", "KeyL", 76, 0, "l"),
-    ("z", "KeyZ", 90, 0, "z"),
-    # Bytes that are no characters, special keys the viewer has no callback for, a modifier
-    # alone, and Control with a letter (its control byte, as X makes it).
-    ("Escape", "Escape", 27, 0, "\x1b"), ("Backspace", "Backspace", 8, 0, "\x08"),
-    ("ArrowUp", "ArrowUp", 38, 0, None), ("Shift", "ShiftLeft", 16, SHIFT, None),
-    ("x", "KeyX", 88, CTRL, "\x18"), ("v", "KeyV", 86, 0, "v"),
-]
-
-# GLUT buttons 0, 1, 2; the program's window pixels. The first four are the X test's; the last
-# three leave the canvas and go on until the release. Each move of a middle drag holds a whole
-# pan step on some axis, so that each draws a frame.
-DRAGS = [
-    (0, [(400, 300), (420, 310), (450, 290), (449, 289)]),
-    (1, [(400, 300), (375, 300), (350, 320), (351, 341), (391, 331)]),
-    (2, [(400, 300), (400, 290), (400, 310), (400, 250)]),
-    (0, [(300, 590), (300, 300), (300, 0)]),  # up past the elevation limit
+# GLUT buttons 0, 1, 2; the program's window pixels: the X test's, then three that leave the
+# canvas and go on until the release. Each move of a middle drag holds a whole pan step on some
+# axis, so that each draws a frame.
+DRAGS = viewer_events.X_TEST_DRAGS + [
     (0, [(700, 300), (790, 300), (860, 310), (900, 330)]),
     (1, [(700, 500), (790, 560), (860, 640), (870, 660)]),
     (2, [(400, 500), (400, 590), (410, 640), (420, 660)]),
@@ -145,7 +123,7 @@ class EngineTest(harness.TestCase):
         want = [expected.frame()] * len(self.frames())
         with self.subTest("first frame"):
             self.assertEqual(len(want), 1, "frames at start")
-        for key, code, key_code, modifiers, char in KEYS:
+        for key, code, key_code, modifiers, char in viewer_events.EVERY_ENGINE:
             engine.key(key, code=code, key_code=key_code, modifiers=modifiers)
             if char is not None:
                 want.append(expected.key(char))
