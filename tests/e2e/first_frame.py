@@ -7,16 +7,10 @@ import os
 
 import harness  # noqa: E402
 
-START_FRAME = [
-    "           Start Draw           ",
-    "Projection Vector (x,y,z,q) (2 , 0 , 0 , 1)",
-    "Q 3D Projection (x,y,z) (-6 , 0 , 0)",
-    "Eye (x,y,z)  -1.6    5     2",
-    "GLOBAL STEP 0",
-    "Gipermeridian #1 of 15",
-    "-----------End Draw-----------",
-    "==============================",
-]
+# The eight lines of the start view, written once for these tests and the unit tests.
+with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, "fixtures",
+                       "start_frame.txt")) as _frame:
+    START_FRAME = _frame.read().splitlines()
 
 
 class FirstFrameTest(harness.TestCase):

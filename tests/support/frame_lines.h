@@ -1,18 +1,18 @@
-// The frame trace of the start view, written out by hand, for the tests that compare traces.
+// The frame trace of the start view, written out by hand once (tests/fixtures/start_frame.txt),
+// for the tests that compare traces.
 #pragma once
 
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/start_frame.h"
+
 inline std::vector<std::string> startFrameLines() {
-    return {
-        "           Start Draw           ",
-        "Projection Vector (x,y,z,q) (2 , 0 , 0 , 1)",
-        "Q 3D Projection (x,y,z) (-6 , 0 , 0)",
-        "Eye (x,y,z)  -1.6    5     2",
-        "GLOBAL STEP 0",
-        "Gipermeridian #1 of 15",
-        "-----------End Draw-----------",
-        "==============================",
-    };
+    std::vector<std::string> lines;
+    std::istringstream text(kStartFrameText);
+    for (std::string line; std::getline(text, line);) {
+        lines.push_back(line);
+    }
+    return lines;
 }
