@@ -79,6 +79,42 @@ class StepMapper {
     std::unique_ptr<Figure> figure_, result_;
 };
 
+// The steps of the options mapped one after another, as the loops over the steps walk them:
+// next() is the next step's mapped figure (its number and value in the result), or null once the
+// steps are done, the sink has failed or the mapped figure cannot be used (its problem in the
+// result); end() flushes what was written and gives the result, Written or WriteFailed when the
+// steps ran out.
+class MappedSteps {
+  public:
+    MappedSteps(OutputSink& sink, const CliOptions& options, StepMapper& mapper,
+                StepsResult& result)
+        : sink_(sink), count_(options.stepCount), mapper_(mapper), result_(result) {}
+
+    const std::vector<Point4>* next() {
+        if (next_ >= count_ || sink_.failed()) {
+            ranOut_ = true;
+            return nullptr;
+        }
+        return mapper_.step(next_++, result_);
+    }
+
+    StepsResult end() {
+        const bool flushed = sink_.flush();
+        if (ranOut_) {
+            result_.outcome = flushed ? StepsOutcome::Written : StepsOutcome::WriteFailed;
+        }
+        return result_;
+    }
+
+  private:
+    OutputSink& sink_;
+    const int count_;
+    StepMapper& mapper_;
+    StepsResult& result_;
+    int next_ = 0;
+    bool ranOut_ = false;
+};
+
 char* appendRow(char* at, const char* step, std::size_t stepLength, std::size_t group,
                 std::size_t point, Point3 p) {
     std::memcpy(at, step, stepLength);
@@ -252,12 +288,9 @@ StepsResult writeArcs(OutputSink& sink, const CliOptions& options, const PointSe
         arcSet.groupEnds.push_back((e + 1) * perArc);
     }
     StepWriter writer(sink, options.shape, arcSet);
-    for (int s = 0; s < options.stepCount && !sink.failed(); ++s) {
-        const std::vector<Point4>* const at = mapper.step(s, result);
-        if (!at) {
-            sink.flush();
-            return result;
-        }
+    MappedSteps steps(sink, options, mapper, result);
+    while (const std::vector<Point4>* const at = steps.next()) {
+        const int s = result.step;
         const std::vector<Point4>& mapped = *at;
         const float step = result.stepValue;
         const ArcsResult arcs =
@@ -271,13 +304,11 @@ StepsResult writeArcs(OutputSink& sink, const CliOptions& options, const PointSe
             result.offSphere = arcs.vertex;
             result.length = arcs.length;
             result.mapped = mapped[arcs.vertex];
-            sink.flush();
-            return result;
+            return steps.end();
         }
         if (findStepProblem(arcSet.points.data(), arcSet.points.size(), options.shape, arcSet,
                             false, result)) {
-            sink.flush();
-            return result;
+            return steps.end();
         }
         if (s == 0) {
             writer.header();
@@ -286,8 +317,7 @@ StepsResult writeArcs(OutputSink& sink, const CliOptions& options, const PointSe
         writer.points(arcSet.points.data(), arcSet.points.size());
         writer.endStep();
     }
-    result.outcome = sink.flush() ? StepsOutcome::Written : StepsOutcome::WriteFailed;
-    return result;
+    return steps.end();
 }
 
 StepsResult writeSections(OutputSink& sink, const CliOptions& options, const PointSet& set,
@@ -311,12 +341,9 @@ StepsResult writeSections(OutputSink& sink, const CliOptions& options, const Poi
     Section section;
     std::vector<Point3> crossings;
     std::vector<std::size_t> crossingEnds;
-    for (int s = 0; s < options.stepCount && !sink.failed(); ++s) {
-        const std::vector<Point4>* const at = mapper.step(s, result);
-        if (!at) {
-            sink.flush();
-            return result;
-        }
+    MappedSteps steps(sink, options, mapper, result);
+    while (const std::vector<Point4>* const at = steps.next()) {
+        const int s = result.step;
         const std::vector<Point4>& mapped = *at;
         const float step = result.stepValue;
         const SectionFrame frame = frameOf(options, s);
@@ -363,8 +390,7 @@ StepsResult writeSections(OutputSink& sink, const CliOptions& options, const Poi
             }
         }
     }
-    result.outcome = sink.flush() ? StepsOutcome::Written : StepsOutcome::WriteFailed;
-    return result;
+    return steps.end();
 }
 
 // The projected figure at its one step as a solid.

@@ -156,6 +156,15 @@ ROWS = [
     row("a full disk", ["translate.txt", "--points", "points.txt", "--quiet"], 1, None,
         "hypermeridian-affine: standard output: cannot write: No space left on device\n",
         stdout_to="/dev/full"),
+    # The loops over a figure mapped whole fail alike: a section, the arcs.
+    row("a full disk, a section", ["empty.txt", "--off", "plane.off", "--slice", "0", "0",
+                                   "0", "1", "0.5", "--quiet"], 1, None,
+        "hypermeridian-affine: standard output: cannot write: No space left on device\n",
+        stdout_to="/dev/full"),
+    row("a full disk, arcs", ["translate.txt", "--off", "plane.off", "--unit-sphere",
+                              "--arcs", "2", "--quiet"], 1, None,
+        "hypermeridian-affine: standard output: cannot write: No space left on device\n",
+        stdout_to="/dev/full"),
     row("an output folder that is not there",
         ["translate.txt", "--points", "points.txt", "--quiet", "-o", "absent/out.csv"], 1, "",
         "hypermeridian-affine: absent/out.csv: cannot create the output: No such file or "
