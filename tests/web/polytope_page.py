@@ -18,7 +18,7 @@ import harness  # noqa: E402
 import polytope_model as model  # noqa: E402
 import polytope_window  # noqa: E402
 
-SHIFT = 8  # DevTools modifier bit
+SHIFT = browser.SHIFT
 # Lines coloured from end to end are shaded by Mesa's line rasteriser natively and as triangles
 # on the page, whose roundings of the blend differ by up to 8 levels (measured, 2,553 of the
 # start picture's pixels): a pixel differs from the native one only beyond this.
