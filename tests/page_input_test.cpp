@@ -252,6 +252,14 @@ INSTANTIATE_TEST_SUITE_P(Touch, GestureTest,
                                                     {pressed(1, 400, 300), motion(430, 300),
                                                      released(1, 430, 300), pressed(0, 436, 250),
                                                      released(0, 436, 250)})},
+                                         // Their distance counts from a pixel: 10 apart is 1 / 10
+                                         // of it, 90 percent nearer.
+                                         GestureRow{"two fingers put down at one point pinch from "
+                                                    "a pixel apart",
+                                                    {down(0, 400, 300), down(1, 400, 300),
+                                                     move(1, 410, 300), frame()},
+                                                    joined(twoDown(400, 300), {pressed(2, 400, 300),
+                                                                               motion(400, 210)})},
                                          GestureRow{"the mouse is no finger's during a gesture",
                                                     {down(0, 400, 300), press(0, 10, 10), frame(),
                                                      up(0, 400, 300), release(0, 10, 10)},
@@ -337,6 +345,10 @@ INSTANTIATE_TEST_SUITE_P(
         GestureRow{"a notch of 114 pixels zooms by 1.25 to its size",
                    {ctrlWheel(-114), frame()},
                    {pressed(2, 500, 200), motion(500, 178), released(2, 500, 178)}},
+        // 22 leaves 0.7754 / 0.78: 0.59 % nearer, which waits for more.
+        GestureRow{"what is left of a notch under a whole percent waits",
+                   {ctrlWheel(-114), frame(), frame(), ctrlWheel(0), frame()},
+                   {pressed(2, 500, 200), motion(500, 178), released(2, 500, 178)}},
         GestureRow{"the wheels of one frame are one drag",
                    {ctrlWheel(-100), ctrlWheel(-100), frame()},
                    // 1 - 1 / 1.5625 = 36 %.
@@ -420,6 +432,23 @@ INSTANTIATE_TEST_SUITE_P(Rows, PinchTest,
                                          PinchRow{"100 to 150 in 10 moves", 100, 150, 10},
                                          PinchRow{"250 to 100 in 30 moves", 250, 100, 30}),
                          RowName());
+
+// Far more notches in than the camera takes: each is still a quarter, and so is the one out.
+TEST(PageInputTest, EveryNotchOfALongZoomIsAQuarter) {
+    PageInput input;
+    input.setWindow(800, 600);
+    for (int i = 0; i < 5000; ++i) {
+        input.wheel(ctrlWheel(-100).wheel, 0);
+        input.frame(0);
+        ASSERT_EQ(input.events.size(), 3u);
+        EXPECT_EQ(input.events[1], motion(500, 180));
+        input.events.clear();
+    }
+    input.wheel(ctrlWheel(100).wheel, 0);
+    input.frame(0);
+    EXPECT_EQ(run(input, {}), (std::vector<GlutEvent>{pressed(2, 500, 200), motion(500, 225),
+                                                      released(2, 500, 225)}));
+}
 
 TEST(ZoomStepsTest, AHundredPercentIsNeverAsked) {
     ZoomSteps zoom;

@@ -93,7 +93,6 @@ void PageInput::regroup(double time) {
     if (count == 1) {
         gesture.kind = Gesture::One;
         gesture.button = GLUT_LEFT_BUTTON;
-        moved = false;
         button(GLUT_LEFT_BUTTON, true, floorToInt(fingers[0].x), floorToInt(fingers[0].y), time);
     } else if (count == 2) {
         const Finger &a = fingers[0], &b = fingers[1];
@@ -126,7 +125,6 @@ void PageInput::followTwo(double time) {
         }
         gesture.kind = spread > travel ? Gesture::Pinch : Gesture::Pan;
         gesture.button = gesture.kind == Gesture::Pinch ? GLUT_RIGHT_BUTTON : GLUT_MIDDLE_BUTTON;
-        moved = false;
         button(gesture.button, true, x0, y0, time);
     }
     if (gesture.kind == Gesture::Pan) {
