@@ -138,3 +138,43 @@ INSTANTIATE_TEST_SUITE_P(
     RowName());
 
 } // namespace
+
+namespace {
+
+struct GivenRow {
+    const char* name;
+    bool keyboard, special; // the program's callbacks
+    bool specialKey;
+    int value;
+    std::vector<GlutEvent> expected;
+};
+HM_ROW_PRINTS_ITS_NAME(GivenRow)
+
+class GiveKeyTest : public testing::TestWithParam<GivenRow> {};
+
+// The address's keys given again at load, where the pointer last was.
+TEST_P(GiveKeyTest, IsTheKeyAgainOrNone) {
+    const GivenRow& r = GetParam();
+    PageInput input;
+    input.setWindow(800, 600);
+    input.takes(r.keyboard, r.special);
+    input.pointer({PointerRecord::Move, 1, false, -1, 0, 0, {120.5, 30, 0, 0, 800, 600}, 0});
+    input.giveKey(r.specialKey, r.value);
+    EXPECT_EQ(input.events, r.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, GiveKeyTest,
+    testing::Values(
+        GivenRow{"a byte", true, false, false, 'q', {kQ}},
+        GivenRow{"a control byte", true, false, false, 24, {{GlutEvent::Key, 24, 0, 120, 30}}},
+        GivenRow{"the last byte", true, false, false, 255, {{GlutEvent::Key, 255, 0, 120, 30}}},
+        GivenRow{"beyond a byte", true, true, false, 256, {}},
+        GivenRow{"below a byte", true, true, false, -1, {}},
+        GivenRow{"no keyboard callback", false, true, false, 'q', {}},
+        GivenRow{"a special key", true, true, true, 101, {{GlutEvent::Special, 101, 0, 120, 30}}},
+        GivenRow{"no special callback", true, false, true, 101, {}},
+        GivenRow{"no special key 0", true, true, true, 0, {}}),
+    RowName());
+
+} // namespace

@@ -18,6 +18,15 @@ import urllib.parse
 # exactly one, or the program goes in twice.
 SCRIPT_MARK = "{{{ SCRIPT }}}"
 
+# What a drag does in every program whose camera is the orbit camera (view/drag.h), in a line.
+CAMERA_GESTURES = ("Drag to turn the view (one finger, or the left button); two fingers, "
+                   "Shift+drag or the middle button pan; pinch, Ctrl+drag, Ctrl+wheel or the "
+                   "right button zoom.")
+
+# Each program's page. Beside its texts, each of these may be left out: bar, the keys most used,
+# rows of (key, what it does in a word or two), shown as buttons beside the canvas; status, the
+# console line the page shows beside the canvas in readable type (the latest one starting so;
+# "" any line); what, what the picture shows; legend, its colours (CSS) and what each is.
 PROGRAMS = {
     "hypermeridian": {
         "title": "hypermeridian: a hypermeridian of the 3-sphere",
@@ -36,6 +45,20 @@ PROGRAMS = {
                  "the page. Every key and every drag step draws a frame and writes its trace; "
                  "the trace of the last frame stands beside the picture, and every line also "
                  "goes to the browser's console.",
+        "what": "The 3-sphere is every point of 4-space (x, y, z, q) at distance 1 from the "
+                "centre; a hypermeridian is one of its great 2-spheres, drawn here as a wire "
+                "mesh. A picture in 3-space needs q gone: each point slides along the projection "
+                "vector until its q is 0 (a shadow cast along the vector). The keys above move "
+                "the vector's four parts by 0.1, and the shadow changes shape; the vector "
+                "stands in the line under the keys.",
+        "legend": [("#000", "the hypermeridian, slid into 3-space"),
+                   ("#f00", "the x axis"), ("#0f0", "the y axis"), ("#00f", "the z axis"),
+                   ("#f0f", "the q axis (0 to 3) after the same slide: where 4-space's fourth "
+                            "direction lands"),
+                   ("#1a1a1a", "the grids (x), one unit apart")],
+        "bar": [[("q", "x +"), ("w", "y +"), ("e", "z +"), ("r", "q +")],
+                [("a", "x \u2212"), ("s", "y \u2212"), ("d", "z \u2212"), ("f", "q \u2212")]],
+        "status": "Projection Vector",
         "keys_section": "## Keys and mouse",
         "panel": "Trace of the last frame",
         "panel_mode": "frame",
@@ -60,6 +83,19 @@ PROGRAMS = {
                  "the hypercube, eight cubes that fold at 90 degrees into a cross in space: the "
                  "net window itself, running in the page. The status line of the picture also "
                  "goes to the browser's console, and the latest lines stand beside it.",
+        "what": "A cube can be cut along its edges and laid flat as a cross of six squares; "
+                "folding every hinge by 90 degrees closes it again. The hypercube of 4-space "
+                "opens the same way into eight cubes laid out as a cross in space, its net: "
+                "here each of those cubes folds up from its own six squares, so at 90 degrees "
+                "the picture is the hypercube's net (the last fold, of the eight cubes into the "
+                "hypercube, would need the fourth direction). One angle folds every hinge: 180 "
+                "lies flat, 90 closes every cube, 0 folds every face onto the first.",
+        "legend": [("#300", "the faces"), ("#fff", "their edges"),
+                   ("#999", "the background"),
+                   ("#f00", "the x axis"), ("#0f0", "the y axis"), ("#00f", "the z axis")],
+        "bar": [[("1", "face"), ("2", "cube"), ("3", "net"), (" ", "play"), ("+", "open"),
+                 ("-", "fold")]],
+        "status": "",
         "keys_section": "## Folding the net",
         "panel": "Console",
         "panel_mode": "lines",
@@ -101,12 +137,25 @@ PROGRAMS = {
                 "closes the desktop window: the picture stops, the page says that it has ended, "
                 "and a button (or reloading the page) starts it again.",
         "end_keys": "q or Esc",
+        "what": "A polytope is the 4-space kin of a polyhedron: flat cells instead of faces. "
+                "Turned by a rotation of 4-space, it is projected into 3-space as its edges, "
+                "each point coloured by where it lies along the fourth axis q; a turn in a "
+                "plane that holds q (j, k, l) brings points from the far side of 4-space to "
+                "the near one, and its cells seem to turn inside out. The section (s) is the "
+                "3-space solid where the hyperplane q = h cuts the polytope.",
+        "legend": [("#2673ff", "q = -1 (the far side)"), ("#e6e6e6", "q = 0"),
+                   ("#ff5a1a", "q = +1 (the near side)"), ("#1a1a1f", "the background")],
+        "bar": [[("j", "x-q"), ("k", "y-q"), ("l", "z-q"), (" ", "turn"), ("s", "section"),
+                 ("+", "h +"), ("-", "h \u2212")]],
+        "status": "Section q =",
         # The page's chooser: a name or a diagram typed, an OFF file picked or dropped, each
         # handed to the program's own entry points (hypermeridian-polytope/page_chooser.cpp).
         "chooser": {"byName": "hmPolytopeByName", "fromFile": "hmPolytopeFromOff"},
         "whole_pixels": True,
     },
 }
+for _program in PROGRAMS.values():
+    _program.setdefault("gestures", CAMERA_GESTURES)
 
 CHOOSER = """<section>
 <h2>Another polytope</h2>
@@ -195,7 +244,6 @@ def key_table(readme, heading):
     out = ["<table>", "<tr>%s</tr>" % "".join("<th>%s</th>" % cell(c) for c in rows[0])]
     for row in rows[2:]:
         cells = [cell(c, keys=(i == 0)) for i, c in enumerate(row)]
-        # A cell of key buttons keeps them on one line.
         out.append("<tr>%s</tr>" % "".join(
             '<td class="keys">%s</td>' % c if "<button" in c else "<td>%s</td>" % c
             for c in cells))
@@ -203,41 +251,69 @@ def key_table(readme, heading):
     return "\n".join(out)
 
 
-def main():
-    if len(sys.argv) != 7 or sys.argv[1] not in PROGRAMS:
-        raise SystemExit(__doc__)
-    name, readme_path, template_path, script_path, icon_path, output = sys.argv[1:]
-    program = PROGRAMS[name]
-    with open(readme_path, encoding="utf-8") as f:
-        readme = f.read()
-    with open(template_path, encoding="utf-8") as f:
-        page = f.read()
-    with open(script_path, encoding="utf-8") as f:
-        script = f.read()
-    with open(icon_path, encoding="utf-8") as f:
-        icon = "data:image/svg+xml," + urllib.parse.quote(f.read().strip(), safe="=:/")
+def key_bar(rows):
+    """The most used keys as buttons beside the canvas, a row of the bar for each row given, each
+    button with its key and what it does."""
+    if not rows:
+        return ""
+    out = ['<div id="bar" role="toolbar" aria-label="The most used keys">']
+    for row in rows:
+        out.append('<div class="row">%s</div>' % "".join(
+            key_button(key, "<kbd>%s</kbd><small>%s</small>" % (
+                html.escape("space" if key == " " else key), html.escape(what)))
+            for key, what in row))
+    out.append("</div>")
+    return "\n".join(out)
+
+
+def what_you_see(text, colours):
+    """What the picture shows, and a legend of its colours; nothing for a program with neither."""
+    if not text and not colours:
+        return ""
+    items = "".join('<li><span class="swatch" style="background: %s"></span>%s</li>'
+                    % (html.escape(colour), html.escape(what)) for colour, what in colours)
+    return ('<section>\n<h2>What you see</h2>\n%s%s\n</section>'
+            % ("<p>%s</p>" % html.escape(text) if text else "",
+               '<ul class="legend">%s</ul>' % items if items else ""))
+
+
+def fills(name, program, readme, script, icon):
+    """The marks of web/page.html and what each becomes for the program."""
     settings = {"program": name, "panel": program["panel_mode"], "lines": 8,
-                "endKeys": program["end_keys"], "chooser": program.get("chooser"),
-                "wholePixels": program.get("whole_pixels", False)}
-    fills = {
-        "@TITLE@": html.escape(program["title"]),
-        "@HEADING@": html.escape(program["heading"]),
-        "@INTRO@": html.escape(program["intro"]),
-        "@PANEL@": html.escape(program["panel"]),
-        "@NOTE@": html.escape(program["note"]),
-        "@DESCRIPTION@": html.escape(program["description"]),
-        "@CANVAS_LABEL@": html.escape(program["canvas_label"]),
-        "@CANVAS_DESCRIPTION@": html.escape(program["canvas_description"]),
+                "endKeys": program["end_keys"], "status": program["status"],
+                "picture": name + ".png"}
+    texts = {"@TITLE@": "title", "@HEADING@": "heading", "@INTRO@": "intro", "@PANEL@": "panel",
+             "@NOTE@": "note", "@DESCRIPTION@": "description", "@CANVAS_LABEL@": "canvas_label",
+             "@CANVAS_DESCRIPTION@": "canvas_description", "@GESTURES@": "gestures",
+             "@WHAT@": "what"}
+    marks = {mark: html.escape(program[key]) for mark, key in texts.items()}
+    marks.update({
         # The viewer's panel is replaced whole at every frame; the net's gains lines.
         "@PANEL_ROLE@": "status" if program["panel_mode"] == "frame" else "log",
         "@ICON@": html.escape(icon),
         "@KEYS@": key_table(readme, program["keys_section"]),
-        "@CONTROLS@": CHOOSER if program.get("chooser") else "",
+        "@BAR@": key_bar(program["bar"]),
+        "@LEGEND@": legend(program["legend"]),
         # Inside a script element: no "</" may end it early.
         "@SETTINGS@": json.dumps(settings).replace("</", "<\\/"),
         "@PAGE_SCRIPT@": script.replace("</script", "<\\/script"),
-    }
-    for mark, text in fills.items():
+    })
+    return marks
+
+
+def read(path):
+    with open(path, encoding="utf-8") as f:
+        return f.read()
+
+
+def main():
+    if len(sys.argv) != 7 or sys.argv[1] not in PROGRAMS:
+        raise SystemExit(__doc__)
+    name, readme_path, template_path, script_path, icon_path, output = sys.argv[1:]
+    page = read(template_path)
+    icon = "data:image/svg+xml," + urllib.parse.quote(read(icon_path).strip(), safe="=:/")
+    for mark, text in fills(name, PROGRAMS[name], read(readme_path), read(script_path),
+                            icon).items():
         if mark not in page:
             raise SystemExit("make_page.py: %s missing from %s" % (mark, template_path))
         page = page.replace(mark, text)

@@ -1,26 +1,32 @@
 // The page's own behaviour around the program: standard output to the console, one console.log
-// per line, as the native program writes its lines to a terminal; the panel beside the canvas;
-// and what the page says when it cannot run the program or when the program has ended.
+// per line, as the native program writes its lines to a terminal; the panel and the status line
+// beside the canvas; the buttons (start again, save the picture, full screen, the keys); the keys
+// typed kept in the address, so that a link opens the same view; and what the page says when it
+// cannot run the program or when the program has ended.
 // HM_PAGE (written by web/make_page.py) says which panel the page has: "frame", the trace lines
-// of the last swapped frame, or "lines", the latest console lines.
+// of the last swapped frame, or "lines", the latest console lines; which console line is the
+// status line (the latest one starting with HM_PAGE.status); and the saved picture's name.
 (function() {
   var canvas = document.getElementById('canvas');
   var stage = document.getElementById('stage');
   var fullScreen = document.getElementById('full-screen');
   var panel = document.getElementById('trace');
+  var status = document.getElementById('status');
   var message = document.getElementById('message');
   var sinceSwap = [];
   var latest = [];
-  var panelText = null;
-  var panelFrame = 0;
+  var shown = {panel: null, status: null};
+  var showFrame = 0;
 
-  function show(text) {
-    panelText = text;
-    if (panelFrame) return;
-    // At most one panel update a browser frame, however many frames a burst of events draws.
-    panelFrame = requestAnimationFrame(function() {
-      panelFrame = 0;
-      panel.textContent = panelText;
+  // At most one update of the panel and the status line a browser frame, however many frames a
+  // burst of events draws.
+  function show(what, text) {
+    shown[what] = text;
+    if (showFrame) return;
+    showFrame = requestAnimationFrame(function() {
+      showFrame = 0;
+      if (shown.panel !== null) panel.textContent = shown.panel;
+      if (shown.status !== null) status.textContent = shown.status;
     });
   }
 
@@ -31,9 +37,9 @@
   // The stage shows the whole window at once: as large as the program's window in CSS pixels,
   // or smaller to fit the page's width and the height of the viewport below the heading, so that
   // on a phone or a short laptop screen nothing of it lies off screen on load and the page never
-  // scrolls sideways. What lies below or beside it scrolls as usual.
+  // scrolls sideways. What lies below or beside it scrolls past it.
   function fit() {
-    var across = stage.parentNode.clientWidth;
+    var across = stage.parentNode.parentNode.clientWidth;
     var top = stage.getBoundingClientRect().top + window.scrollY;
     var bottom = parseFloat(getComputedStyle(document.body).marginBottom) || 0;
     // A very short viewport still gets a usable picture, reached by scrolling.
@@ -46,6 +52,10 @@
     var height = Math.max(1, Math.floor(width * windowHeight / windowWidth));
     stage.style.width = width / ratio + 'px';
     stage.style.height = height / ratio + 'px';
+    // What a key button or a link scrolls to stays clear of the canvas when it is above them.
+    var view = document.getElementById('view').getBoundingClientRect();
+    var below = document.querySelector('aside').getBoundingClientRect().top >= view.bottom - 1;
+    document.documentElement.style.scrollPaddingTop = below ? height / ratio + 'px' : '0';
   }
   fit();
   window.addEventListener('resize', fit);
@@ -58,19 +68,106 @@
 
   function line(text) {
     console.log(text);
+    if (HM_PAGE.status !== null && text.indexOf(HM_PAGE.status) === 0) show('status', text);
     if (HM_PAGE.panel === 'frame') {
       sinceSwap.push(text);
     } else {
       latest.push(text);
       if (latest.length > HM_PAGE.lines) latest.shift();
-      show(latest.join('\n'));
+      show('panel', latest.join('\n'));
     }
   }
+
+  // The keys in the address -------------------------------------------------------------------
+  // #keys= holds every key the program has been given, in order: a byte as its character,
+  // percent-encoded as a URL's parts are (so that "[" is always "%5B"), and a special key as its
+  // freeglut number in brackets ("[101]"). Replayed at load, they make the same view again.
+  var keys = {given: [], written: null, unread: ''};
+  var MOST_KEYS = 5000;
+
+  function keyText(special, value) {
+    return special ? '[' + value + ']' : encodeURIComponent(String.fromCharCode(value));
+  }
+
+  // The keys of an address, and what of it could not be read.
+  function readKeys(hash) {
+    var match = /^#keys=(.*)$/.exec(hash);
+    var text = match ? match[1] : '', found = [], part;
+    var token = /^(\[(\d{1,3})\]|(?:%[0-9A-Fa-f]{2})+|[^%[])/;
+    while (text && found.length < MOST_KEYS && (part = token.exec(text))) {
+      var bytes = [];
+      if (part[2] !== undefined) {
+        found.push([1, Number(part[2])]);
+      } else {
+        try {
+          bytes = decodeURIComponent(part[1]).split('').map(function(c) { return c.charCodeAt(0); });
+        } catch (e) {
+          break; // not UTF-8
+        }
+        if (bytes.some(function(b) { return b > 255; })) break;
+        bytes.forEach(function(b) { found.push([0, b]); });
+      }
+      text = text.slice(part[1].length);
+    }
+    return {keys: found, unread: text};
+  }
+
+  function writeKeys() {
+    var text = keys.given.map(function(k) { return keyText(k[0], k[1]); }).join('');
+    keys.written = text ? '#keys=' + text : '';
+    if (keys.written !== (location.hash || '')) location.replace(keys.written || '#');
+  }
+
+  function replayKeys() {
+    var read = readKeys(location.hash);
+    keys.unread = read.unread;
+    if (read.unread) {
+      var notice = document.getElementById('notice');
+      notice.textContent = 'The address\'s keys from "' + read.unread.slice(0, 20) + '" on are ' +
+          'none this page can give the program: they were left out.';
+      notice.hidden = false;
+    }
+    if (read.keys.length && Module.hmGiveKeys) Module.hmGiveKeys(read.keys);
+  }
+
+  // An address changed by hand (a link pasted into this tab) starts its view afresh.
+  window.addEventListener('hashchange', function() {
+    var now = location.hash === '#' ? '' : location.hash;
+    if (keys.written !== null && now !== keys.written) location.reload();
+  });
+
+  // Start again: the program afresh, with no keys.
+  document.getElementById('reset').addEventListener('click', function() {
+    keys.written = '';
+    location.replace('#');
+    location.reload();
+  });
+
+  // The picture as the canvas holds it, in device pixels (the context keeps its buffer after a
+  // frame), as a PNG file named after the program.
+  document.getElementById('save').addEventListener('click', function() {
+    canvas.toBlob(function(blob) {
+      if (!blob) return;
+      var link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = HM_PAGE.picture;
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function() { URL.revokeObjectURL(link.href); }, 1000);
+    }, 'image/png');
+  });
 
   var noWebGL = '<p><strong>This browser gives the page no WebGL</strong>, which ' +
       HM_PAGE.program + ' draws with.</p><p>Turn on WebGL (in some browsers: hardware ' +
       'acceleration or graphics acceleration in the settings), or open the page in a current ' +
       'Firefox, Chrome, Edge or Safari.</p>';
+  var replayed = false;
+
+  function buttons(disabled) {
+    Array.prototype.forEach.call(document.querySelectorAll('button.key, #save'),
+                                 function(button) { button.disabled = disabled; });
+  }
 
   window.Module = {
     canvas: canvas,
@@ -90,9 +187,18 @@
       },
       frameShown: function() {
         if (HM_PAGE.panel === 'frame') {
-          show(sinceSwap.join('\n'));
+          show('panel', sinceSwap.join('\n'));
           sinceSwap = [];
         }
+        // The address's keys once the program has drawn its first frame, after it returns.
+        if (!replayed) {
+          replayed = true;
+          setTimeout(replayKeys, 0);
+        }
+      },
+      keyGiven: function(special, value) {
+        keys.given.push([special, value]);
+        writeKeys();
       },
       contextLost: function() {
         say('<p><strong>The browser took the page\'s WebGL away</strong> (a graphics reset, or ' +
@@ -102,6 +208,7 @@
       },
       noWebGL: function() {
         canvas.style.display = 'none';
+        buttons(true);
         say(noWebGL);
       },
       resized: function(width, height, full) {
@@ -109,9 +216,11 @@
       },
       ended: function() {
         fullScreen.disabled = true;
-        Array.prototype.forEach.call(document.querySelectorAll('button.key'), function(button) {
-          button.disabled = true;
-        });
+        buttons(true);
+        document.getElementById('save').disabled = false; // the last picture stays
+        // The key that ended the program is not one to replay.
+        keys.given.pop();
+        writeKeys();
         say('<p><strong>' + HM_PAGE.program + ' has ended</strong> (' + HM_PAGE.endKeys +
             '), as the program does on a desktop.</p><p>' +
             '<button type="button" onclick="location.reload()">Start it again</button></p>');
@@ -192,7 +301,7 @@
     });
   }
 
-  // The key table's buttons (web/make_page.py gives each its key, its US key and its shift): one
+  // The key buttons (web/make_page.py gives each its key, its US key and its shift): one
   // pressed sends its key down and up from the canvas, so it goes the way a typed key goes and
   // reaches the program as the same GLUT keyboard event, at the same pointer position.
   function sendKey(button) {

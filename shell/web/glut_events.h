@@ -15,8 +15,9 @@ int hmWebOpenCanvas(const char* title, int width, int height, int depth, int alp
 void hmWebListen();
 // hmWebFrame at the browser's next animation frame (once, however often it is asked before).
 void hmWebRequestFrame();
-// One GLUT event the program gets (GlutEvent's kind and fields), for a test's record.
-void hmWebRecord(int kind, int a, int b, int x, int y);
+// One GLUT event the program gets (GlutEvent's kind and fields): the page keeps its keys (in the
+// address), a test its record.
+void hmWebGiven(int kind, int a, int b, int x, int y);
 // hmWebTimer(index) after the delay: the index names the timer in the GLUT side's own table.
 void hmWebSetTimer(int milliseconds, int index);
 // A frame was swapped: the page shows the trace lines written since the previous one.

@@ -4,11 +4,12 @@
 // pointer, a finger, a wheel or a key means to the program is decided in C++ (page_input.h,
 // reached through glut_window.cpp's hmWeb* entry points), which answers whether the browser's
 // own action is held back and whether the drag captures the pointer.
-// The page itself (web/page.js) hears of frames and of the end through Module.hmPage; a test
-// that sets Module.hmEvents to an array finds there every GLUT event as the program got it.
+// The page itself (web/page.js) hears of frames, of the keys the program is given and of the
+// end through Module.hmPage, and gives keys again through Module.hmGiveKeys; a test that sets
+// Module.hmEvents to an array finds there every GLUT event as the program got it.
 mergeInto(LibraryManager.library, {
   $HmWeb__deps: ['$callUserCallback', '$GL', 'hmWebPointer', 'hmWebWheel',
-                 'hmWebKeyDown', 'hmWebBlocksMenu', 'hmWebFrame', 'hmWebDrawingBuffer',
+                 'hmWebKeyDown', 'hmWebGiveKey', 'hmWebBlocksMenu', 'hmWebFrame', 'hmWebDrawingBuffer',
                  'hmWebReshape',
 #if LEGACY_GL_EMULATION
                  '$Browser',
@@ -266,10 +267,17 @@ mergeInto(LibraryManager.library, {
     HmWeb.listen(document, 'contextmenu', HmWeb.menu, true);
     // The compatibility mouse event would start the middle button's autoscroll.
     HmWeb.listen(canvas, 'mousedown', function(e) { e.preventDefault(); });
+    // The page's keys given again ([special, value] each: the address's keys), as typed.
+    Module['hmGiveKeys'] = function(keys) {
+      keys.forEach(function(key) {
+        HmWeb.call(function() { _hmWebGiveKey(key[0], key[1]); });
+      });
+    };
   },
 
-  hmWebRecord__deps: ['$HmWeb'],
-  hmWebRecord: function(kind, a, b, x, y) {
+  hmWebGiven__deps: ['$HmWeb'],
+  hmWebGiven: function(kind, a, b, x, y) {
+    if (kind < 2) HmWeb.page('keyGiven', kind, a);
     var record = Module['hmEvents'];
     if (!record || !record.push) return;
     var names = ['key', 'special', 'mouse', 'motion'];

@@ -84,7 +84,7 @@ void deliver(const GlutEvent& e) {
     if (!window.loopRunning) {
         return;
     }
-    hmWebRecord(e.kind, e.a, e.b, e.x, e.y);
+    hmWebGiven(e.kind, e.a, e.b, e.x, e.y);
     const Callbacks& c = window.callbacks;
     switch (e.kind) {
     case GlutEvent::Key:
@@ -274,6 +274,13 @@ EMSCRIPTEN_KEEPALIVE int hmWebKeyDown(const char* key, const char* code, int mod
                                       int composing) {
     const KeyRecord record = {key, code, modifiers, composing != 0};
     return deliverInput(window.loopRunning ? window.input.keyDown(record) : 0);
+}
+
+EMSCRIPTEN_KEEPALIVE void hmWebGiveKey(int special, int value) {
+    if (window.loopRunning) {
+        window.input.giveKey(special != 0, value);
+    }
+    deliverInput(0);
 }
 
 EMSCRIPTEN_KEEPALIVE int hmWebBlocksMenu(int onCanvas, double time) {

@@ -327,3 +327,11 @@ int PageInput::keyDown(const KeyRecord& r) {
     // The arrows and the page keys scroll nothing while the program takes them.
     return !shortcut && key >= 100 && key <= 107 ? kPreventDefault : 0;
 }
+
+void PageInput::giveKey(bool specialKey, int value) {
+    if (specialKey ? !special || value < 1 || value > 255 : !keyboard || value < 0 || value > 255) {
+        return;
+    }
+    flushMotion();
+    deliver(specialKey ? GlutEvent::Special : GlutEvent::Key, value, 0, lastX, lastY);
+}

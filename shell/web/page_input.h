@@ -117,6 +117,10 @@ class PageInput {
     int pointer(const PointerRecord& record);
     int wheel(const WheelRecord& record, double time);
     int keyDown(const KeyRecord& record);
+    // A key the program was given before, given again (the page's address keeps them): a byte,
+    // or a special key's number; one the program takes no callback for, or out of range, is
+    // none.
+    void giveKey(bool specialKey, int value);
     // An animation frame: the newest positions the fingers and the pointer have reached go to the
     // program, and the zoom the wheel asked for since the last frame.
     void frame(double time);

@@ -43,12 +43,31 @@ def page_keys(page):
                          "function(b) { return b.dataset.key; })")
 
 
-def tap_key(page, index):
-    """Brings the index-th key button into view, as a finger scrolls to it, and taps it."""
-    box = page.evaluate("(function(){var b=document.querySelectorAll('table button')[%d];"
+# Where the canvas is, and whether the point is on the element the selector names (and not
+# under the canvas).
+WHERE = """(function(selector, index, x, y) {
+  var c = document.getElementById('canvas').getBoundingClientRect();
+  var at = document.elementFromPoint(x, y);
+  return [c.top, c.bottom, document.documentElement.clientHeight,
+          !!at && document.querySelectorAll(selector)[index].contains(at)];
+})(%r, %d, %g, %g)"""
+
+
+def tap_key(page, index, selector="table button"):
+    """Brings the index-th key button into view, as a finger scrolls to it, and taps it; the
+    problems seen: the canvas not wholly in view after the scroll, or the button under it."""
+    box = page.evaluate("(function(){var b=document.querySelectorAll(%r)[%d];"
                         "b.scrollIntoView({block:'center'});var r=b.getBoundingClientRect();"
-                        "return [r.left,r.top,r.width,r.height];})()" % index)
-    page.tap(box[0] + box[2] / 2, box[1] + box[3] / 2)
+                        "return [r.left,r.top,r.width,r.height];})()" % (selector, index))
+    x, y = box[0] + box[2] / 2, box[1] + box[3] / 2
+    top, bottom, height, on_button = page.evaluate(WHERE % (selector, index, x, y))
+    page.tap(x, y)
+    problems = []
+    if top < -0.5 or bottom > height + 0.5:
+        problems.append("key %d: the canvas at %g..%g of %g" % (index, top, bottom, height))
+    if not on_button:
+        problems.append("key %d: the button is under something else" % index)
+    return problems
 
 
 class KeyButtonsTest(harness.TestCase):
@@ -68,11 +87,22 @@ class KeyButtonsTest(harness.TestCase):
             keys = page_keys(page)
             # Every button once, then c again so that the trace shows the vector once more.
             taps = list(range(len(keys))) + [keys.index("c")]
+            problems = []
             for i in taps:
                 key = keys[i]
-                tap_key(page, i)
+                problems += tap_key(page, i)
                 want.append(expected.key(key))
                 page.wait_frames(len(want), "the frame of button %r" % key)
+            # The bar's buttons, under the canvas on a phone.
+            bar = page.evaluate("Array.from(document.querySelectorAll('#bar button')).map("
+                                "function(b) { return b.dataset.key; })")
+            for i, key in enumerate(bar):
+                problems += tap_key(page, i, "#bar button")
+                want.append(expected.key(key))
+                page.wait_frames(len(want), "the frame of the bar's %r" % key)
+            with self.subTest("the canvas stays in view, every button in reach"):
+                self.assertEqual(bar, list("qwerasdf"))
+                self.assertNoProblems(problems)
             # Enter and space on a focused button press it, and reach the program as nothing
             # else; other keys still go to the program.
             focused = keys.index("w")
@@ -87,7 +117,7 @@ class KeyButtonsTest(harness.TestCase):
             with self.subTest("one frame a tap"):
                 self.assertEqual(len(frames), len(want))
             for i, (got, exp) in enumerate(zip(frames, want)):
-                names = ["start"] + [keys[t] for t in taps] + ["Enter", "space", "e"]
+                names = ["start"] + [keys[t] for t in taps] + bar + ["Enter", "space", "e"]
                 with self.subTest(frame=i, key=names[i]):
                     self.assertNoProblems(harness.compare_lines(got, exp, "frame %d" % i))
             with self.subTest("no script errors"):

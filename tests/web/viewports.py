@@ -2,7 +2,10 @@
 """In a real browser, in the viewports of phones, tablets, laptops and desktops at 100 % to 200 %
 zoom (a zoom is a viewport of fewer CSS pixels with more device pixels to each): on load the
 whole canvas is in view, at the page's scale 1, with no sideways scrolling, the heading in view
-and the keys going to the program; the trace and the key table are reached by scrolling, a
+and the keys going to the program; the most used keys (the bar) are beside or under the canvas,
+wholly in view, every key button at least 44x44 CSS pixels, the net's status line readable
+beside the canvas and a gesture guide on the page; the trace, the key table and the rest are
+reached by scrolling with the canvas staying wholly in view and nothing of them under it; a
 finger scrolls the page outside the canvas but not on it, and on a canvas shown at half size the
 pointer's positions reach the program in its window's pixels."""
 
@@ -28,6 +31,8 @@ VIEWPORTS = {
     "desktop 2560x1440": (2560, 1300, 1, False),
     "desktop 2560x1440 at 200 %": (1280, 650, 2, False),
 }
+# Too small for more than the canvas on load: the keys are reached by scrolling.
+CRAMPED = {"phone 360x640 at 200 %"}
 # Where the viewer's canvas is shown at exactly half its size (400x300 CSS pixels): 300 pixels
 # of height below the heading, 8 + 28 + 8 of it above.
 HALF = (900, 352)
@@ -45,14 +50,79 @@ LAYOUT = """(function() {
           pageTouch: getComputedStyle(document.body).touchAction};
 })()"""
 
-IN_VIEW = """(function(selector) {
+# Scrolled to each end of the element in turn (as a reader scrolls through it): whether that end
+# is then in view, not under the canvas, with the whole canvas still in view.
+REACHED = """(function(selector) {
   var element = document.querySelector(selector);
-  element.scrollIntoView({block: 'end'});
-  var r = element.getBoundingClientRect();
-  return r.top >= -0.5 && r.bottom <= document.documentElement.clientHeight + 0.5 &&
-         r.left >= -0.5 && r.right <= document.documentElement.clientWidth + 0.5 &&
-         r.height > 0;
+  var root = document.documentElement;
+  var problems = [];
+  ['end', 'start'].forEach(function(end) {
+    element.scrollIntoView({block: end});
+    var r = element.getBoundingClientRect(), c = canvas();
+    var y = end === 'end' ? r.bottom - 2 : r.top + 2;
+    var at = document.elementFromPoint(r.left + Math.min(r.width / 2, 20), y);
+    if (r.height <= 0 || y < 0 || y > root.clientHeight || !at || !element.contains(at))
+      problems.push(selector + ': its ' + end + ' is out of view or under ' + (at && at.id));
+    if (c.top < -0.5 || c.bottom > root.clientHeight + 0.5)
+      problems.push(selector + ': scrolled to its ' + end + ', the canvas is at ' + c.top + '..' +
+                    c.bottom);
+  });
+  window.scrollTo(0, 0);
+  return problems;
+  function canvas() { return document.getElementById('canvas').getBoundingClientRect(); }
 })(%r)"""
+
+# At load: every key button's size, and where the bar's keys, the status line and the gesture
+# guide lie against the canvas and the viewport.
+AT_HAND = """(function() {
+  var root = document.documentElement;
+  var canvas = document.getElementById('canvas').getBoundingClientRect();
+  function box(e) { var r = e.getBoundingClientRect();
+                    return [r.left, r.top, r.right, r.bottom]; }
+  return {keys: Array.from(document.querySelectorAll('button.key')).map(function(b) {
+            var r = b.getBoundingClientRect(); return [b.dataset.key, r.width, r.height]; }),
+          bar: Array.from(document.querySelectorAll('#bar button')).map(box),
+          status: box(document.getElementById('status')),
+          statusText: document.getElementById('status').textContent,
+          statusFont: parseFloat(getComputedStyle(document.getElementById('status')).fontSize),
+          gestures: document.getElementById('gestures').textContent,
+          canvas: [canvas.left, canvas.top, canvas.right, canvas.bottom],
+          width: root.clientWidth, height: root.clientHeight};
+})()"""
+
+
+def at_hand_problems(at, status):
+    """The most used keys beside or under the canvas, wholly in view at load and none on it; the
+    key buttons big enough for a finger; the status line readable beside the canvas; a gesture
+    guide."""
+    problems = []
+
+    def inside(box):
+        return box[0] >= -0.5 and box[1] >= -0.5 and box[2] <= at["width"] + 0.5 and \
+            box[3] <= at["height"] + 0.5
+
+    def on_canvas(box):
+        c = at["canvas"]
+        return box[0] < c[2] and box[2] > c[0] and box[1] < c[3] and box[3] > c[1]
+
+    if not at["bar"]:
+        problems.append("no key bar")
+    for box in at["bar"]:
+        if not inside(box) or on_canvas(box):
+            problems.append("a bar key at %s, out of view or on the canvas %s"
+                            % (box, at["canvas"]))
+    small = [k for k in at["keys"] if k[1] < 44 or k[2] < 44]
+    if small:
+        problems.append("key buttons under 44x44: %s" % small[:5])
+    if status:
+        if not inside(at["status"]) or on_canvas(at["status"]) or not at["statusText"]:
+            problems.append("the status line %r at %s, out of view or on the canvas"
+                            % (at["statusText"], at["status"]))
+        if at["statusFont"] < 11:
+            problems.append("the status line is %g CSS pixels tall" % at["statusFont"])
+    if len(at["gestures"].split()) < 10:
+        problems.append("no gesture guide: %r" % at["gestures"])
+    return problems
 
 
 class ViewportTest(harness.TestCase):
@@ -99,10 +169,14 @@ class ViewportTest(harness.TestCase):
                                          mobile=mobile)
                     page.wait_for(lambda lines: len(lines) >= 1, 60, "the first line")
                     page.settle(quiet=0.2)
-                    self.assertNoProblems(self.layout_problems(page.evaluate(LAYOUT), width,
-                                                               height))
+                    problems = self.layout_problems(page.evaluate(LAYOUT), width, height)
+                    # The keys at hand wherever the canvas leaves room for them.
+                    if name not in CRAMPED:
+                        problems += at_hand_problems(page.evaluate(AT_HAND),
+                                                     name.startswith("net "))
                     for what in ("#trace", "table tr:last-child", "aside section:last-child p"):
-                        self.assertTrue(page.evaluate(IN_VIEW % what), "%s out of reach" % what)
+                        problems += page.evaluate(REACHED % what)
+                    self.assertNoProblems(problems)
                     self.assertNoProblems(page.errors())
                     page.send("Page.close")
 
