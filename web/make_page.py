@@ -148,6 +148,9 @@ PROGRAMS = {
         "bar": [[("j", "x-q"), ("k", "y-q"), ("l", "z-q"), (" ", "turn"), ("s", "section"),
                  ("+", "h +"), ("-", "h \u2212")]],
         "status": "Section q =",
+        "gestures": "Drag to turn the view (one finger, or the left button); two fingers, "
+                    "Shift+drag or the middle button turn the polytope in the planes that hold "
+                    "q; pinch, Ctrl+drag, Ctrl+wheel or the right button zoom.",
         # The page's chooser: a name or a diagram typed, an OFF file picked or dropped, each
         # handed to the program's own entry points (hypermeridian-polytope/page_chooser.cpp).
         "chooser": {"byName": "hmPolytopeByName", "fromFile": "hmPolytopeFromOff"},
@@ -280,20 +283,21 @@ def what_you_see(text, colours):
 def fills(name, program, readme, script, icon):
     """The marks of web/page.html and what each becomes for the program."""
     settings = {"program": name, "panel": program["panel_mode"], "lines": 8,
-                "endKeys": program["end_keys"], "status": program["status"],
-                "picture": name + ".png"}
+                "endKeys": program["end_keys"], "status": program.get("status"),
+                "picture": name + ".png", "chooser": program.get("chooser"),
+                "wholePixels": program.get("whole_pixels", False)}
     texts = {"@TITLE@": "title", "@HEADING@": "heading", "@INTRO@": "intro", "@PANEL@": "panel",
              "@NOTE@": "note", "@DESCRIPTION@": "description", "@CANVAS_LABEL@": "canvas_label",
-             "@CANVAS_DESCRIPTION@": "canvas_description", "@GESTURES@": "gestures",
-             "@WHAT@": "what"}
+             "@CANVAS_DESCRIPTION@": "canvas_description", "@GESTURES@": "gestures"}
     marks = {mark: html.escape(program[key]) for mark, key in texts.items()}
     marks.update({
         # The viewer's panel is replaced whole at every frame; the net's gains lines.
         "@PANEL_ROLE@": "status" if program["panel_mode"] == "frame" else "log",
         "@ICON@": html.escape(icon),
         "@KEYS@": key_table(readme, program["keys_section"]),
-        "@BAR@": key_bar(program["bar"]),
-        "@LEGEND@": legend(program["legend"]),
+        "@CONTROLS@": CHOOSER if program.get("chooser") else "",
+        "@BAR@": key_bar(program.get("bar", [])),
+        "@WHAT@": what_you_see(program.get("what"), program.get("legend", [])),
         # Inside a script element: no "</" may end it early.
         "@SETTINGS@": json.dumps(settings).replace("</", "<\\/"),
         "@PAGE_SCRIPT@": script.replace("</script", "<\\/script"),

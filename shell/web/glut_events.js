@@ -80,6 +80,12 @@ mergeInto(LibraryManager.library, {
     },
 
     key: function(e) {
+      // What is typed into a text field on the page is the field's.
+      var target = e.target;
+      if (target && (target.isContentEditable ||
+                     /^(INPUT|TEXTAREA|SELECT)$/.test(target.tagName || ''))) {
+        return;
+      }
       var answer = HmWeb.call(function() {
         var top = stackSave(); // the texts live on the stack for the call only
         try {
