@@ -4,7 +4,8 @@ that holds the package: the venv's own kernel registered (ipykernel install --sy
 Python page says; Debian's kernel would start /usr/bin/python3, which does not see the venv),
 then nbconvert by the venv's Python (Debian's, which stops at a cell's error),
 and the executed notebook opened in headless chromium: the viewer that show() put inline, a page
-in an iframe's srcdoc, writes its first frame's trace, the README's start trace line for line.
+in an iframe's srcdoc, writes its first frame's trace, the README's start trace line for line,
+and the polytope window's page shows the polytope show() asked for.
 show() where no page was built says how to build one.
 
 Usage: python_notebook_test.py MODULE_DIR NOTEBOOK ARTIFACTS"""
@@ -85,9 +86,9 @@ class Notebook(unittest.TestCase):
         self.assertEqual(self.result.returncode, 0, self.result.stderr[-4000:])
         with open(self.html) as f:
             page = f.read()
-        # The collection's file as to_text() wrote it, and both pages inline.
+        # The collection's file as to_text() wrote it, and the three pages inline.
         self.assertIn("2 0 0 1\n2\n6 90 0 0 1 0 0 0\n2 1 0 0 0 0.25\n", page)
-        self.assertEqual(page.count("<iframe srcdoc="), 2)
+        self.assertEqual(page.count("<iframe srcdoc="), 3)
 
     def test_a_cell_error_fails_the_run(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -108,21 +109,43 @@ class Notebook(unittest.TestCase):
         want = start_trace()
         with browser.Browser(os.path.join(ARTIFACTS, "chromium")) as chromium:
             page = chromium.open(self.html)
-            # Both inline pages write to the one console, the net window's line among the
-            # viewer's: the viewer's frame is the run of lines from its first "Start Draw".
+            # The inline pages write to the one console, the net window's line and the polytope
+            # window's frames (which start as the viewer's do) among the viewer's: the viewer's
+            # frame is the run of lines from its first "Start Draw" that its second line follows.
             def first_frame(logs):
-                starts = [i for i, line in enumerate(logs) if line == want[0]]
+                starts = [i for i, line in enumerate(logs[:-1])
+                          if line == want[0] and logs[i + 1] == want[1]]
                 return logs[starts[0]:starts[0] + len(want)] if starts else []
 
             lines = page.wait_for(lambda logs: len(first_frame(logs)) == len(want), 60,
                                   "the inline viewer's first frame")
             # The page's own document is the notebook; the frames come from its iframes.
             self.assertEqual(page.evaluate("document.querySelectorAll('iframe[srcdoc]').length"),
-                             2)
+                             3)
+            shown = "Polytope 600-cell: 120 vertices, 720 edges, 1200 faces, 600 cells"
+            page.wait_for(lambda logs: shown in logs, 60, "the inline polytope window's 600-cell")
             shot = page.send("Page.captureScreenshot", {"format": "png"})["data"]
             with open(os.path.join(ARTIFACTS, "notebook.png"), "wb") as f:
                 f.write(base64.b64decode(shot))
         self.assertEqual(first_frame(lines), want)
+
+
+class ShowPolytope(unittest.TestCase):
+    def test_the_polytope_asked_for_goes_into_the_page(self):
+        code = ("import hypermeridian as hm\n"
+                "print(hm.show('polytope', polytope='x5o x6o</script>').html.count("
+                "'var HM_START = {\"polytope\": \"x5o x6o<\\\\/script>\"};'))\n"
+                "print(hm.show('polytope').html.count('var HM_START = {};'))\n"
+                "for program, polytope in (('net', '24-cell'), ('polytope', 24)):\n"
+                "    try:\n        hm.show(program, polytope=polytope)\n"
+                "    except (ValueError, TypeError) as e:\n        print(type(e).__name__, e)\n")
+        result = subprocess.run([sys.executable, "-c", code], capture_output=True, text=True,
+                                timeout=60, stdin=subprocess.DEVNULL,
+                                env=dict(os.environ, PYTHONPATH=MODULE_DIR))
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout.splitlines(), [
+            "1", "1", "ValueError polytope is for the program 'polytope', not 'net'",
+            "TypeError polytope must be a name or a diagram (str), not int"])
 
 
 class ShowWithoutPages(unittest.TestCase):
@@ -143,7 +166,8 @@ class ShowWithoutPages(unittest.TestCase):
             self.assertIn("hypermeridian-net.html", missing)
             self.assertIn(os.path.join(folder, "nowhere"), missing)
             self.assertIn("scripts/web", missing)
-            self.assertEqual(other, "program must be 'viewer' or 'net', not 'window'")
+            self.assertEqual(other,
+                             "program must be 'viewer', 'net' or 'polytope', not 'window'")
 
 
 if __name__ == "__main__":

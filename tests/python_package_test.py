@@ -125,6 +125,7 @@ class CMakeInstall(unittest.TestCase):
             version: str = hm.__version__
             page: hm.Page = hm.show("net")
             html: str = page._repr_html_()
+            turned: hm.Page = hm.show("polytope", polytope="24-cell")
             """)
         bad = textwrap.dedent("""\
             import hypermeridian as hm

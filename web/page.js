@@ -277,6 +277,12 @@
         Array.prototype.forEach.call(form.querySelectorAll('input, button'), function(c) {
           c.disabled = false;
         });
+        // The polytope a notebook's show() asked for (HM_START, in the page's own script).
+        if (HM_START.polytope) {
+          name.value = HM_START.polytope;
+          answer(Module.ccall(HM_PAGE.chooser.byName, 'string', ['string'], [name.value]),
+                 name.value);
+        }
       },
     };
   })();

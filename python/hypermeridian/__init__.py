@@ -22,6 +22,7 @@ Example:
 """
 
 import html as _html
+import json as _json
 import os as _os
 import tempfile as _tempfile
 
@@ -117,7 +118,10 @@ def export(figure, path, faces=None, *, tube=None, ball=None, sides=12, edges=Fa
 
 
 # The page of each program, as scripts/web builds and the install puts them.
-_PAGES = {"viewer": "hypermeridian.html", "net": "hypermeridian-net.html"}
+_PAGES = {"viewer": "hypermeridian.html", "net": "hypermeridian-net.html",
+          "polytope": "hypermeridian-polytope.html"}
+# The page's line that a show() asking for a polytope fills in (web/page.html).
+_START = "var HM_START = {};"
 
 
 def _page_folders():
@@ -137,10 +141,14 @@ class Page:
     """A program's web page as a notebook shows it: the page's own single file in an iframe's
     srcdoc, so it runs with nothing served. html is the page, path the file it was read from."""
 
-    def __init__(self, path, width="100%", height=820):
+    def __init__(self, path, width="100%", height=820, start=None):
         self.path = path
         with open(path, encoding="utf-8") as f:
             self.html = f.read()
+        if start:
+            # Inside a script element: no "</" may end it early.
+            self.html = self.html.replace(_START, "var HM_START = %s;" % _json.dumps(start)
+                                          .replace("</", "<\\/"), 1)
         self.width = width
         self.height = height
 
@@ -153,25 +161,34 @@ class Page:
         return "<hypermeridian.Page %r>" % self.path
 
 
-def show(program="viewer", width="100%", height=820):
-    """show(program='viewer', width='100%', height=820) -> Page
+def show(program="viewer", width="100%", height=820, polytope=None):
+    """show(program='viewer', width='100%', height=820, polytope=None) -> Page
 
-The viewer ('viewer') or the net window ('net') as its web page, for a
-notebook: the returned Page displays as the running page, keys, mouse and
-trace as in a browser. The pages are the ones scripts/web builds (in
-build/web of the source tree) or `cmake --install` puts in
-share/hypermeridian/web.
+The viewer ('viewer'), the net window ('net') or the polytope window
+('polytope') as its web page, for a notebook: the returned Page displays as
+the running page, keys, mouse and trace as in a browser. For 'polytope',
+polytope is the polytope it shows, by name or Coxeter diagram as
+hypermeridian-polytope --polytope takes it ('600-cell', 'x5o x6o'; the
+tesseract when None); a name the program refuses is said on the page. The
+pages are the ones scripts/web builds (in build/web of the source tree) or
+`cmake --install` puts in share/hypermeridian/web.
 
-Raises ValueError for another program and FileNotFoundError where the page
-was never built, naming the folders looked in and scripts/web."""
+Raises ValueError for another program, or a polytope for another program,
+TypeError for a polytope that is not a str, and FileNotFoundError where the
+page was never built, naming the folders looked in and scripts/web."""
     if program not in _PAGES:
-        raise ValueError("program must be 'viewer' or 'net', not %r" % (program,))
+        raise ValueError("program must be 'viewer', 'net' or 'polytope', not %r" % (program,))
+    if polytope is not None and program != "polytope":
+        raise ValueError("polytope is for the program 'polytope', not %r" % (program,))
+    if polytope is not None and not isinstance(polytope, str):
+        raise TypeError("polytope must be a name or a diagram (str), not %s"
+                        % type(polytope).__name__)
     name = _PAGES[program]
     folders = _page_folders()
     for folder in folders:
         path = _os.path.join(folder, name)
         if _os.path.isfile(path):
-            return Page(path, width, height)
+            return Page(path, width, height, {"polytope": polytope} if polytope else None)
     raise FileNotFoundError(
         2, "no web page %s in %s: build the pages with scripts/web in the source tree (then "
         "`cmake --install` again where the package was installed)" % (name, ", ".join(folders)),

@@ -1,7 +1,7 @@
 # Type hints of the hypermeridian package (python/*.cpp, __init__.py), for editors and type
 # checkers; py.typed beside it says that the package carries them.
 import os
-from typing import Iterable, Literal, Optional, Sequence, Union
+from typing import Dict, Iterable, Literal, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -96,8 +96,9 @@ class Page:
     html: str
     width: Union[int, str]
     height: Union[int, str]
-    def __init__(self, path: str, width: Union[int, str] = "100%", height: Union[int, str] = 820) -> None: ...
+    def __init__(self, path: str, width: Union[int, str] = "100%", height: Union[int, str] = 820,
+                 start: Optional[Dict[str, str]] = None) -> None: ...
     def _repr_html_(self) -> str: ...
 
-def show(program: Literal["viewer", "net"] = "viewer", width: Union[int, str] = "100%",
-         height: Union[int, str] = 820) -> Page: ...
+def show(program: Literal["viewer", "net", "polytope"] = "viewer", width: Union[int, str] = "100%",
+         height: Union[int, str] = 820, polytope: Optional[str] = None) -> Page: ...
