@@ -6,6 +6,7 @@
 #include "app/viewer_state.h"
 #include "common/trace.h"
 #include "shell/window.h"
+#include "view/scene_view.h"
 
 void onDisplay() {
     // Only a window larger than the renderer can hold is refused; its frame comes once it is back.
@@ -14,19 +15,13 @@ void onDisplay() {
     }
     traceLine("           Start Draw           ");
 
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginFrame();
+    // The identity once more before the camera, as the viewer's frame has always set it.
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
 
     const SceneView& view = viewerState.view;
-    gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.center.x, view.center.y, view.center.z,
-              view.up.x, view.up.y, view.up.z);
-
-    view.drawTarget();
-    view.drawGridIfShown();
-    view.drawAxesIfShown();
+    view.drawFromEye();
 
     if (view.showAxes == 1) {
         drawProjectionGizmo(3.0f);

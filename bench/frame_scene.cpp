@@ -20,9 +20,7 @@ void computeStartFrame(PrecomputedFrame& frame) {
 }
 
 void drawFloorFrame(const PrecomputedFrame& frame) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    beginFrame();
     glMatrixMode(GL_MODELVIEW);
     glLoadIdentity();
     gluLookAt(-1.6f, 5, 2, 0, 0, 0, 0, 1, 0);

@@ -13,6 +13,7 @@
 #include "hypermeridian-net/net_state.h"
 #include "shell/window.h"
 #include "shell/windows.h"
+#include "view/scene_view.h"
 
 namespace {
 
@@ -138,12 +139,8 @@ bool readBatches(const char* path) {
 }
 
 void drawFloorFrame(const NetState& state, const char* status, bool replay) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const SceneView& v = state.view;
-    gluLookAt(v.eye.x, v.eye.y, v.eye.z, v.center.x, v.center.y, v.center.z, v.up.x, v.up.y,
-              v.up.z);
+    beginFrame();
+    state.view.look();
     drawAxes(1, 1, 1, 2);
     if (replay) {
         replayCalls();

@@ -8,6 +8,7 @@
 #include "figures/folding_net.h"
 #include "shell/windows.h"
 #include "view/overlay.h"
+#include "view/scene_view.h"
 
 namespace {
 
@@ -55,16 +56,8 @@ void drawNetOverlay(const char* status, int showHelp) {
 }
 
 void drawNetFrame(const NetState& state) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-
-    const SceneView& view = state.view;
-    gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.center.x, view.center.y, view.center.z,
-              view.up.x, view.up.y, view.up.z);
-    view.drawTarget();
-    view.drawGridIfShown();
-    view.drawAxesIfShown();
+    beginFrame();
+    state.view.drawFromEye();
 
     drawNetFigure(state.figure, state.angle);
 

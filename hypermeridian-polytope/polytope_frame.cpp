@@ -7,6 +7,7 @@
 
 #include "shell/windows.h"
 #include "view/overlay.h"
+#include "view/scene_view.h"
 
 namespace {
 
@@ -125,12 +126,8 @@ void drawPolytopeOverlay(const char* status, int showHelp, int showSection, floa
 }
 
 void drawPolytopeFrame(const PolytopeState& state, const Scene& scene, const char* status) {
-    glMatrixMode(GL_MODELVIEW);
-    glLoadIdentity();
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    const SceneView& view = state.view;
-    gluLookAt(view.eye.x, view.eye.y, view.eye.z, view.center.x, view.center.y, view.center.z,
-              view.up.x, view.up.y, view.up.z);
+    beginFrame();
+    state.view.look();
     drawPolytopeScene(scene, state.showSection);
     drawPolytopeOverlay(status, state.showHelp, state.showSection, state.h);
 }

@@ -1,4 +1,5 @@
-// Scene view: camera start values, the marker and the flag-guarded reference geometry.
+// Scene view: camera start values, the marker, the flag-guarded reference geometry and the
+// camera and scene every window's frame starts with.
 #include "view/scene_view.h"
 
 #include <GL/glut.h>
@@ -35,4 +36,21 @@ void SceneView::drawAxesIfShown() const {
     if (showAxes == 1) {
         drawAxes(1, 1, 1, 2);
     }
+}
+
+void SceneView::look() const {
+    gluLookAt(eye.x, eye.y, eye.z, center.x, center.y, center.z, up.x, up.y, up.z);
+}
+
+void SceneView::drawFromEye() const {
+    look();
+    drawTarget();
+    drawGridIfShown();
+    drawAxesIfShown();
+}
+
+void beginFrame() {
+    glMatrixMode(GL_MODELVIEW);
+    glLoadIdentity();
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 }

@@ -24,11 +24,20 @@ struct SceneView {
     void drawGridIfShown() const;
     void drawAxesIfShown() const;
 
+    // The camera put onto the current modelview matrix, as gluLookAt does.
+    void look() const;
+    // The camera, then the reference geometry that is shown: the target, the grid, the axes.
+    void drawFromEye() const;
+
     float distance() const;
     void orbit(OrbitAngles& angles, float dx, float dy);
     void pan(int dx, int dy, int dz);
     void zoom(int percent);
 };
+
+// A frame drawn from scratch: the modelview matrix made the identity, the colour and depth
+// buffers cleared.
+void beginFrame();
 
 // Reference geometry in the current matrix; flags count only when they equal 1.
 void drawGrids(int xy, int yz, int xz, int n);
