@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "common/square_product.h"
+
 namespace glmath {
 namespace {
 
@@ -27,16 +29,9 @@ Matrix4 identity() {
 }
 
 Matrix4 product(const Matrix4& a, const Matrix4& b) {
-    Matrix4 result{};
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row) {
-            double total = 0;
-            for (int k = 0; k < 4; ++k) {
-                total += a[k * 4 + row] * b[column * 4 + k];
-            }
-            result[column * 4 + row] = total;
-        }
-    }
+    Matrix4 result;
+    squareProduct<4>(a.data(), b.data(), result.data(),
+                     [](int row, int column) { return column * 4 + row; });
     return result;
 }
 

@@ -3,6 +3,7 @@
 #include "common/matrix5.h"
 
 #include "common/numeric.h"
+#include "common/square_product.h"
 #include "common/trace.h"
 
 void Matrix5::clear() {
@@ -20,15 +21,7 @@ void Matrix5::setIdentity() {
 
 Matrix5 multiply(Matrix5 a, Matrix5 b) {
     Matrix5 result;
-    result.clear();
-    for (int i = 1; i <= 5; ++i) {
-        for (int k = 1; k <= 5; ++k) {
-            for (int j = 1; j <= 5; ++j) {
-                const float product = a.get(i, j) * b.get(j, k);
-                result.add(i, k, product);
-            }
-        }
-    }
+    squareProduct<5>(a.m, b.m, result.m, [](int row, int column) { return row * 5 + column; });
     return result;
 }
 
