@@ -24,6 +24,10 @@ def rows(bench_dir, xvfb_env_factory=None):
                             "s" if steps == "1000" else "", unit),
                          medians["sections/" + key], medians["cellWalk/" + key], WHAT, fmt,
                          None))
+    rows.append(("hypermeridian-affine --slice as CSV, the 120-cell at 1,000 steps (ms)",
+                 medians["verticesOnly/Cell120Steps1000"], medians["crossings/Cell120Steps1000"],
+                 "floor: the crossings alone (each step mapped, the vertices and edges crossing)",
+                 "%.1f", None))
     return rows
 
 

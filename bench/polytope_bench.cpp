@@ -72,8 +72,10 @@ void keepFaces(const std::vector<Point3>& vertices,
     keep.push_back(step);
 }
 
-// Ours: the slicer set up, then each step composed, mapped and sliced whole.
-std::size_t sectionSteps(const Polytope& p, int steps, std::vector<Placed>* keep) {
+// Ours: the slicer set up, then each step composed, mapped and sliced whole (or, as CSV has it,
+// its vertices alone).
+std::size_t sectionSteps(const Polytope& p, int steps, std::vector<Placed>* keep,
+                         PolytopeSlicer::Parts parts = PolytopeSlicer::Faces) {
     const AffineCollection collection = movingCollection();
     PolytopeSlicer slicer(p);
     const SectionFrame f = frame();
@@ -82,7 +84,7 @@ std::size_t sectionSteps(const Polytope& p, int steps, std::vector<Placed>* keep
     std::size_t total = 0;
     for (int s = 0; s < steps; ++s) {
         mapAt(p, collection, s, steps, mapped);
-        slicer.slice(mapped.data(), f, section);
+        slicer.slice(mapped.data(), f, section, parts);
         total += section.vertices.size() + section.edges.size() + section.faces.size();
         if (keep != nullptr) {
             keepFaces(section.vertices, section.faces, *keep);
@@ -250,6 +252,24 @@ void sections(benchmark::State& state, const char* name, int steps) {
     }
 }
 
+// The vertices alone, as CSV writes them, against the crossings alone (the floor's first half:
+// each step mapped, the vertices on the hyperplane and the edges' crossings).
+void verticesOnly(benchmark::State& state, const char* name, int steps) {
+    const Polytope& p = polytope(name);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(sectionSteps(p, steps, nullptr, PolytopeSlicer::Vertices));
+    }
+}
+
+void crossings(benchmark::State& state, const char* name, int steps) {
+    Polytope p = polytope(name);
+    p.cellFaces.clear();
+    p.cellEnds.clear(); // no cells: the floor stops at the crossings
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(floorSteps(p, steps, nullptr));
+    }
+}
+
 void cellWalk(benchmark::State& state, const char* name, int steps) {
     const Polytope& p = polytope(name);
     for (auto _ : state) {
@@ -261,6 +281,8 @@ BENCHMARK_CAPTURE(sections, Cell120Steps1000, "120-cell", 1000)->Unit(benchmark:
 BENCHMARK_CAPTURE(cellWalk, Cell120Steps1000, "120-cell", 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sections, Cell600Steps1000, "600-cell", 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(cellWalk, Cell600Steps1000, "600-cell", 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(verticesOnly, Cell120Steps1000, "120-cell", 1000)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(crossings, Cell120Steps1000, "120-cell", 1000)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(sections, Cell120Steps1, "120-cell", 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(cellWalk, Cell120Steps1, "120-cell", 1)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(sections, Cell600Steps1, "600-cell", 1)->Unit(benchmark::kMicrosecond);

@@ -265,10 +265,12 @@ SectionFrame frameOf(const CliOptions& options, int step) {
     return sectionFrame(normal, sliceOffsetAt(options, step));
 }
 
-// Whether the section's faces are written: OFF, OBJ and the solids but with --edges; CSV writes
-// the vertices alone.
-bool facesWritten(const OutputShape& shape) {
-    return !shape.edges && shape.format != OutputFormat::Csv;
+// What of a section is written: CSV its vertices alone, --edges its edges, OFF, OBJ and the
+// solids its faces.
+PolytopeSlicer::Parts partsWritten(const OutputShape& shape) {
+    return shape.format == OutputFormat::Csv ? PolytopeSlicer::Vertices
+           : shape.edges                     ? PolytopeSlicer::Edges
+                                             : PolytopeSlicer::Faces;
 }
 
 FaceList facesOf(const PointSet& set) {
@@ -349,7 +351,7 @@ StepsResult writeSections(OutputSink& sink, const CliOptions& options, const Poi
         const SectionFrame frame = frameOf(options, s);
         bool empty;
         if (slicer) {
-            slicer->slice(mapped.data(), frame, section, facesWritten(options.shape));
+            slicer->slice(mapped.data(), frame, section, partsWritten(options.shape));
             empty = section.vertices.empty();
         } else {
             slicePolylines(mapped.data(), set.groupEnds.data(), set.groupCount(), frame, crossings,

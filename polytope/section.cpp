@@ -300,16 +300,16 @@ void PolytopeSlicer::takeCells(const CellList& cells) {
 }
 
 void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Section& section,
-                           bool withFaces) {
+                           Parts parts) {
     section.vertices.clear();
     section.edges.clear();
     section.faces.clear();
     placeVertices(vertices, frame, section);
-    if (section.vertices.empty()) {
+    if (section.vertices.empty() || parts == Vertices) {
         return;
     }
     cutFaces(section);
-    if (!withFaces || !convex_ || section.vertices.size() < 3) {
+    if (parts != Faces || !convex_ || section.vertices.size() < 3) {
         return;
     }
     if (!cellEnds_.empty()) {

@@ -69,16 +69,19 @@ class PolytopeSlicer {
     bool convex() const { return convex_; }
     const std::vector<Edge>& edges() const { return edges_; }
 
+    // What of a section is made: its vertices alone, them and its edges, or all three.
+    enum Parts { Vertices, Edges, Faces };
+
     // The section's vertices: every vertex on the hyperplane (once) in vertex order, then where
-    // each edge crosses it, in edge order. Its edges: where each face crosses the hyperplane,
-    // once each; a face lying in it gives its own edges. Its faces, with `withFaces` and for a
-    // convex polytope: from the cells, each cell the hyperplane crosses (a vertex on each side)
-    // as the polygon of the places where the cell's faces cross it, and each face of the
+    // each edge crosses it, in edge order. Its edges, from `Edges` on: where each face crosses
+    // the hyperplane, once each; a face lying in it gives its own edges. Its faces, with `Faces`
+    // and for a convex polytope: from the cells, each cell the hyperplane crosses (a vertex on each
+    // side) as the polygon of the places where the cell's faces cross it, and each face of the
     // polytope lying in the hyperplane as itself, or, where a whole cell lies in the hyperplane,
     // that cell's faces; without cells, the facets of the hull of the section's vertices,
     // coplanar ones merged, a flat section one face. A section of one or two points has none.
     void slice(const Point4* vertices, const SectionFrame& frame, Section& section,
-               bool withFaces = true);
+               Parts parts = Faces);
 
   private:
     void takeFaces(const FaceList& faces);
