@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <ostream>
 #include <random>
 #include <string>
@@ -196,67 +197,105 @@ void PrintTo(const SweepCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SectionSweepTest : public testing::TestWithParam<SweepCase> {};
-
-TEST_P(SectionSweepTest, EveryStepIsAClosedSurfaceWithEveryVertexInAFace) {
-    const SweepCase& c = GetParam();
-    Polytope p;
-    if (*c.diagram != 0) {
-        ASSERT_EQ(makePolytope(c.diagram, p), "");
-    } else {
-        p = randomHull();
+// Turned by 0.3, 0.7 and 1.1 radians in the xy, zq and xq planes.
+void turn(std::vector<Point4>& vertices) {
+    for (Point4& v : vertices) {
+        double x = v.x, y = v.y, z = v.z, q = v.q;
+        const auto inPlane = [](double& a, double& b, double angle) {
+            const double ca = std::cos(angle), sa = std::sin(angle);
+            const double na = ca * a - sa * b, nb = sa * a + ca * b;
+            a = na;
+            b = nb;
+        };
+        inPlane(x, y, 0.3);
+        inPlane(z, q, 0.7);
+        inPlane(x, q, 1.1);
+        v.set(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
+              static_cast<float>(q));
     }
-    ASSERT_TRUE(p.hasCells());
-    PolytopeSlicer slicer(p);
-    ASSERT_TRUE(slicer.convex());
-    std::vector<Point4> vertices = p.vertices;
-    if (c.turned) {
-        // Turned by 0.3, 0.7 and 1.1 radians in the xy, zq and xq planes.
-        for (Point4& v : vertices) {
-            double x = v.x, y = v.y, z = v.z, q = v.q;
-            const auto turn = [](double& a, double& b, double angle) {
-                const double ca = std::cos(angle), sa = std::sin(angle);
-                const double na = ca * a - sa * b, nb = sa * a + ca * b;
-                a = na;
-                b = nb;
-            };
-            turn(x, y, 0.3);
-            turn(z, q, 0.7);
-            turn(x, q, 1.1);
-            v.set(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z),
-                  static_cast<float>(q));
+}
+
+// The row's polytope, its (turned) vertices and its slicer; cut() slices and tallies.
+class SectionSweepTest : public testing::TestWithParam<SweepCase> {
+  protected:
+    void SetUp() override {
+        const SweepCase& c = GetParam();
+        if (*c.diagram != 0) {
+            ASSERT_EQ(makePolytope(c.diagram, polytope_), "");
+        } else {
+            polytope_ = randomHull();
+        }
+        ASSERT_TRUE(polytope_.hasCells());
+        slicer_.reset(new PolytopeSlicer(polytope_));
+        ASSERT_TRUE(slicer_->convex());
+        vertices_ = polytope_.vertices;
+        if (c.turned) {
+            turn(vertices_);
+        }
+        // The hyperplanes: the axes' q, the diagonal, the direction of vertex 0 (a sweep that
+        // passes through it) and 15 drawn.
+        normals_ = {{0, 0, 0, 1},
+                    {1, 1, 1, 1},
+                    {vertices_[0].x, vertices_[0].y, vertices_[0].z, vertices_[0].q}};
+        std::mt19937 random(4);
+        while (normals_.size() < kHyperplanes) {
+            std::array<double, 4> n;
+            draw(random, n.data());
+            normals_.push_back(n);
+        }
+        for (auto& n : normals_) {
+            normalise(n.data());
         }
     }
-    // The hyperplanes: the axes' q, the diagonal, the direction of vertex 0 (a sweep that passes
-    // through it) and 15 drawn.
-    std::vector<std::array<double, 4>> normals = {
-        {0, 0, 0, 1}, {1, 1, 1, 1}, {vertices[0].x, vertices[0].y, vertices[0].z, vertices[0].q}};
-    std::mt19937 random(4);
-    while (normals.size() < kHyperplanes) {
-        std::array<double, 4> n;
-        draw(random, n.data());
-        normals.push_back(n);
+
+    void cut(const std::array<double, 4>& normal, double offset) {
+        slicer_->slice(vertices_.data(), sectionFrame(normal.data(), offset), section_);
+        cut_ += section_.faces.size() > 1;
+        const std::string problem = sectionProblem(section_);
+        if (!problem.empty() && wrong_++ == 0) {
+            first_ = "normal (" + std::to_string(normal[0]) + ", " + std::to_string(normal[1]) +
+                     ", " + std::to_string(normal[2]) + ", " + std::to_string(normal[3]) +
+                     "), offset " + std::to_string(offset) + ": " + problem;
+        }
     }
-    Section s;
-    int wrong = 0, cut = 0;
-    std::string first;
-    for (auto& normal : normals) {
-        normalise(normal.data());
+
+    Polytope polytope_;
+    std::vector<Point4> vertices_;
+    std::unique_ptr<PolytopeSlicer> slicer_;
+    std::vector<std::array<double, 4>> normals_;
+    Section section_;
+    int wrong_ = 0, cut_ = 0;
+    std::string first_;
+};
+
+TEST_P(SectionSweepTest, EveryStepIsAClosedSurfaceWithEveryVertexInAFace) {
+    for (const auto& normal : normals_) {
         for (int step = 0; step < kSteps; ++step) {
-            const double offset = -1.05 + 2.1 * step / (kSteps - 1);
-            slicer.slice(vertices.data(), sectionFrame(normal.data(), offset), s);
-            cut += s.faces.size() > 1;
-            const std::string problem = sectionProblem(s);
-            if (!problem.empty() && wrong++ == 0) {
-                first = "normal (" + std::to_string(normal[0]) + ", " + std::to_string(normal[1]) +
-                        ", " + std::to_string(normal[2]) + ", " + std::to_string(normal[3]) +
-                        "), offset " + std::to_string(offset) + ": " + problem;
+            cut(normal, -1.05 + 2.1 * step / (kSteps - 1));
+        }
+    }
+    EXPECT_EQ(wrong_, 0) << "the first: " << first_;
+    // Most steps between the outermost vertices cut the polytope through.
+    EXPECT_GT(cut_, kHyperplanes * kSteps / 2);
+}
+
+// Where sections went wrong before: a vertex just off the hyperplane, from within the tolerance
+// of "on it" (1e-5 of the circumradius, 1) to a thousandth, on either side, for each vertex (up
+// to 40) and each hyperplane's normal.
+TEST_P(SectionSweepTest, StepsJustOffAVertexStayClosed) {
+    const double offsets[] = {0, 0.5e-5, 0.9e-5, 1.1e-5, 2e-5, 1e-4, 3e-4, 1e-3};
+    const std::size_t count = std::min<std::size_t>(vertices_.size(), 40);
+    for (const auto& normal : normals_) {
+        for (std::size_t v = 0; v < count; ++v) {
+            const Point4 p = vertices_[v];
+            const double at = normal[0] * p.x + normal[1] * p.y + normal[2] * p.z + normal[3] * p.q;
+            for (const double d : offsets) {
+                cut(normal, at + d);
+                cut(normal, at - d);
             }
         }
     }
-    EXPECT_EQ(wrong, 0) << "the first: " << first;
-    // Most steps between the outermost vertices cut the polytope through.
-    EXPECT_GT(cut, kHyperplanes * kSteps / 2);
+    EXPECT_EQ(wrong_, 0) << "the first: " << first_;
 }
 
 INSTANTIATE_TEST_SUITE_P(Polytopes, SectionSweepTest,
