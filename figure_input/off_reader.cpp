@@ -172,15 +172,16 @@ const char* const kOtherObjects[] = {"QUAD",  "MESH",    "BBOX",   "BBP",  "BEZ"
                                      "GROUP", "DISCGRP", "COMMENT"};
 
 // What a word was to be, as a message names it: "the vertex count", "vertex 3 y", "face 2's
-// vertex count", "face 2 vertex 1 of 5". The text is made only for a message, so that reading
-// builds none.
+// vertex count", "face 2 vertex 1 of 5", "cell 4 face 2 of 6". The text is made only for a
+// message, so that reading builds none.
 struct Item {
     const char* lead;
     unsigned long long index = 0; // after the lead, with `indexed`
     bool indexed = false;
     const char* part = "";
-    unsigned long long vertex = 0; // a face's vertex, of `of`, when `of` is not 0
+    unsigned long long vertex = 0; // a face's vertex (a cell's face), of `of`, when `of` is not 0
     unsigned long long of = 0;
+    const char* member = " vertex ";
 
     std::string text() const {
         std::string t = lead;
@@ -189,7 +190,7 @@ struct Item {
         }
         t += part;
         if (of != 0) {
-            t += " vertex " + std::to_string(vertex) + " of " + std::to_string(of);
+            t += member + std::to_string(vertex) + " of " + std::to_string(of);
         }
         return t;
     }
@@ -201,6 +202,9 @@ Item vertexItem(unsigned long long v, const char* part) {
 Item faceItem(unsigned long long f, const char* part) {
     return Item{"face ", f, true, part};
 }
+Item cellItem(unsigned long long c, const char* part) {
+    return Item{"cell ", c, true, part};
+}
 
 class OffParser {
   public:
@@ -208,7 +212,7 @@ class OffParser {
 
     PointsResult run() {
         set_.clear();
-        if (!header() || !counts() || !vertices() || !faces() || !rest()) {
+        if (!header() || !counts() || !vertices() || !faces() || !cells() || !rest()) {
             set_.clear();
             return result_;
         }
@@ -370,10 +374,10 @@ class OffParser {
             held_ = true;
             return true;
         }
-        unsigned long long cells = 0;
-        return whole(cells) || fail("the cell count " + shown() +
-                                    " is not a whole number (a fourth number ending the counts "
-                                    "line is the cell count)");
+        return whole(cellCount_) ||
+               fail("the cell count " + shown() +
+                    " is not a whole number (a fourth number ending the counts "
+                    "line is the cell count)");
     }
     bool vertices() {
         promised_ = " (the counts line says " + counted(vertexCount_, "vertex", "vertices") + ")";
@@ -467,18 +471,72 @@ class OffParser {
         }
         return true;
     }
+    // The cells the counts line counts, after the faces, as 4-D tools write them: each its face
+    // count (at least 4) and face numbers. Read and dropped: a polytope's cells are found from
+    // its faces. A file that ends with its faces lists none, its cell count a count alone.
+    bool cells() {
+        promised_ = " (the counts line says " + counted(cellCount_, "cell", "cells") + ")";
+        if (cellCount_ == 0 || held_) {
+            return true;
+        }
+        switch (words_.next(word_, length_)) {
+        case OffWords::Got::End:
+            cellCount_ = 0;
+            ended_ = true;
+            return true;
+        case OffWords::Got::Error:
+            result_.outcome = PointsOutcome::ReadError;
+            result_.error = words_.error();
+            return false;
+        default:
+            held_ = true;
+        }
+        for (unsigned long long c = 0; c < cellCount_; ++c) {
+            unsigned long long n = 0;
+            if (!count(cellItem(c, "'s face count"), n)) {
+                return false;
+            }
+            if (n < 4) {
+                return fail(cellItem(c, "'s face count").text() + " " + shown() +
+                            " is below 4 (a cell needs at least 4 faces)");
+            }
+            for (unsigned long long i = 0; i < n; ++i) {
+                Item what = cellItem(c, "");
+                what.member = " face ";
+                what.vertex = i;
+                what.of = n;
+                unsigned long long face = 0;
+                if (!count(what, face)) {
+                    return false;
+                }
+                if (face >= faceCount_) {
+                    return fail(what.text() + " " + shown() + " is not below the face count " +
+                                std::to_string(faceCount_));
+                }
+            }
+        }
+        return true;
+    }
+    // "after the last face (the counts line says 3 faces)", or its last cell.
+    std::string afterTheLast() const {
+        return cellCount_ > 0 ? " after the last cell (the counts line says " +
+                                    counted(cellCount_, "cell", "cells") + ")"
+                              : " after the last face (the counts line says " +
+                                    counted(faceCount_, "face", "faces") + ")";
+    }
     bool rest() {
+        if (ended_) {
+            return true;
+        }
         if (held_) {
-            return fail(shown() + " after the last face (the counts line says " +
-                        counted(faceCount_, "face", "faces") + ")");
+            return fail(shown() + afterTheLast());
         }
         switch (words_.next(word_, length_)) {
         case OffWords::Got::End:
             return true;
         case OffWords::Got::Word:
         case OffWords::Got::TooLong:
-            return fail(shown() + " after the last face (the counts line says " +
-                        counted(faceCount_, "face", "faces") + ")");
+            return fail(shown() + afterTheLast());
         case OffWords::Got::Error:
             break;
         }
@@ -499,6 +557,8 @@ class OffParser {
     VertexLayout layout_;
     unsigned long long vertexCount_ = 0;
     unsigned long long faceCount_ = 0;
+    unsigned long long cellCount_ = 0;
+    bool ended_ = false; // the file ended where its cells would begin
 };
 
 } // namespace

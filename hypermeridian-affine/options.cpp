@@ -28,10 +28,11 @@ const char kProgram[] = "hypermeridian-affine";
 
 const char kSynopsis[] =
     "Usage: hypermeridian-affine COLLECTION [--step S | --steps FROM TO COUNT]\n"
-    "         (--points FILE [--from-step S] | --off FILE | --hypermeridian)\n"
+    "         (--points FILE [--from-step S] | --off FILE | --polytope DIAGRAM |\n"
+    "          --hypermeridian)\n"
     "         [--project X Y Z Q | --perspective D | --stereographic]\n"
     "         [--unit-sphere] [--arcs N | --slice A B C D E|E0:E1]\n"
-    "         [--format csv|obj|off|stl|glb] [--edges]\n"
+    "         [--format csv|obj|off|stl|glb] [--edges | --cells]\n"
     "         [--tube R [--ball R] [--sides N]] [-o FILE] [--quiet]\n";
 
 const char kDescription[] =
@@ -60,11 +61,33 @@ const char kFooter[] =
     "OFF file (--off): a 4-D polytope in geomview's OFF: the header 4OFF, or nOFF or\n"
     "  4nOFF then 4 (4nOFF: each vertex led by a homogeneous divisor), after C and N for a\n"
     "  colour and a normal of each vertex (read and dropped); the counts of vertices, faces\n"
-    "  and edges (and of cells, ignored); each vertex as x y z q; each face as its vertex\n"
-    "  count and vertex numbers (from 0), an optional colour after them on its line; #\n"
-    "  starts a comment. Free in form, lines of any length. ST, binary OFF, 3-D OFF, LIST,\n"
-    "  { } and appearance blocks are refused by name. The vertices are one group; the\n"
-    "  faces are kept for OBJ and OFF output.\n"
+    "  and edges (and of cells); each vertex as x y z q; each face as its vertex count and\n"
+    "  vertex numbers (from 0), an optional colour after them on its line; then, if the\n"
+    "  cells are counted, each cell as its face count and face numbers (read and dropped:\n"
+    "  the cells are found from the faces, where a section or --cells needs them, if\n"
+    "  they bound a convex polytope); # starts a comment. Free in form, lines of any\n"
+    "  length. ST, binary OFF, 3-D OFF, LIST, { } and appearance blocks are refused by\n"
+    "  name. The vertices are one group; the faces are kept for OBJ and OFF output.\n"
+    "\n"
+    "Diagrams (--polytope DIAGRAM): a convex uniform polychoron made whole (vertices,\n"
+    "  edges, faces, cells), centred on the origin with circumradius 1, in place of an\n"
+    "  OFF file: by name (5-cell, tesseract, 16-cell, 24-cell, 120-cell, 600-cell, snub\n"
+    "  24-cell, grand antiprism) or by its Coxeter-Dynkin diagram written inline: x a\n"
+    "  ringed node, o an unringed one, s an alternated one, the branch number between\n"
+    "  two joined nodes (2 for nodes not joined), a space between the parts of a\n"
+    "  product, which take the coordinates in turn. x4o3o3o is the tesseract, x3o3o5o\n"
+    "  the 600-cell, x3x3o3o the truncated 5-cell, x5o x6o the 5-6 duoprism, x x5o3o the\n"
+    "  dodecahedral prism, s3s4o3o the snub 24-cell, x s2s8o the square antiprismatic\n"
+    "  prism. The groups are [3,3,3], [4,3,3], [3,4,3] and [5,3,3], with [3,3], [4,3],\n"
+    "  [5,3] and [m] for the parts of a product, each with its mirrors fixed: x3o3o3o has\n"
+    "  a vertex at (0, 0, 0, 1), x4o3o3o its vertices at (+-1/2, +-1/2, +-1/2, +-1/2),\n"
+    "  x3o3o4o at (+-1, 0, 0, 0) and its turns, x3o4o3o at both, x3o3o5o at those and\n"
+    "  the even permutations of (+-phi, +-1, +-1/phi, 0) / 2; x m o has a vertex at\n"
+    "  (1, 0); a part written backwards takes its group's mirrors backwards. A diagram\n"
+    "  that is malformed, a star (5/2), not finite or not uniform is refused, saying\n"
+    "  what is wrong and where. --cells writes each cell: in 4OFF after the faces (the\n"
+    "  counts line's fourth number), as its face count and face numbers, as 4-D tools\n"
+    "  write them; in OBJ as a group, g cell_N, of its faces.\n"
     "\n"
     "Projections into 3-space (x, y, z written in place of x, y, z, q):\n"
     "  --project X Y Z Q  slide each point along (X, Y, Z, Q) to q = 0: the viewer's;\n"
@@ -76,16 +99,16 @@ const char kFooter[] =
     "  mapped or projected number beyond the range of a float: never written as inf or nan.\n"
     "\n"
     "Polytopes: --unit-sphere scales every mapped point to length 1 (before any projection\n"
-    "  or section; a point at the origin is a problem). --arcs N (with --off) writes each\n"
-    "  edge once as N pieces of equal angle of the great circle through its ends, which\n"
-    "  must lie within @ON_SPHERE@ of the unit sphere: N + 1 points, a polyline per edge (CSV\n"
-    "  group = edge); its stereographic image is a circular arc or a segment.\n"
+    "  or section; a point at the origin is a problem). --arcs N (of a polytope) writes\n"
+    "  each edge once as N pieces of equal angle of the great circle through its ends,\n"
+    "  which must lie within @ON_SPHERE@ of the unit sphere: N + 1 points, a polyline per edge\n"
+    "  (CSV group = edge); its stereographic image is a circular arc or a segment.\n"
     "  --slice A B C D E writes the section by the hyperplane A x + B y + C z + D q = E\n"
     "  (after the map, at each step) in its own x, y, z: origin its point nearest 0, axes\n"
     "  x, y, z, q without the one the normal is largest along, made orthonormal to the\n"
     "  normal in that order (for A = B = C = 0: x, y, z); E0:E1 in place of E moves the\n"
     "  hyperplane from E0 at the first step to E1 at the last, as the step values go. Of\n"
-    "  an OFF polytope: vertices where edges cross, edges where faces cross, and, if it is\n"
+    "  a polytope: vertices where edges cross, edges where faces cross, and, if it is\n"
     "  convex, faces: from its cells where they are known, each cell the hyperplane\n"
     "  crosses one face (OFF; OBJ faces, or with --edges its edges; CSV writes the\n"
     "  vertices alone); of points or the hypermeridian: the crossings of each group's\n"
@@ -105,9 +128,10 @@ const char kFooter[] =
     "\n"
     "Output: CSV step,group,point,x,y,z,q (groups and points numbered from 0); projected,\n"
     "  CSV step,group,point,x,y,z, or OBJ (one object per step, one polyline per group;\n"
-    "  an OFF file's faces as f records, or with --edges its edges as l records). OFF\n"
-    "  (one step of an OFF file's polytope): 4OFF with the mapped points, or OFF with their\n"
-    "  projection, and the faces; OFF holds no polylines, so it is refused for --points\n"
+    "  a polytope's faces as f records, or with --edges its edges as l records, or with\n"
+    "  --cells a group of faces a cell). OFF (one step of a polytope): 4OFF with the\n"
+    "  mapped points, or OFF with their projection, and the faces (and with --cells, in\n"
+    "  4OFF, the cells); OFF holds no polylines, so it is refused for --points\n"
     "  and --hypermeridian (CSV and OBJ keep their groups' polylines). STL and GLB: see\n"
     "  Solids. Floats are written shortest round trip. Reports (the loader's lines and a\n"
     "  \"Matrix of Affine\" print per step) go to standard error.\n"
@@ -201,7 +225,7 @@ struct GivenValues {
     bool step = false; // --step, even as an empty word: '' is not 0
     std::string stepText;
     std::vector<std::string> steps, project;
-    bool figure = false; // --points, --off or --hypermeridian
+    bool figure = false; // --points, --off, --polytope or --hypermeridian
     bool fromStep = false;
     std::string fromStepText;
     bool perspective = false;
@@ -291,7 +315,8 @@ std::string settledSteps(const GivenValues& given, CliOptions& options) {
         }
     }
     if (!given.figure) {
-        return "give the figure: --points FILE, --off FILE or --hypermeridian";
+        return "give the figure: --points FILE, --off FILE, --polytope DIAGRAM or "
+               "--hypermeridian";
     }
     if (given.fromStep) {
         if (!convert("--from-step", given.fromStepText, options.fromStep.value, problem)) {
@@ -381,20 +406,44 @@ std::string settledPolytope(const GivenValues& given, CliOptions& options) {
     return "";
 }
 
+// --cells against the rest: "" or the usage problem.
+std::string cellsProblem(const CliOptions& options) {
+    if (!options.shape.cells) {
+        return "";
+    }
+    if (!options.polytopeFigure()) {
+        return "--cells writes a polytope's cells: give --off FILE or --polytope DIAGRAM";
+    }
+    if (options.slice || options.arcs > 0) {
+        return "--cells writes the polytope's own cells, not a section or arcs";
+    }
+    if (options.shape.format == OutputFormat::Off && options.shape.projected()) {
+        return "--cells in OFF writes the 4OFF cell block, which a projected (3-D) OFF has not: "
+               "drop the projection, or write obj (each cell a group)";
+    }
+    if (options.shape.format != OutputFormat::Off && options.shape.format != OutputFormat::Obj) {
+        return "--cells writes OFF's cell block or OBJ groups: --format off or obj";
+    }
+    return "";
+}
+
 // The settled options checked against each other, then the solids' style: "" or the usage
 // problem.
 std::string combined(const GivenValues& given, CliOptions& options) {
     if (options.arcs > 0 && options.shape.format == OutputFormat::Off) {
         return "--arcs writes polylines, which OFF does not hold: --format csv or obj";
     }
-    if (options.slice && !options.off && options.shape.format != OutputFormat::Csv) {
+    if (options.arcs > 0 && !options.polytopeFigure()) {
+        return "--arcs N draws a polytope's edges: give --off FILE or --polytope DIAGRAM";
+    }
+    if (options.slice && !options.polytopeFigure() && options.shape.format != OutputFormat::Csv) {
         return "--slice of points or the hypermeridian writes its crossings as CSV";
     }
     if (options.shape.format == OutputFormat::Obj && !options.shape.projected() && !options.slice) {
         return "--format obj needs a projection: --project X Y Z Q, --perspective D or "
                "--stereographic (OBJ has no fourth coordinate)";
     }
-    if (options.shape.format == OutputFormat::Off && !options.off) {
+    if (options.shape.format == OutputFormat::Off && !options.polytopeFigure()) {
         // Written as a bare point cloud, every group's polyline would be lost without a word.
         return "--format off holds faces, not polylines, and the groups of --points and "
                "--hypermeridian are polylines: write them as csv, or as obj with a projection";
@@ -402,15 +451,18 @@ std::string combined(const GivenValues& given, CliOptions& options) {
     if (options.shape.format == OutputFormat::Off && options.stepCount > 1) {
         return "--format off writes one step (an OFF file holds one object): give --step S";
     }
-    if (options.shape.edges && options.shape.solidFile() && (!options.slice || !options.off)) {
-        return "--edges with --format stl or glb needs --slice of --off FILE (the section's "
-               "edges as tubes)";
+    if (options.shape.edges && options.shape.solidFile() &&
+        (!options.slice || !options.polytopeFigure())) {
+        return "--edges with --format stl or glb needs --slice of a polytope (--off FILE or "
+               "--polytope DIAGRAM; the section's edges as tubes)";
     }
     if (options.shape.edges && !options.shape.solidFile() &&
-        (options.shape.format != OutputFormat::Obj || !options.off)) {
-        return "--edges needs --off FILE and --format obj (the edges are the faces')";
+        (options.shape.format != OutputFormat::Obj || !options.polytopeFigure())) {
+        return "--edges needs a polytope (--off FILE or --polytope DIAGRAM) and --format obj "
+               "(the edges are the faces')";
     }
-    return settledSolid(given, options);
+    const std::string cells = cellsProblem(options);
+    return cells.empty() ? settledSolid(given, options) : cells;
 }
 
 // The values converted into the record and checked against each other: "" when the options can
@@ -428,7 +480,7 @@ std::string settled(const GivenValues& given, CliOptions& options) {
 
 // The options whose use parseOptions reads after the parse.
 struct Declared {
-    CLI::Option *one, *points, *off, *chosen, *central, *arcs, *tube, *ball, *sides;
+    CLI::Option *one, *points, *off, *made, *chosen, *central, *arcs, *tube, *ball, *sides;
 };
 
 // Every option, its help line and what it excludes or needs.
@@ -452,8 +504,13 @@ Declared declareOptions(CLI::App& app, CliOptions& options, GivenValues& given) 
     CLI::Option* off =
         app.add_option("--off", options.offFile, "read a 4-D polytope from the OFF file FILE")
             ->type_name("FILE");
+    CLI::Option* made =
+        app.add_option("--polytope", options.diagram,
+                       "make the polytope of DIAGRAM (x4o3o3o, x5o x6o) or a name (600-cell)")
+            ->type_name("DIAGRAM");
     points->excludes(samples);
     off->excludes(points)->excludes(samples);
+    made->excludes(points)->excludes(samples)->excludes(off);
     CLI::Option* chosen = app.add_option("--from-step", given.fromStepText,
                                          "take step S of a many-step CSV points file")
                               ->type_name("S")
@@ -471,10 +528,10 @@ Declared declareOptions(CLI::App& app, CliOptions& options, GivenValues& given) 
     central->excludes(pole);
     app.add_flag("--unit-sphere", options.unitSphere,
                  "scale every mapped point to length 1 before projecting");
-    CLI::Option* arcOption = app.add_option("--arcs", given.arcsText,
-                                            "with --off: each edge as N pieces of its great circle")
-                                 ->type_name("N")
-                                 ->needs(off);
+    CLI::Option* arcOption =
+        app.add_option("--arcs", given.arcsText,
+                       "each edge of a polytope as N pieces of its great circle")
+            ->type_name("N");
     CLI::Option* sliceOption = app.add_option("--slice", given.slice,
                                               "the section by the hyperplane Ax + By + Cz + Dq = E")
                                    ->expected(5)
@@ -486,6 +543,8 @@ Declared declareOptions(CLI::App& app, CliOptions& options, GivenValues& given) 
     app.add_flag("--edges", options.shape.edges,
                  "OBJ: the faces' edges as lines, not faces; STL, GLB: a section's as tubes")
         ->excludes(arcOption);
+    app.add_flag("--cells", options.shape.cells, "OFF, OBJ: each cell of a polytope, too")
+        ->excludes("--edges");
     CLI::Option* tube =
         app.add_option("--tube", given.tubeText, "STL, GLB: edges as tubes of radius R")
             ->type_name("R");
@@ -501,7 +560,7 @@ Declared declareOptions(CLI::App& app, CliOptions& options, GivenValues& given) 
     app.add_flag("--quiet", options.quiet, "no reports on standard error");
     app.set_version_flag("--version", versionText(), "print the version and exit");
     app.set_help_flag("-h,--help", "print this help and exit");
-    return {one, points, off, chosen, central, arcOption, tube, ball, sides};
+    return {one, points, off, made, chosen, central, arcOption, tube, ball, sides};
 }
 
 } // namespace
@@ -531,7 +590,8 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
     }
     if (problem.empty()) {
         given.step = d.one->count() > 0;
-        given.figure = d.points->count() > 0 || options.hypermeridian || d.off->count() > 0;
+        given.figure = d.points->count() > 0 || options.hypermeridian || d.off->count() > 0 ||
+                       d.made->count() > 0;
         given.fromStep = d.chosen->count() > 0;
         given.perspective = d.central->count() > 0;
         given.arcs = d.arcs->count() > 0;
@@ -539,6 +599,7 @@ ParseOutcome parseOptions(int argc, const char* const* argv, CliOptions& options
         given.ball = d.ball->count() > 0;
         given.sides = d.sides->count() > 0;
         options.off = d.off->count() > 0;
+        options.made = d.made->count() > 0;
         problem = settled(given, options);
     }
     if (!problem.empty()) {

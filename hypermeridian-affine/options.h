@@ -13,10 +13,12 @@ struct CliOptions {
     float stepFrom = 0;
     float stepTo = 0;
     int stepCount = 1;
-    std::string pointsFile; // empty with --hypermeridian or --off
+    std::string pointsFile; // empty with --hypermeridian, --off or --polytope
     bool hypermeridian = false;
     std::string offFile; // --off FILE: a 4-D polytope
     bool off = false;    // --off was given (its FILE may be empty, and is then refused)
+    std::string diagram; // --polytope DIAGRAM: a polytope made from its name or diagram
+    bool made = false;   // --polytope was given
     StepChoice fromStep; // --from-step S: the step of a many-step CSV taken
 
     bool unitSphere = false; // --unit-sphere: every mapped point scaled to length 1
@@ -29,6 +31,9 @@ struct CliOptions {
     OutputShape shape;
     std::string output = "-"; // "-": standard output
     bool quiet = false;
+
+    // A polytope, with faces (and cells when convex): --off FILE or --polytope DIAGRAM.
+    bool polytopeFigure() const { return off || made; }
 };
 
 enum class ParseOutcome {

@@ -119,6 +119,8 @@ void StepWriter::header() {
                        ? "# hypermeridian-affine: one object per step, its vertices as points\n"
                    : shape_.edges ? "# hypermeridian-affine: one object per step, the edges of "
                                     "its faces\n"
+                   : shape_.cells ? "# hypermeridian-affine: one object per step, a group of "
+                                    "faces for each cell\n"
                                   : "# hypermeridian-affine: one object per step, its faces\n");
         break;
     case OutputFormat::Off:
@@ -154,6 +156,10 @@ void StepWriter::beginStep(int stepIndex, float stepValue) {
         at = appendInt(at, static_cast<long long>(set_.faceCount()));
         *at++ = ' ';
         at = appendInt(at, static_cast<long long>(edges_.size()));
+        if (shape_.cells) {
+            *at++ = ' ';
+            at = appendInt(at, static_cast<long long>(set_.cellCount()));
+        }
         *at++ = '\n';
     }
     sink_.commit(at);
@@ -202,6 +208,62 @@ void StepWriter::points(const Point4* mapped, std::size_t count) {
     }
 }
 
+// Face f as OBJ's f record, or OFF's line of its vertex count and vertex numbers.
+void StepWriter::faceRow(std::size_t f, long long base) {
+    const std::size_t begin = set_.faceBegin(f), end = set_.faceEnds[f];
+    char* at = sink_.room(kRowBytes);
+    if (shape_.format == OutputFormat::Obj) {
+        *at++ = 'f';
+    } else {
+        at = appendInt(at, static_cast<long long>(end - begin));
+    }
+    sink_.commit(at);
+    for (std::size_t i = begin; i < end; ++i) {
+        at = sink_.room(kRowBytes);
+        *at++ = ' ';
+        at = appendInt(at, base + set_.faceVertices[i]);
+        sink_.commit(at);
+    }
+    at = sink_.room(1);
+    *at++ = '\n';
+    sink_.commit(at);
+}
+
+// The cells: in OBJ a group each of its faces; in OFF the faces, then each cell as its face
+// count and face numbers.
+void StepWriter::cellRows(long long base) {
+    const PointSet& p = set_;
+    if (shape_.format == OutputFormat::Off) {
+        for (std::size_t f = 0; f < set_.faceCount(); ++f) {
+            faceRow(f, base);
+        }
+    }
+    for (std::size_t c = 0; c < p.cellCount(); ++c) {
+        char* at = sink_.room(kRowBytes);
+        if (shape_.format == OutputFormat::Obj) {
+            std::memcpy(at, "g cell_", 7);
+            at = appendInt(at + 7, static_cast<long long>(c));
+            *at++ = '\n';
+            sink_.commit(at);
+            for (std::size_t i = p.cellBegin(c); i < p.cellEnds[c]; ++i) {
+                faceRow(p.cellFaces[i], base);
+            }
+            continue;
+        }
+        at = appendInt(at, static_cast<long long>(p.cellEnds[c] - p.cellBegin(c)));
+        sink_.commit(at);
+        for (std::size_t i = p.cellBegin(c); i < p.cellEnds[c]; ++i) {
+            at = sink_.room(kRowBytes);
+            *at++ = ' ';
+            at = appendInt(at, static_cast<long long>(p.cellFaces[i]));
+            sink_.commit(at);
+        }
+        at = sink_.room(1);
+        *at++ = '\n';
+        sink_.commit(at);
+    }
+}
+
 void StepWriter::endStep() {
     if (shape_.format == OutputFormat::Csv) {
         return;
@@ -236,25 +298,11 @@ void StepWriter::endStep() {
             *at++ = '\n';
             sink_.commit(at);
         }
+    } else if (shape_.cells) {
+        cellRows(base);
     } else if (set_.faceCount() > 0 || shape_.format == OutputFormat::Off) {
         for (std::size_t f = 0; f < set_.faceCount(); ++f) {
-            const std::size_t begin = set_.faceBegin(f), end = set_.faceEnds[f];
-            at = sink_.room(kRowBytes);
-            if (shape_.format == OutputFormat::Obj) {
-                *at++ = 'f';
-            } else {
-                at = appendInt(at, static_cast<long long>(end - begin));
-            }
-            sink_.commit(at);
-            for (std::size_t i = begin; i < end; ++i) {
-                at = sink_.room(kRowBytes);
-                *at++ = ' ';
-                at = appendInt(at, base + set_.faceVertices[i]);
-                sink_.commit(at);
-            }
-            at = sink_.room(1);
-            *at++ = '\n';
-            sink_.commit(at);
+            faceRow(f, base);
         }
     } else {
         for (std::size_t g = 0; g < set_.groupCount(); ++g) {

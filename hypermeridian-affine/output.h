@@ -68,6 +68,7 @@ struct OutputShape {
     bool edges = false; // OBJ: the faces' edges as lines in place of the faces; STL and GLB: a
                         // section's edges as tubes in place of its shell
     SolidStyle solid;   // STL and GLB: tube 0 when --tube was not given
+    bool cells = false; // 4OFF: the cell block after the faces; OBJ: a group of faces a cell
 
     bool projected() const { return projection != Projection::None; }
     bool solidFile() const { return format == OutputFormat::Stl || format == OutputFormat::Glb; }
@@ -81,7 +82,9 @@ bool projectPoint(const OutputShape& shape, Point4 p, Point3& image);
 // then x, y, z, q or the image's x, y, z); OBJ, an object per step with its vertices, then one
 // polyline per group (a point element for a group of one point), or the faces as `f` records
 // (their edges as `l` records with `edges`), vertex numbers running on over the whole file; OFF,
-// one step: 4OFF with the mapped points, or OFF with their images, then the faces. The points
+// one step: 4OFF with the mapped points, or OFF with their images, then the faces. With `cells`
+// (the set has them): 4OFF counts its cells and ends with each cell as its face count
+// and face numbers; OBJ writes each cell as a group, g cell_N, of its faces. The points
 // of a step come in order, in as many pieces as the caller likes; every point written must have
 // an image (see projectPoint), which the caller makes sure of before the step.
 class StepWriter {
@@ -96,6 +99,8 @@ class StepWriter {
   private:
     void csvRow(Point4 p);
     void vertexRow(Point4 p);
+    void faceRow(std::size_t f, long long base);
+    void cellRows(long long base);
 
     OutputSink& sink_;
     const OutputShape& shape_;

@@ -15,6 +15,7 @@
 #include "common/number_text.h"
 #include "common/trace.h"
 #include "figure_input/off_reader.h"
+#include "figure_input/polytope_figure.h"
 #include "figure_input/text.h"
 #include "hyper/projection.h"
 #include "hypermeridian-affine/output_file.h"
@@ -222,11 +223,20 @@ bool loadCollection(const CliOptions& options, AffineCollection& collection) {
     return true;
 }
 
-// The figure: the viewer's samples, a points file or an OFF file, its problem said.
+// The figure: the viewer's samples, a points file, an OFF file or a polytope made from its
+// diagram, its problem said. An OFF file's polytope is given its cells where they are wanted: a
+// section's faces are the cells it crosses, and --cells writes them (and needs them).
 bool readFigure(const CliOptions& options, PointSet& set) {
     if (options.hypermeridian) {
         hypermeridianSet(set);
         return true;
+    }
+    if (options.made) {
+        const std::string problem = makeFigure(options.diagram, set);
+        if (!problem.empty()) {
+            complain("--polytope '" + escaped(options.diagram) + "': " + problem);
+        }
+        return problem.empty();
     }
     const PointsResult read =
         !options.off ? readPointsFile(options.pointsFile.c_str(), set, options.fromStep)
@@ -235,6 +245,16 @@ bool readFigure(const CliOptions& options, PointSet& set) {
         complain(!options.off ? pointsProblemMessage(options.pointsFile, read, "the points file")
                               : pointsProblemMessage(options.offFile, read, "the OFF file"));
         return false;
+    }
+    if (options.off && (options.slice || options.shape.cells)) {
+        const std::string problem = completeFigure(set);
+        if (options.shape.cells && !problem.empty()) {
+            complain((options.offFile == "-" ? std::string("standard input")
+                                             : shownName(options.offFile)) +
+                     ": --cells finds no cells: " + problem +
+                     " (its faces must bound a convex polytope)");
+            return false;
+        }
     }
     return true;
 }

@@ -368,7 +368,8 @@ ROWS = [
         False),
     row("edges without faces", ["empty.txt", "--points", "points.txt", "--format", "obj",
                                 "--stereographic", "--edges"], 2, "",
-        "--edges needs --off FILE and --format obj (the edges are the faces')\n" + USAGE),
+        "--edges needs a polytope (--off FILE or --polytope DIAGRAM) and --format obj (the "
+        "edges are the faces')\n" + USAGE),
     row("from-step without a points file", ["empty.txt", "--hypermeridian", "--from-step", "0"],
         2, "", "--from-step requires --points"),
     row("from-step not a number", ["empty.txt", "--points", "points.txt", "--from-step", "x"],
@@ -376,7 +377,43 @@ ROWS = [
     row("OFF and points", ["empty.txt", "--off", "square.off", "--points", "points.txt"], 2, "",
         "excludes"),
     row("no figure", ["empty.txt"], 2, "",
-        "give the figure: --points FILE, --off FILE or --hypermeridian"),
+        "give the figure: --points FILE, --off FILE, --polytope DIAGRAM or --hypermeridian"),
+    # --polytope and --cells.
+    row("polytope and OFF", ["empty.txt", "--polytope", "tesseract", "--off", "square.off"], 2,
+        "", "excludes"),
+    row("polytope and points", ["empty.txt", "--polytope", "tesseract", "--points",
+                                "points.txt"], 2, "", "excludes"),
+    row("arcs of points", ["empty.txt", "--points", "points.txt", "--arcs", "4"], 2, "",
+        "--arcs N draws a polytope's edges: give --off FILE or --polytope DIAGRAM\n" + USAGE),
+    row("cells of points", ["empty.txt", "--points", "points.txt", "--format", "obj",
+                            "--stereographic", "--cells"], 2, "",
+        "--cells writes a polytope's cells: give --off FILE or --polytope DIAGRAM\n" + USAGE),
+    row("cells as CSV", ["empty.txt", "--polytope", "tesseract", "--cells"], 2, "",
+        "--cells writes OFF's cell block or OBJ groups: --format off or obj\n" + USAGE),
+    row("cells in a projected OFF", ["empty.txt", "--polytope", "tesseract", "--format", "off",
+                                     "--stereographic", "--cells"], 2, "",
+        "--cells in OFF writes the 4OFF cell block, which a projected (3-D) OFF has not: drop "
+        "the projection, or write obj (each cell a group)\n" + USAGE),
+    row("cells of a section", ["empty.txt", "--polytope", "tesseract", "--format", "off",
+                               "--slice", "0", "0", "0", "1", "0", "--cells"], 2, "",
+        "--cells writes the polytope's own cells, not a section or arcs\n" + USAGE),
+    row("cells and edges", ["empty.txt", "--polytope", "tesseract", "--format", "obj",
+                            "--stereographic", "--cells", "--edges"], 2, "", "excludes"),
+    row("a diagram that is none", ["empty.txt", "--polytope", "x3o3q3o", "-o", "OUT",
+                                         "--quiet"], 1, "",
+        exact_stderr="hypermeridian-affine: --polytope 'x3o3q3o': 'q' at character 5 is not a "
+        "node (x ringed, o unringed, s alternated)\n", output=False),
+    row("a diagram's control byte shown escaped", ["empty.txt", "--polytope", "x3\x1bo",
+                                                        "--quiet"], 1, "",
+        exact_stderr="hypermeridian-affine: --polytope 'x3\\x1bo': '\\x1b' at character 3 is "
+        "not a node (x ringed, o unringed, s alternated)\n"),
+    row("a star diagram", ["empty.txt", "--polytope", "x5/2o3o3o"], 1, "",
+        "the branch 5/2 at character 2 makes a star polytope, which is not convex"),
+    row("cells of a flat OFF", ["empty.txt", "--off", "plane.off", "--format", "off", "--cells",
+                                "-o", "OUT", "--quiet"], 1, "",
+        exact_stderr="hypermeridian-affine: plane.off: --cells finds no cells: the polytope is "
+        "flat: it spans 2 dimensions, not 4 (its faces must bound a convex polytope)\n",
+        output=False),
     row("two figures", ["empty.txt", "--hypermeridian", "--points", "points.txt"], 2, "",
         "excludes"),
     row("step and steps", ["empty.txt", "--hypermeridian", "--step", "1", "--steps", "0", "1",
@@ -1121,7 +1158,8 @@ class AnySize(unittest.TestCase):
 # The paragraphs of --help that describe the formats, each the opening paragraph of a section of
 # the manual page.
 FORMAT_SECTIONS = {"Points file:": "POINTS FILE", "OFF file (--off):": "OFF FILE",
-                   "Output:": "OUTPUT", "Solids (--format stl or glb, one step):": "SOLIDS"}
+                   "Diagrams (--polytope DIAGRAM):": "DIAGRAMS", "Output:": "OUTPUT",
+                   "Solids (--format stl or glb, one step):": "SOLIDS"}
 
 
 def words(text):

@@ -133,6 +133,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "4OFF\n4 1 4 1\n0 0 0 0\n1 0 0 0\n1 1 0 0\n0 1 0 1.5\n4 0 1 2 3\n",
                 kSquareVertices,
                 {{0, 1, 2, 3}}},
+        // The cells after the faces, as 4-D tools write them, read and dropped: a tetrahedron
+        // of 4OFF, one cell of its 4 faces.
+        ReadRow{"a_cell_block",
+                "4OFF\n4 4 6 1\n0 0 0 0\n1 0 0 0\n0 1 0 0\n0 0 1 0\n"
+                "3 0 1 2\n3 0 1 3\n3 0 2 3\n3 1 2 3\n4 0 1 2 3 # the one cell\n",
+                {p4(0, 0, 0, 0), p4(1, 0, 0, 0), p4(0, 1, 0, 0), p4(0, 0, 1, 0)},
+                {{0, 1, 2}, {0, 1, 3}, {0, 2, 3}, {1, 2, 3}}},
         // A fourth number with more after it on the line is the first vertex's x.
         ReadRow{"one_line",
                 "nOFF 4 2 0 0 1 2 3 4 5 6 7 8 # all of it\n",
@@ -244,6 +251,20 @@ INSTANTIATE_TEST_SUITE_P(
                    "poly.off:1: the dimension 'four' is not a whole number"},
         RefusedRow{"a_count_that_is_no_number", "4OFF\n4 x 0\n",
                    "poly.off:2: the face count 'x' is not a whole number"},
+        RefusedRow{"a_cell_of_three_faces",
+                   "4OFF\n3 1 3 1\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 0 1 2\n3 0 0 0\n",
+                   "poly.off:7: cell 0's face count '3' is below 4 (a cell needs at least 4 "
+                   "faces)"},
+        RefusedRow{"a_cell_face_past_the_faces",
+                   "4OFF\n3 1 3 1\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 0 1 2\n4 0 0 0 1\n",
+                   "poly.off:7: cell 0 face 3 of 4 '1' is not below the face count 1"},
+        RefusedRow{"cells_cut_short",
+                   "4OFF\n3 1 3 2\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 0 1 2\n4 0 0 0 0\n",
+                   "poly.off:7: the file ended where cell 1's face count should be (the counts "
+                   "line says 2 cells)"},
+        RefusedRow{"more_after_the_cells",
+                   "4OFF\n3 1 3 1\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 0 1 2\n4 0 0 0 0\n5\n",
+                   "poly.off:8: '5' after the last cell (the counts line says 1 cell)"},
         RefusedRow{"a_cell_count_that_is_no_number", "4OFF\n4 1 4 x\n",
                    "poly.off:2: the cell count 'x' is not a whole number (a fourth number ending "
                    "the counts line is the cell count)"},

@@ -21,3 +21,26 @@ def read_off(text, magic="OFF", dimension=3):
     if at != len(words):
         raise AssertionError("words after the last face")
     return vertices, faces, ne
+
+
+def read_off_cells(text):
+    """A 4OFF text with its cells: its counts line has four numbers, and after the faces each
+    cell is its face count and face numbers. (vertices, faces, edge count, cells)."""
+    words = text.split()
+    if not words or words[0] != "4OFF":
+        raise AssertionError("not a 4OFF file: %r" % (words[0] if words else ""))
+    nv, nf, ne, nc = (int(w) for w in words[1:5])
+    at = 5
+    vertices = []
+    for _ in range(nv):
+        vertices.append(tuple(float(w) for w in words[at:at + 4]))
+        at += 4
+    faces, cells = [], []
+    for group, count in ((faces, nf), (cells, nc)):
+        for _ in range(count):
+            n = int(words[at])
+            group.append(tuple(int(w) for w in words[at + 1:at + 1 + n]))
+            at += 1 + n
+    if at != len(words):
+        raise AssertionError("words after the last cell")
+    return vertices, faces, ne, cells
