@@ -2,12 +2,14 @@
 open(path) shows a page from file://, key() presses and releases a key, drag() presses a mouse
 button on the canvas, moves and releases, run() runs a script in the page and returns its value,
 screenshot() is the canvas as the engine shows it, console() the page's console lines in order
-(errors() the script errors). Each engine is a with-block owning one browser with one page, its
+(errors() the script errors), ctrl_wheel() turns a mouse's wheel with Ctrl held (not in WebKit,
+whose MiniBrowser gives an X wheel's Ctrl no page) and show() opens any URL and nothing more. Each engine is a with-block owning one browser with one page, its
 profile and X server its own, so several test runs can share the machine.
   - Chromium: headless, over the DevTools pipe (browser.py).
   - Firefox (firefox-esr): under an Xvfb of its own (its headless mode gives no WebGL here),
     driven over Marionette, its own protocol on a port it picks itself; the console comes from
-    its standard output, where the pref devtools.console.stdout.content writes every line.
+    its standard output, where the pref devtools.console.stdout.content writes every line. Its
+    wheel goes in as X input (xdotool), which carries Ctrl to the page as a mouse's does.
   - WebKit: MiniBrowser under an Xvfb of its own, driven by WebKitWebDriver over W3C WebDriver
     on 127.0.0.1. Its driver releases every button as the left one, so middle and right drags go
     in as X input (xdotool on its display); an automation session writes the console nowhere, so
@@ -177,12 +179,13 @@ class Chromium(Engine):
     def key(self, key, code=None, key_code=None, modifiers=0):
         self.page.key(key, code=code, key_code=key_code, modifiers=modifiers)
 
-    def drag(self, button, points, each=None):
+    def drag(self, button, points, each=None, modifiers=0):
         name, bit = self.page.BUTTONS[button]
 
         def mouse(kind, point, **more):
             x, y = self.viewport_point(point)
-            self.page.send("Input.dispatchMouseEvent", dict(type=kind, x=x, y=y, **more))
+            self.page.send("Input.dispatchMouseEvent", dict(type=kind, x=x, y=y,
+                                                            modifiers=modifiers, **more))
 
         mouse("mouseMoved", points[0], buttons=0)
         mouse("mousePressed", points[0], button=name, buttons=bit, clickCount=1)
@@ -194,6 +197,21 @@ class Chromium(Engine):
 
     def screenshot(self, path=None):
         return self.page.screenshot(path)
+
+    def ctrl_wheel(self, point, notches):
+        """A mouse's wheel turned with Ctrl held, as chromium gives it: 100 pixels a notch, up
+        (toward the page's top) for a positive count."""
+        x, y = self.viewport_point(point)
+        for _ in range(abs(notches)):
+            self.page.send("Input.dispatchMouseEvent", {
+                "type": "mouseWheel", "x": x, "y": y, "deltaX": 0,
+                "deltaY": -100 if notches > 0 else 100, "modifiers": CTRL})
+
+    def show(self, url):
+        """The page at the URL in a tab of its own, with nothing else asked of it."""
+        if self.page is not None:
+            self.browser.send("Target.closeTarget", {"targetId": self.page.target})
+        self.page = self.browser.open_url(url, *VIEWPORT)
 
 
 # WebDriver's keys and pointer, shared by Firefox and WebKit -------------------------------------
@@ -230,18 +248,69 @@ class WebDriverEngine(Engine):
         x, y = self.viewport_point(point)
         return {"type": "pointerMove", "duration": 0, "origin": "viewport", "x": x, "y": y}
 
-    def drag(self, button, points, each=None):
+    def drag(self, button, points, each=None, modifiers=0):
         """Each move is its own action list, so the caller can wait for its frame; the button
-        stays held between them, as WebDriver keeps its input state."""
+        (and Shift, with SHIFT among the modifiers) stays held between them, as WebDriver keeps
+        its input state."""
+        shift = {"type": "key", "id": "keyboard", "actions": [
+            {"type": "keyDown", "value": WEBDRIVER_KEYS["Shift"]}]}
+        if modifiers & SHIFT:
+            self.perform(shift)
         self.pointer(self.move_to(points[0]), {"type": "pointerDown", "button": button})
         for i, point in enumerate(points[1:]):
             self.pointer(self.move_to(point))
             if each:
                 each(i)
         self.pointer({"type": "pointerUp", "button": button})
+        if modifiers & SHIFT:
+            shift["actions"][0]["type"] = "keyUp"
+            self.perform(shift)
 
     def open_common(self):
         self._box = self.canvas_box()
+
+    # X input on the browser's own display: WebKit's middle and right buttons, the wheel.
+    def xdotool(self, *args):
+        subprocess.run(["xdotool"] + list(args), env=self.xvfb.env(), check=True, timeout=30,
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
+
+    def screen_point(self, point):
+        """A point in the program's window pixels as a point of the X screen."""
+        ox, oy = self._screen_offset()
+        x, y = self.viewport_point(point)
+        return str(ox + x), str(oy + y)
+
+    def _screen_offset(self):
+        """Where the viewport's top-left corner is on the X screen: the pointer put at a known
+        screen point beside the canvas, and where the page saw it."""
+        if self.offset is None:
+            # window. throughout: Marionette's scripts see the page's window through a sandbox
+            # of their own, whose bare names are not the page's.
+            self.run("window.hmPointer = null; document.addEventListener('mousemove', "
+                     "function(e) { window.hmPointer = [e.clientX, e.clientY]; }, true);")
+            left, top, width, _ = self._box
+            probe = [int(left + width + 40), int(top + 20) + 40]
+            seen = None
+            for _ in range(3):
+                self.xdotool("mousemove", str(probe[0]), str(probe[1]))
+                deadline = time.monotonic() + 2
+                while seen is None and time.monotonic() < deadline:
+                    seen = self.run("return window.hmPointer;")
+                    time.sleep(0.02)
+                if seen is not None:
+                    break
+                probe[0] += 1  # the pointer stood there already: no move to see
+            if seen is None:
+                raise BrowserError("%s: the page saw no move of the X pointer" % self.name)
+            self.offset = (probe[0] - seen[0], probe[1] - seen[1])
+        return self.offset
+
+    def ctrl_wheel(self, point, notches):
+        """A mouse's wheel turned with Ctrl held, as X gives it (buttons 4 and 5), up for a
+        positive count."""
+        self.xdotool("mousemove", *self.screen_point(point))
+        self.xdotool("keydown", "ctrl", "click", "--repeat", str(abs(notches)), "--delay", "50",
+                     "4" if notches > 0 else "5", "keyup", "ctrl")
 
 
 # Firefox --------------------------------------------------------------------------------------
@@ -270,7 +339,7 @@ class Firefox(WebDriverEngine):
 
     @staticmethod
     def missing():
-        for tool in ("firefox-esr", "Xvfb"):
+        for tool in ("firefox-esr", "Xvfb", "xdotool"):
             if not shutil.which(tool):
                 return "no %s on PATH (scripts/install-deps installs it)" % tool
         return None
@@ -281,6 +350,7 @@ class Firefox(WebDriverEngine):
         self.profile = None
         self.next_id = 0
         self.log_start = 0
+        self.offset = None
 
     def start(self):
         os.makedirs(self.artifacts, exist_ok=True)
@@ -318,8 +388,7 @@ class Firefox(WebDriverEngine):
             raise BrowserError("firefox speaks Marionette %s" % hello)
         self.command("WebDriver:NewSession", {"capabilities": {"alwaysMatch": {
             "pageLoadStrategy": "normal", "unhandledPromptBehavior": "dismiss"}}})
-        self.command("WebDriver:SetWindowRect", {"x": 0, "y": 0, "width": VIEWPORT[0],
-                                                 "height": VIEWPORT[1] + 100})
+        self.window_rect(VIEWPORT[0], VIEWPORT[1] + 100)
 
     def close(self):
         if self.sock is not None:
@@ -357,6 +426,10 @@ class Firefox(WebDriverEngine):
 
     NAMES = {"actions": "WebDriver:PerformActions"}
 
+    def window_rect(self, width, height):
+        self.command("WebDriver:SetWindowRect", {"x": 0, "y": 0, "width": width,
+                                                 "height": height})
+
     def command(self, name, params, timeout=60):
         name = self.NAMES.get(name, name)
         self.next_id += 1
@@ -378,6 +451,10 @@ class Firefox(WebDriverEngine):
         self.log_start = os.path.getsize(self.log_path)
         self.command("WebDriver:Navigate", {"url": "file://" + os.path.abspath(path)})
         self.open_common()
+        self.offset = None
+
+    def show(self, url):
+        self.command("WebDriver:Navigate", {"url": url})
 
     def _log_lines(self):
         with open(self.log_path, "rb") as f:
@@ -463,8 +540,7 @@ class WebKit(WebDriverEngine):
         answer = self._http("POST", "/session", {"capabilities": {"alwaysMatch": {
             "webkitgtk:browserOptions": {"binary": MINIBROWSER, "args": ["--automation"]}}}})
         self.session = answer["sessionId"]
-        self.command("window/rect", {"x": 0, "y": 0, "width": VIEWPORT[0],
-                                     "height": VIEWPORT[1] + 40})
+        self.window_rect(VIEWPORT[0], VIEWPORT[1] + 40)
 
     def _stop_driver(self):
         if self.process is not None:
@@ -507,12 +583,20 @@ class WebKit(WebDriverEngine):
     def command(self, name, params, timeout=60):
         return self._http("POST", "/session/%s/%s" % (self.session, name), params, timeout)
 
+    def window_rect(self, width, height):
+        self.command("window/rect", {"x": 0, "y": 0, "width": width, "height": height})
+
     def open(self, path):
         self.command("url", {"url": "file://" + os.path.abspath(path)})
         self.run(CAPTURE)
         self.before = None
         self.open_common()
         self.offset = None
+
+    def show(self, url):
+        self.command("url", {"url": url})
+        self.run(CAPTURE)
+        self.before = None
 
     def console(self):
         lines, panel = self.run("return [hmCapture.lines, "
@@ -543,46 +627,13 @@ class WebKit(WebDriverEngine):
             shot.save(path)
         return shot
 
-    # X input for the middle and right buttons.
-    def xdotool(self, *args):
-        subprocess.run(["xdotool"] + list(args), env=self.xvfb.env(), check=True, timeout=30,
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL)
-
-    def _screen_offset(self):
-        """Where the viewport's top-left corner is on the X screen: the pointer put at a known
-        screen point beside the canvas, and where the page saw it."""
-        if self.offset is None:
-            self.run("window.hmPointer = null; document.addEventListener('mousemove', "
-                     "function(e) { hmPointer = [e.clientX, e.clientY]; }, true);")
-            left, top, width, _ = self._box
-            probe = [int(left + width + 40), int(top + 20) + 40]
-            seen = None
-            for _ in range(3):
-                self.xdotool("mousemove", str(probe[0]), str(probe[1]))
-                deadline = time.monotonic() + 2
-                while seen is None and time.monotonic() < deadline:
-                    seen = self.run("return hmPointer;")
-                    time.sleep(0.02)
-                if seen is not None:
-                    break
-                probe[0] += 1  # the pointer stood there already: no move to see
-            if seen is None:
-                raise BrowserError("webkit: the page saw no move of the X pointer")
-            self.offset = (probe[0] - seen[0], probe[1] - seen[1])
-        return self.offset
-
-    def drag(self, button, points, each=None):
+    def drag(self, button, points, each=None, modifiers=0):
         if button not in self.X_BUTTONS:
-            return super().drag(button, points, each)
-        ox, oy = self._screen_offset()
-
-        def at(point):
-            x, y = self.viewport_point(point)
-            return str(ox + x), str(oy + y)
-
-        self.xdotool("mousemove", *at(points[0]), "mousedown", self.X_BUTTONS[button])
+            return super().drag(button, points, each, modifiers)
+        self.xdotool("mousemove", *self.screen_point(points[0]), "mousedown",
+                     self.X_BUTTONS[button])
         for i, point in enumerate(points[1:]):
-            self.xdotool("mousemove", *at(point))
+            self.xdotool("mousemove", *self.screen_point(point))
             if each:
                 each(i)
         self.xdotool("mouseup", self.X_BUTTONS[button])

@@ -6,13 +6,24 @@ one); its first frame at pixels worked out apart, with the axes 3 pixels and the
 wide, and within 0.4 % of the native viewer's first frame (harness.MOST_DIFFERENT); the net page's status lines for
 its keys, with its picture half folded at the ray-cast pixels; and the polytope page's trace for
 real keys and drags of every button, frame by frame the model's (polytope_model.Window) and the
-native window's for the same events sent through X. An engine that is not installed is skipped
-with a message saying so (exit status 77, which CTest counts as skipped).
+native window's for the same events sent through X. Then the rows of the pages for a class: a
+slow pan (the middle button, and Shift with the left one) pans as far as a fast one over the
+same path; each notch of Ctrl and the wheel zooms by 1.25 to its size, in as out (not in WebKit,
+whose MiniBrowser gives no page the Ctrl of an X wheel); and at a phone's viewports upright and
+on its side and a laptop's at 125 % (the page in a frame of that size: the engines' own windows
+cannot be as narrow) the most used keys are beside or under the whole canvas and the rest is
+reached with the canvas in view. An engine that is not installed is skipped with a message
+saying so (exit status 77, which CTest counts as skipped).
 
 usage: three_engines.py ENGINE PAGE_DIR NATIVE_VIEWER NATIVE_POLYTOPE ARTIFACTS"""
 
+import http.server
+import json
 import os
+import re
 import sys
+import threading
+import time
 import unittest
 
 import browser  # noqa: E402
@@ -25,6 +36,7 @@ import net_window  # noqa: E402
 import polytope_model  # noqa: E402
 import viewer_events  # noqa: E402
 import viewer_picture  # noqa: E402
+import viewports  # noqa: E402
 
 SHIFT = browser.SHIFT
 SKIPPED = 77
@@ -47,6 +59,66 @@ def given_positions(button, points):
     for point in points[1:]:
         given.append(glut_record.pan_step(given[-1], point))
     return given[1:]
+
+
+# The viewports the most used keys must be in reach at beside the whole canvas: a phone held
+# upright and on its side, a laptop at 125 %.
+LAYOUTS = [(390, 844), (844, 390), (1093, 520)]
+
+
+# The trace panel of the page in the frame, once there is one: its first frame has been drawn.
+FRAMED_TRACE = ("var frame = document.querySelector('iframe');"
+                "var trace = frame && frame.contentDocument && "
+                "frame.contentDocument.getElementById('trace');"
+                "return trace ? trace.textContent : '';")
+
+
+def in_frame(expression):
+    """The expression evaluated in the page inside the host page's frame."""
+    return "document.querySelector('iframe').contentWindow.eval(%s)" % json.dumps(expression)
+
+
+class FramedPages:
+    """The pages served over http from 127.0.0.1, and for each a host page holding it in a frame
+    of a given size: /framed/WIDTHxHEIGHT/PAGE."""
+
+    def __init__(self, folder):
+        pages = folder
+
+        class Handler(http.server.SimpleHTTPRequestHandler):
+            def __init__(self, *args, **kwargs):
+                super().__init__(*args, directory=pages, **kwargs)
+
+            def log_message(self, *args):
+                pass
+
+            def do_GET(self):
+                framed = re.match(r"/framed/(\d+)x(\d+)/([\w.-]+)$", self.path)
+                if not framed:
+                    return super().do_GET()
+                body = ('<!doctype html><meta charset="utf-8"><body style="margin:0">'
+                        '<iframe src="/%s" width="%s" height="%s" style="border:0;display:block">'
+                        '</iframe>' % (framed.group(3), framed.group(1), framed.group(2)))
+                data = body.encode()
+                self.send_response(200)
+                self.send_header("Content-Type", "text/html; charset=utf-8")
+                self.send_header("Content-Length", str(len(data)))
+                self.end_headers()
+                self.wfile.write(data)
+
+        self.server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+
+    def framed(self, page, width, height):
+        return "http://127.0.0.1:%d/framed/%dx%d/%s" % (self.server.server_address[1], width,
+                                                       height, page)
+
+    def __enter__(self):
+        threading.Thread(target=self.server.serve_forever, daemon=True).start()
+        return self
+
+    def __exit__(self, *exc):
+        self.server.shutdown()
+        self.server.server_close()
 
 
 # The net page's keys: fold to 135 (a picture), on to 90, the cube, open again, the face, the
@@ -169,6 +241,101 @@ class EngineTest(harness.TestCase):
             self.assertLessEqual(fraction, harness.MOST_DIFFERENT,
                                  "%.2f %% of the pixels differ from the native first frame"
                                  % (100 * fraction))
+
+    def recording(self):
+        """The page's GLUT events recorded from now on (glut_record's record, in any engine)."""
+        self.engine.run("Module.hmEvents = []; return true;")
+
+    def taken(self):
+        events = self.engine.run("var e = Module.hmEvents; Module.hmEvents = []; return e;")
+        return [tuple(e) for e in events]
+
+    def test_zoom_by_the_wheel(self):
+        if self.engine_name == "webkit":
+            self.skipTest("WebKit's MiniBrowser passes no Ctrl with an X wheel to the page")
+        engine = self.engine
+        self.open_viewer()
+        expected = model.Viewer()
+        want = [expected.frame()]
+        self.recording()
+        engine.run("window.hmWheels = []; window.addEventListener('wheel', function(e) { "
+                   "window.hmWheels.push([e.deltaY, e.deltaMode, e.ctrlKey, "
+                   "e.defaultPrevented]); });"
+                   " return true;")
+        # Two notches in, two out: each brings the eye 1.25 times nearer or farther for each
+        # notch of 100 pixels (3 lines) of the engine's wheel.
+        for n, notches in enumerate((1, 1, -1, -1), 1):
+            before = expected.distance()
+            engine.ctrl_wheel((500, 200), notches)
+            engine.wait_for(lambda lines: len(engine.run("return window.hmWheels;")) >= n, 30,
+                            "wheel %d" % n)
+            events = self.taken_after_frames(len(want))
+            want += glut_record.replay(expected, events)
+            delta, mode, ctrl, prevented = engine.run("return window.hmWheels;")[n - 1]
+            factor = 1.25 ** (-delta / (3.0 if mode == 1 else 100.0))
+            with self.subTest(wheel=n, check="the zoom"):
+                self.assertEqual((ctrl, prevented), (True, True), "the page zoomed")
+                self.assertTrue(events and all(e[0] == "motion" or e[1] == 2 for e in events),
+                                events)
+                self.assertAlmostEqual(expected.distance() / before, 1 / factor,
+                                       delta=0.01 / factor)
+        with self.subTest("in and out come back"):
+            self.assertAlmostEqual(expected.distance(), model.Viewer().distance(), delta=0.02)
+        self.wait_frames(len(want), "the zoom's frames")
+        self.assertFramesMatch(self.frames(), want)
+
+    def taken_after_frames(self, frames):
+        """The GLUT events once the page has given them (they come at its next animation frame)
+        and drawn their frames."""
+        time.sleep(0.3)
+        self.engine.settle(quiet=0.3)
+        return self.taken()
+
+    def test_slow_and_fast_pans(self):
+        engine = self.engine
+        self.open_viewer()
+        expected = model.Viewer()
+        want = [expected.frame()]
+        self.recording()
+        slow = [(400, 300)] + [(400 + 3 * k, 300 - k % 2) for k in range(1, 21)] + [(461, 300)]
+        fast = [(400, 300), (461, 300)]
+        # The middle button, and Shift with the left one: each pans 61 pixels right as six
+        # whole steps, slowly or at once.
+        for button, modifiers in ((1, 0), (0, SHIFT)):
+            for label, points in (("slow", slow), ("fast", fast)):
+                center = list(expected.center)
+                engine.drag(button, points, modifiers=modifiers,
+                            each=lambda i: time.sleep(0.02) if label == "slow" else None)
+                events = self.taken_after_frames(len(want))
+                want += glut_record.replay(expected, events)
+                with self.subTest(button=button, pan=label):
+                    self.assertNoProblems(glut_record.pan_problems(
+                        events, points[0], points[1:], points[-1], label))
+                    self.assertEqual([round(c - b, 4) for c, b in zip(expected.center, center)],
+                                     [-0.6, 0.0, 0.0])
+        self.wait_frames(len(want), "the pans' frames")
+        self.assertFramesMatch(self.frames(), want)
+
+    def test_layout(self):
+        # Each engine's own window has a least width (Firefox's 500 pixels, WebKit's 447): the
+        # page stands in a frame of the viewport's size, served over http so that the test may
+        # look into it.
+        engine = self.engine
+        with FramedPages(self.pages) as server:
+            for width, height in LAYOUTS:
+                with self.subTest(viewport="%dx%d" % (width, height)):
+                    engine.show(server.framed("hypermeridian.html", width, height))
+                    deadline = time.monotonic() + 60
+                    while not engine.run(FRAMED_TRACE):
+                        if time.monotonic() > deadline:
+                            self.fail("no first frame in the frame within 60 s")
+                        time.sleep(0.05)
+                    problems = viewports.at_hand_problems(
+                        engine.run("return " + in_frame(viewports.AT_HAND)), False)
+                    for what in ("#trace", "table tr:last-child"):
+                        problems += engine.run("return " + in_frame(viewports.REACHED % what))
+                    self.assertNoProblems(problems)
+                    self.assertNoProblems(engine.errors())
 
     def test_net_keys(self):
         engine = self.engine
