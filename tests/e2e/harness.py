@@ -6,6 +6,7 @@ picture, and the unittest base class the end-to-end tests share."""
 
 import ctypes
 import os
+import re
 import sys
 import unittest
 
@@ -146,6 +147,14 @@ def differing_fraction(a, b, tolerance=0):
     if a.size != b.size:
         return 1.0
     return differing_pixels(a, b, tolerance=tolerance) / float(a.size[0] * a.size[1])
+
+
+def polytope_start_frame(source):
+    """The polytope window's start trace as its manual page shows it (docs/polytope.md of the
+    source tree)."""
+    with open(os.path.join(source, "docs", "polytope.md"), encoding="utf-8") as f:
+        page = f.read()
+    return re.search(r"```text\n( +Start Draw +\n.*?)```", page, re.S).group(1).splitlines()
 
 
 def compare_lines(actual, expected, what):

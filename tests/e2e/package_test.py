@@ -535,6 +535,31 @@ def check_net_window(binary, artifacts):
     return problems
 
 
+def check_polytope_window(binary, source, artifacts):
+    """The polytope window's start frame as its manual page shows it, a turn key's frame, and
+    the 600-cell made by name."""
+    problems = []
+    title = harness.WINDOWS["hypermeridian-polytope"]["title"]
+    with harness.Xvfb(artifacts) as xvfb:
+        with harness.Viewer(binary, xvfb, artifacts, name="polytope", title=title) as window:
+            frames = window.wait_for_frames(1, timeout=30)
+            problems += harness.compare_lines(frames[0], harness.polytope_start_frame(source),
+                                              "installed polytope window, first frame")
+            window.key("j")
+            frames = window.wait_for_frames(2, timeout=30)
+            turned = "Rotation row 1 (x,y,z,q) (0.996195 , 0 , 0 , -0.0871557)"
+            if frames[1][2] != turned:
+                problems.append("installed polytope window: after j %r, not %r"
+                                % (frames[1][2], turned))
+        with harness.Viewer(binary, xvfb, artifacts, name="600-cell", title=title,
+                            args=["--polytope", "600-cell"]) as window:
+            frames = window.wait_for_frames(1, timeout=30)
+            made = "Polytope 600-cell: 120 vertices, 720 edges, 1200 faces, 600 cells"
+            if frames[0][1] != made:
+                problems.append("installed polytope window: %r, not %r" % (frames[0][1], made))
+    return problems
+
+
 def check_python_module(root):
     """The package in Debian's dist-packages, imported by Debian's Python 3 from the installed
     tree, with its type hints for type checkers (__init__.pyi and the py.typed marker)."""
@@ -605,12 +630,14 @@ def check_render_tool(root, artifacts):
     return ["installed render tool: " + p for p in problems]
 
 
-def check_web_pages(root, artifacts):
-    """The two web pages where the package puts them, each opened from there in headless chromium:
-    the viewer's first frame trace, the net window's start line, no script error."""
+def check_web_pages(root, source, artifacts):
+    """The web pages where the package puts them, each opened from there in headless chromium:
+    the viewer's and the polytope window's first frame trace, the net window's start line, no
+    script error."""
     folder = os.path.join(root, "usr", "share", "hypermeridian", "web")
     starts = {"hypermeridian.html": first_frame.START_FRAME,
-              "hypermeridian-net.html": ["figure net, angle 180.0 degrees"]}
+              "hypermeridian-net.html": ["figure net, angle 180.0 degrees"],
+              "hypermeridian-polytope.html": harness.polytope_start_frame(source)}
     problems = []
     with browser.Browser(os.path.join(artifacts, "web")) as chromium:
         for name, start in sorted(starts.items()):
@@ -707,10 +734,14 @@ class PackageTest(harness.TestCase):
             with self.subTest("net window"):
                 self.assertNoProblems(check_net_window(
                     os.path.join(root, "usr", "bin", "hypermeridian-net"), artifacts))
+            with self.subTest("polytope window"):
+                self.assertNoProblems(check_polytope_window(
+                    os.path.join(root, "usr", "bin", "hypermeridian-polytope"), source,
+                    artifacts))
             with self.subTest("render tool"):
                 self.assertNoProblems(check_render_tool(root, artifacts))
             with self.subTest("web pages"):
-                self.assertNoProblems(check_web_pages(root, artifacts))
+                self.assertNoProblems(check_web_pages(root, source, artifacts))
             with self.subTest("purge"):
                 self.assertNoProblems(purge(overlay))
             overlay.close()

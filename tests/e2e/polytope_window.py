@@ -198,6 +198,10 @@ class PolytopeWindowTest(harness.TestCase):
         return harness.Viewer(self.binary, xvfb, artifacts, name=name, title=TITLE,
                               args=list(args))
 
+    def test_the_manual_shows_the_start_frame(self):
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir)
+        self.assertEqual(harness.polytope_start_frame(source), model.start_frame())
+
     def test_command_line_needs_no_display(self):
         env = dict(os.environ)
         env.pop("DISPLAY", None)
