@@ -9,6 +9,7 @@
 #include <charconv>
 #include <cstring>
 
+#include "figure_input/off_writer.h"
 #include "hyper/projection.h"
 
 namespace {
@@ -147,22 +148,9 @@ void StepWriter::beginStep(int stepIndex, float stepValue) {
         std::memcpy(at, "\n# step ", 8);
         at = appendFloat(at + 8, stepValue);
         *at++ = '\n';
-    } else if (shape_.format == OutputFormat::Off) {
-        const char* header = shape_.projected() ? "OFF\n" : "4OFF\n";
-        std::memcpy(at, header, std::strlen(header));
-        at += std::strlen(header);
-        at = appendInt(at, static_cast<long long>(set_.points.size()));
-        *at++ = ' ';
-        at = appendInt(at, static_cast<long long>(set_.faceCount()));
-        *at++ = ' ';
-        at = appendInt(at, static_cast<long long>(edges_.size()));
-        if (shape_.cells) {
-            *at++ = ' ';
-            at = appendInt(at, static_cast<long long>(set_.cellCount()));
-        }
-        *at++ = '\n';
     }
     sink_.commit(at);
+    offCoordinates_.clear(); // OFF is written whole at the step's end
 }
 
 void StepWriter::csvRow(Point4 p) {
@@ -201,6 +189,16 @@ void StepWriter::points(const Point4* mapped, std::size_t count) {
         for (std::size_t i = 0; i < count; ++i) {
             csvRow(mapped[i]);
         }
+    } else if (shape_.format == OutputFormat::Off) {
+        for (std::size_t i = 0; i < count; ++i) {
+            Point3 image;
+            if (shape_.projected() && projectPoint(shape_, mapped[i], image)) {
+                offCoordinates_.insert(offCoordinates_.end(), {image.x, image.y, image.z});
+            } else if (!shape_.projected()) {
+                offCoordinates_.insert(offCoordinates_.end(),
+                                       {mapped[i].x, mapped[i].y, mapped[i].z, mapped[i].q});
+            }
+        }
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             vertexRow(mapped[i]);
@@ -208,15 +206,11 @@ void StepWriter::points(const Point4* mapped, std::size_t count) {
     }
 }
 
-// Face f as OBJ's f record, or OFF's line of its vertex count and vertex numbers.
+// Face f as OBJ's f record.
 void StepWriter::faceRow(std::size_t f, long long base) {
     const std::size_t begin = set_.faceBegin(f), end = set_.faceEnds[f];
     char* at = sink_.room(kRowBytes);
-    if (shape_.format == OutputFormat::Obj) {
-        *at++ = 'f';
-    } else {
-        at = appendInt(at, static_cast<long long>(end - begin));
-    }
+    *at++ = 'f';
     sink_.commit(at);
     for (std::size_t i = begin; i < end; ++i) {
         at = sink_.room(kRowBytes);
@@ -229,38 +223,17 @@ void StepWriter::faceRow(std::size_t f, long long base) {
     sink_.commit(at);
 }
 
-// The cells: in OBJ a group each of its faces; in OFF the faces, then each cell as its face
-// count and face numbers.
+// The cells, each a group of its faces.
 void StepWriter::cellRows(long long base) {
-    const PointSet& p = set_;
-    if (shape_.format == OutputFormat::Off) {
-        for (std::size_t f = 0; f < set_.faceCount(); ++f) {
-            faceRow(f, base);
-        }
-    }
-    for (std::size_t c = 0; c < p.cellCount(); ++c) {
+    for (std::size_t c = 0; c < set_.cellCount(); ++c) {
         char* at = sink_.room(kRowBytes);
-        if (shape_.format == OutputFormat::Obj) {
-            std::memcpy(at, "g cell_", 7);
-            at = appendInt(at + 7, static_cast<long long>(c));
-            *at++ = '\n';
-            sink_.commit(at);
-            for (std::size_t i = p.cellBegin(c); i < p.cellEnds[c]; ++i) {
-                faceRow(p.cellFaces[i], base);
-            }
-            continue;
-        }
-        at = appendInt(at, static_cast<long long>(p.cellEnds[c] - p.cellBegin(c)));
-        sink_.commit(at);
-        for (std::size_t i = p.cellBegin(c); i < p.cellEnds[c]; ++i) {
-            at = sink_.room(kRowBytes);
-            *at++ = ' ';
-            at = appendInt(at, static_cast<long long>(p.cellFaces[i]));
-            sink_.commit(at);
-        }
-        at = sink_.room(1);
+        std::memcpy(at, "g cell_", 7);
+        at = appendInt(at + 7, static_cast<long long>(c));
         *at++ = '\n';
         sink_.commit(at);
+        for (std::size_t i = set_.cellBegin(c); i < set_.cellEnds[c]; ++i) {
+            faceRow(set_.cellFaces[i], base);
+        }
     }
 }
 
@@ -268,10 +241,17 @@ void StepWriter::endStep() {
     if (shape_.format == OutputFormat::Csv) {
         return;
     }
-    // OBJ numbers vertices from 1 over the whole file; OFF from 0 within its one object.
-    const long long base = shape_.format == OutputFormat::Obj ? verticesBefore_ + 1 : 0;
+    if (shape_.format == OutputFormat::Off) {
+        std::string text;
+        appendOffText(set_, offCoordinates_.data(), shape_.projected() ? 3 : 4, edges_.size(),
+                      shape_.cells, text);
+        sink_.text(text.c_str());
+        return;
+    }
+    // OBJ numbers vertices from 1 over the whole file.
+    const long long base = verticesBefore_ + 1;
     char* at = nullptr;
-    if (shape_.format == OutputFormat::Obj && shape_.edges) {
+    if (shape_.edges) {
         for (const auto& edge : edges_) {
             at = sink_.room(kRowBytes);
             *at++ = 'l';
@@ -282,7 +262,7 @@ void StepWriter::endStep() {
             *at++ = '\n';
             sink_.commit(at);
         }
-    } else if (set_.polytope && shape_.format == OutputFormat::Obj && set_.faceCount() == 0) {
+    } else if (set_.polytope && set_.faceCount() == 0) {
         // A polytope of vertices only: one point element holding them all.
         if (!set_.points.empty()) {
             at = sink_.room(1);
@@ -300,7 +280,7 @@ void StepWriter::endStep() {
         }
     } else if (shape_.cells) {
         cellRows(base);
-    } else if (set_.faceCount() > 0 || shape_.format == OutputFormat::Off) {
+    } else if (set_.faceCount() > 0) {
         for (std::size_t f = 0; f < set_.faceCount(); ++f) {
             faceRow(f, base);
         }

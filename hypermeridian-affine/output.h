@@ -112,4 +112,5 @@ class StepWriter {
     std::size_t inGroup_ = 0; // its number in the group
     std::size_t next_ = 0;    // its number in the set
     long long verticesBefore_ = 0;
+    std::vector<float> offCoordinates_; // OFF: the step's vertices, written at its end
 };

@@ -271,9 +271,10 @@ std::string polytopeOf(const Complex& complex, Polytope& polytope) {
     polytope.vertices.resize(complex.vertexCount());
     for (std::size_t v = 0; v < polytope.vertices.size(); ++v) {
         const double* x = &complex.points[v * 4];
+        // + 0 makes a -0 (a mirror's image of 0) the 0 any map would make of it.
         polytope.vertices[v].set(
-            static_cast<float>(x[0] / radius), static_cast<float>(x[1] / radius),
-            static_cast<float>(x[2] / radius), static_cast<float>(x[3] / radius));
+            static_cast<float>(x[0] / radius + 0.0), static_cast<float>(x[1] / radius + 0.0),
+            static_cast<float>(x[2] / radius + 0.0), static_cast<float>(x[3] / radius + 0.0));
     }
     for (const auto& face : complex.elements[2]) {
         polytope.faceVertices.insert(polytope.faceVertices.end(), face.begin(), face.end());

@@ -18,7 +18,7 @@ void registerCollection(py::module_& m);
 void registerCollectionFile(py::module_& m);
 // hypermeridian_points, project, perspective, stereographic (python/projections.cpp).
 void registerProjections(py::module_& m);
-// read_off (python/off_file.cpp).
+// _read_off, _polytope, _off_text: read_off, polytope and write_off's (python/off_file.cpp).
 void registerOffFile(py::module_& m);
 // unit_sphere, arcs, Section, slice (python/polytopes.cpp).
 void registerPolytopes(py::module_& m);

@@ -40,10 +40,12 @@ from ._core import (
     perspective,
     project,
     read_collection,
-    read_off,
     slice,
     stereographic,
     unit_sphere,
+    _off_text,
+    _polytope,
+    _read_off,
     _solid_file,
 )
 
@@ -54,11 +56,13 @@ __all__ = [
     "Entry",
     "OffError",
     "Page",
+    "Polytope",
     "Section",
     "arcs",
     "hypermeridian_points",
     "net_faces",
     "perspective",
+    "polytope",
     "project",
     "read_collection",
     "read_off",
@@ -67,9 +71,100 @@ __all__ = [
     "slice",
     "stereographic",
     "unit_sphere",
+    "write_off",
 ]
 
 _SOLID_FORMATS = {".stl": "stl", ".glb": "glb"}
+
+
+class Polytope:
+    """A 4-D polytope whole, as polytope() makes it and read_off() reads it.
+
+    vertices: float32 (V, 4); edges: int64 (E, 2), each pair of vertices next to each other
+    round a face once, the smaller number first, in ascending order; faces: a list of int64
+    arrays, each face's vertex numbers in order round it; cells: a list of int64 arrays, each
+    cell's face numbers in ascending order, or empty for a polytope read from a file whose faces
+    bound no convex polytope (then it has no cells, and its sections have edges only).
+    The arrays are read-only, so that they keep agreeing with each other.
+
+    It unpacks as (vertices, faces), as read_off()'s tuple did: vertices, faces = read_off(path).
+    """
+
+    __slots__ = ("vertices", "edges", "faces", "cells")
+
+    def __init__(self, vertices, edges, faces, cells):
+        for array in [vertices, edges] + list(faces) + list(cells):
+            array.flags.writeable = False
+        self.vertices, self.edges, self.faces, self.cells = vertices, edges, faces, cells
+
+    def __iter__(self):
+        return iter((self.vertices, self.faces))
+
+    def __repr__(self):
+        return "<Polytope: %d vertices, %d edges, %d faces, %d cells>" % (
+            len(self.vertices), len(self.edges), len(self.faces), len(self.cells))
+
+
+def polytope(diagram):
+    """The polytope diagram names, whole with its cells, as hypermeridian-affine --polytope
+    makes it (see its manual page, DIAGRAMS): a name (5-cell, tesseract, 16-cell, 24-cell,
+    120-cell, 600-cell, snub 24-cell, grand antiprism) or a Coxeter-Dynkin diagram written inline
+    (x4o3o3o, x3o3o5o, "x5o x6o", "x x5o3o", s3s4o3o), centred on the origin with circumradius 1.
+
+    Raises ValueError saying what is wrong with the diagram and where.
+    """
+    return Polytope(*_polytope(diagram))
+
+
+def read_off(path):
+    """Reads a 4-D polytope from an OFF file (a str, bytes or os.PathLike path) with
+    hypermeridian-affine's own OFF reader, as --off reads it (the headers 4OFF, nOFF 4 and their
+    C, N, 4 and n prefixes, a cell block after the faces read and dropped; see the program's
+    manual page): a Polytope, its vertices and faces in the file's order, its cells found from
+    its faces where they bound a convex polytope.
+
+    Raises OffError with the program's message for a file it would refuse, and ValueError for
+    a name holding a NUL byte.
+    """
+    return Polytope(*_read_off(path))
+
+
+def write_off(polytope, path, *, cells=False):
+    """Writes a Polytope as a 4OFF file, bit for bit the file hypermeridian-affine --format off
+    writes for it at an identity map, where a -0 is 0 (with cells=True, its --cells: the counts
+    line's fourth number, each cell as its face count and face numbers after the faces). The
+    file is written whole or not at all.
+
+    Raises ValueError for vertices or faces the program would not hold, or cells=True for a
+    polytope without cells; OSError where the file cannot be written.
+    """
+    if cells and len(polytope.cells) == 0:
+        raise ValueError("write_off(cells=True): the polytope has no cells (read_off() finds "
+                         "them only where its faces bound a convex polytope)")
+    data = _off_text(polytope.vertices, polytope.faces, polytope.cells if cells else None)
+    _write_whole(path, data)
+
+
+def _write_whole(path, data):
+    """The bytes written to path whole or not at all: into a temporary file beside it, given
+    the mode a new file would get (or the old file's), then renamed over it."""
+    target = _os.path.realpath(_os.fsdecode(_os.fspath(path)))
+    folder, name = _os.path.split(target)
+    handle, temporary = _tempfile.mkstemp(prefix="." + name + ".", dir=folder)
+    try:
+        with _os.fdopen(handle, "wb") as f:
+            f.write(data)
+        try:
+            mode = _os.stat(target).st_mode & 0o7777
+        except FileNotFoundError:
+            mask = _os.umask(0)
+            _os.umask(mask)
+            mode = 0o666 & ~mask
+        _os.chmod(temporary, mode)
+        _os.replace(temporary, target)
+    except BaseException:
+        _os.unlink(temporary)
+        raise
 
 
 def export(figure, path, faces=None, *, tube=None, ball=None, sides=12, edges=False):
@@ -98,23 +193,7 @@ def export(figure, path, faces=None, *, tube=None, ball=None, sides=12, edges=Fa
         raise ValueError("%r ends in neither .stl nor .glb, the formats export() writes"
                          % path)
     data = _solid_file(figure, _SOLID_FORMATS[suffix], faces, tube, ball, sides, edges)
-    target = _os.path.realpath(path)
-    folder, name = _os.path.split(target)
-    handle, temporary = _tempfile.mkstemp(prefix="." + name + ".", dir=folder)
-    try:
-        with _os.fdopen(handle, "wb") as f:
-            f.write(data)
-        try:
-            mode = _os.stat(target).st_mode & 0o7777
-        except FileNotFoundError:
-            mask = _os.umask(0)
-            _os.umask(mask)
-            mode = 0o666 & ~mask
-        _os.chmod(temporary, mode)
-        _os.replace(temporary, target)
-    except BaseException:
-        _os.unlink(temporary)
-        raise
+    _write_whole(path, data)
 
 
 # The page of each program, as scripts/web builds and the install puts them.

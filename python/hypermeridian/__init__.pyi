@@ -1,7 +1,7 @@
 # Type hints of the hypermeridian package (python/*.cpp, __init__.py), for editors and type
 # checkers; py.typed beside it says that the package carries them.
 import os
-from typing import Dict, Iterable, Literal, Optional, Sequence, Union
+from typing import Any, Dict, Iterable, Iterator, Literal, Optional, Sequence, Union
 
 import numpy as np
 import numpy.typing as npt
@@ -67,7 +67,20 @@ class OffError(Exception):
     line: int
     errno: int
 
-def read_off(path: _Path) -> tuple[npt.NDArray[np.float32], list[npt.NDArray[np.int64]]]: ...
+class Polytope:
+    """A 4-D polytope whole, as polytope() makes it and read_off() reads it."""
+
+    vertices: npt.NDArray[np.float32]
+    edges: npt.NDArray[np.int64]
+    faces: list[npt.NDArray[np.int64]]
+    cells: list[npt.NDArray[np.int64]]
+    def __init__(self, vertices: npt.NDArray[np.float32], edges: npt.NDArray[np.int64],
+                 faces: list[npt.NDArray[np.int64]], cells: list[npt.NDArray[np.int64]]) -> None: ...
+    def __iter__(self) -> Iterator[Any]: ...
+
+def polytope(diagram: str) -> Polytope: ...
+def read_off(path: _Path) -> Polytope: ...
+def write_off(polytope: Polytope, path: _Path, *, cells: bool = False) -> None: ...
 def unit_sphere(points: _Points) -> npt.NDArray[np.float32]: ...
 def arcs(vertices: _Points, faces: Sequence[Sequence[int]], n: int) -> npt.NDArray[np.float32]: ...
 
