@@ -15,6 +15,7 @@ import sys
 import unittest
 
 from measure import float32 as f32  # noqa: E402
+import short_names  # noqa: E402
 
 PROGRAM = FIXTURES = None
 
@@ -77,4 +78,4 @@ class Hypermeridian(unittest.TestCase):
 
 if __name__ == "__main__":
     PROGRAM, FIXTURES = (os.path.abspath(a) for a in sys.argv[1:3])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

@@ -16,6 +16,7 @@ import tempfile
 import unittest
 
 from off_text import read_off
+import short_names
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 GEOM = "/usr/share/geomview/geom/spherical"
@@ -455,4 +456,4 @@ class Arcs(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

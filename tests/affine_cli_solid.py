@@ -18,6 +18,8 @@ import sys
 import tempfile
 import unittest
 
+import short_names
+
 PROGRAM, NODE_MODULES, BLENDER_SCRIPT = (os.path.abspath(a) for a in sys.argv[1:4]) \
     if len(sys.argv) > 3 else (None, None, None)
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -359,4 +361,4 @@ class Problems(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    short_names.main()

@@ -23,6 +23,7 @@ import time
 import unittest
 
 from off_text import read_off
+import short_names
 
 PROGRAM, FIXTURES, PAGE, NO_TMPFILE, STOP_ON_OUTPUT = (os.path.abspath(a)
                                                        for a in sys.argv[1:6])
@@ -489,7 +490,7 @@ class Table(unittest.TestCase):
         for argv in (["empty.txt", "--points", "three.txt"],
                      ["truncated.txt", "--hypermeridian"],
                      ["empty.txt", "--hypermeridian", "--steps", "0", "1", "0"]):
-            with self.subTest(argv):
+            with self.subTest(" ".join(argv)):
                 code, _, _ = run(argv + ["--quiet", "-o", "old.csv"], self.folder)
                 self.assertNotEqual(code, 0)
                 with open(out) as f:
@@ -579,7 +580,7 @@ class Table(unittest.TestCase):
             self.assertEqual(f.read(), "old\n")
         self.assertEqual([n for n in os.listdir(folder) if ".tmp-" in n], [])
 
-    def test_a_dangling_link_makes_the_file_it_names(self):
+    def test_a_dangling_link_makes_its_file(self):
         # As a shell's redirection: the link stays, the file it names is created.
         good = ["translate.txt", "--points", "points.txt", "--quiet", "-o"]
         folder = self.folder
@@ -598,7 +599,7 @@ class Table(unittest.TestCase):
                 self.assertEqual(os.readlink(os.path.join(folder, link)), target)
                 with open(os.path.join(folder, made)) as f:
                     self.assertEqual(f.read(), TRANSLATED)
-        with self.subTest("a chain of links, the last one dangling, relative to its folder"):
+        with self.subTest("a chain, the last link dangling and relative"):
             os.symlink("last.csv", os.path.join(folder, "sub", "second.csv"))
             os.symlink("sub/second.csv", os.path.join(folder, "first.csv"))
             code, _, stderr = run(good + ["first.csv"], folder)
@@ -1198,4 +1199,4 @@ class Manual(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    short_names.main()

@@ -11,6 +11,8 @@ import subprocess
 import sys
 import unittest
 
+import short_names
+
 SOURCE = BUILD = ARTIFACTS = None
 PICTURES = ["screenshot.png", "orbit.gif", "net.png", "polytope.png", "python.png"]
 
@@ -40,4 +42,4 @@ if __name__ == "__main__":
         sys.exit(__doc__.split("\n\n")[1])
     SOURCE, BUILD, ARTIFACTS = sys.argv[1:]
     os.makedirs(ARTIFACTS, exist_ok=True)
-    unittest.main(argv=sys.argv[:1])
+    short_names.main(verbosity=1)

@@ -18,6 +18,7 @@ import unittest
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, HERE)
 import layering_check  # noqa: E402
+import short_names  # noqa: E402
 
 ROOT = os.path.dirname(HERE)
 # The sentence of docs/architecture.md that states the limit.
@@ -123,4 +124,4 @@ if __name__ == "__main__":
         print(listing(functions(ROOT)[:count]))
         sys.exit(0)
     ROOT = args[0] if args else ROOT
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

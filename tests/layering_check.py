@@ -16,6 +16,8 @@ import sys
 import tempfile
 import unittest
 
+import short_names
+
 # Folder -> the folders its files may include from (itself included).
 BELOW = {
     "common": {"common"},
@@ -219,4 +221,4 @@ class PlantedTree(unittest.TestCase):
 if __name__ == "__main__":
     ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.dirname(os.path.dirname(
         os.path.abspath(__file__)))
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

@@ -312,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                     release(0, 405, 300)},
                    {pressed(0, 400, 300), motion(405, 300), pressed(1, 405, 300),
                     released(1, 405, 300), released(0, 405, 300)}},
-        GestureRow{"a lost capture releases every button where the pointer was given",
+        GestureRow{"a lost capture releases every button where the pointer was",
                    {press(0, 400, 300), drag(405, 300, 1 | 4, 1), drag(420, 310, 1 | 4), frame(),
                     mouseLost()},
                    // The middle button pans now: (15, 10) holds one step on each axis.

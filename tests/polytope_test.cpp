@@ -407,7 +407,7 @@ INSTANTIATE_TEST_SUITE_P(
         // The big tesseract's cell q = 1000 lies 0.005 (a quarter of the tolerance, 0.02) below
         // q = 1000.005: that hyperplane holds it, and the section is the cube. At 1000.1, five
         // times the tolerance beyond, the hyperplane misses.
-        SectionCase{"BigTesseractTouchedWithinTheTolerance",
+        SectionCase{"BigTesseractTouchedWithinTolerance",
                     bigTesseract,
                     {0, 0, 0, 1},
                     1000.005,
@@ -417,7 +417,7 @@ INSTANTIATE_TEST_SUITE_P(
                     {{4, 6}},
                     2000,
                     -1},
-        SectionCase{"BigTesseractMissedBeyondTheTolerance",
+        SectionCase{"BigTesseractMissedBeyondTolerance",
                     bigTesseract,
                     {0, 0, 0, 1},
                     1000.1,

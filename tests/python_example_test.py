@@ -14,6 +14,8 @@ import unittest
 
 from PIL import Image
 
+import short_names
+
 MODULE_DIR, EXAMPLE = sys.argv[1:3]
 
 
@@ -56,4 +58,4 @@ class Example(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

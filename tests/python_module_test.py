@@ -30,6 +30,7 @@ import numpy as np
 MODULE_DIR, PROGRAM, FIXTURES, FIRST_FRAME = sys.argv[1:5]
 sys.path.insert(0, MODULE_DIR)
 import hypermeridian as hm  # noqa: E402
+import short_names  # noqa: E402
 
 PROBLEM = "PROBLEM WITH AFFINE FILE!!! "
 
@@ -130,7 +131,7 @@ class AgainstTheProgram(Fixtures):
             collection = hm.read_collection(path)
             for name, points_file, points in figures:
                 for step in ("0", "2", "-0.7", "0.333"):
-                    with self.subTest(collection=os.path.basename(path), points=name, step=step):
+                    with self.subTest("%s, %s, step %s" % (os.path.basename(path), name, step)):
                         steps, want = cli_rows([path, "--points", points_file, "--step", step], 4)
                         got = collection.map(points, float(step))
                         self.assertEqual(got.dtype, np.float32)
@@ -216,8 +217,8 @@ class AgainstTheProgram(Fixtures):
                 for name, points_args, points in (
                         ("hypermeridian", ["--hypermeridian"], figure),
                         ("8,100 points", ["--points", self.many_file], self.many)):
-                    with self.subTest(collection=os.path.basename(path), vector=vector,
-                                      points=name):
+                    with self.subTest("%s along %s, %s" % (os.path.basename(path), vector,
+                                                            name)):
                         _, want = cli_rows([path] + points_args + ["--step", "0.5", "--project"]
                                            + [repr(float(v)) for v in vector], 3)
                         got = hm.project(collection.map(points, 0.5), vector)
@@ -306,7 +307,7 @@ class OtherProjections(Fixtures):
             for option, projection in ((["--stereographic"], hm.stereographic),
                                        (["--perspective", "2.5"],
                                         lambda p: hm.perspective(p, 2.5))):
-                with self.subTest(collection=os.path.basename(path), option=option):
+                with self.subTest("%s %s" % (os.path.basename(path), " ".join(option))):
                     # Turned and grown figures may reach a pole: then both refuse.
                     args = [path, "--hypermeridian", "--step", "0.25"] + option
                     result = run_cli(args + ["--quiet"])
@@ -1019,4 +1020,4 @@ class Documentation(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

@@ -22,6 +22,7 @@ import unittest
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 import browser  # noqa: E402
+import short_names  # noqa: E402
 
 MODULE_DIR, NOTEBOOK, ARTIFACTS = (os.path.abspath(a) for a in sys.argv[1:4])
 README = os.path.join(HERE, os.pardir, "README.md")
@@ -171,4 +172,4 @@ class ShowWithoutPages(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

@@ -18,6 +18,8 @@ import textwrap
 import unittest
 import zipfile
 
+import short_names
+
 ROOT, BUILD, PAGES = sys.argv[1:4]
 PYTHON = sys.executable
 SITE = "lib/python%d.%d/site-packages" % sys.version_info[:2]
@@ -231,7 +233,7 @@ class WrongInterpreter(unittest.TestCase):
     """pip in a venv whose Python has neither NumPy nor wheel (one made without Debian's site
     packages, as another interpreter would be): setup.py says so and names Debian's."""
 
-    def test_the_build_names_what_is_missing_and_the_python_to_use(self):
+    def test_says_what_is_missing(self):
         with tempfile.TemporaryDirectory() as folder:
             venv = os.path.join(folder, "bare")
             subprocess.run([PYTHON, "-m", "venv", venv], check=True, stdin=subprocess.DEVNULL,
@@ -306,4 +308,4 @@ class PipAndWheel(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

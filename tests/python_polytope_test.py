@@ -20,6 +20,7 @@ import numpy as np
 MODULE_DIR, PROGRAM = sys.argv[1:3]
 sys.path.insert(0, MODULE_DIR)
 import hypermeridian as hm  # noqa: E402
+import short_names  # noqa: E402
 
 GEOM = "/usr/share/geomview/geom/spherical"
 
@@ -318,4 +319,4 @@ class Export(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

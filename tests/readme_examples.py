@@ -17,6 +17,8 @@ import sys
 import tempfile
 import unittest
 
+import short_names
+
 # The block a section's examples come in, and the prompt of a command line.
 FENCE = "```"
 PROMPT = "$ "
@@ -170,4 +172,4 @@ class ReadmeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=sys.argv[:1])
+    short_names.main(verbosity=1)

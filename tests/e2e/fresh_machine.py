@@ -22,6 +22,7 @@ import unittest
 
 import first_frame
 import fresh_root
+import short_names
 import tree
 
 SOURCE = ARTIFACTS = None
@@ -67,7 +68,7 @@ def first_lines(process, count, timeout):
 class FreshMachine(unittest.TestCase):
     maxDiff = None
 
-    def test_the_readme_commands_on_a_minimal_debian(self):
+    def test_the_readme_on_a_minimal_debian(self):
         log = os.path.join(ARTIFACTS, "fresh_machine.log")
         for name in ("fresh_machine.log", "fresh_machine.run.txt", "fresh_machine.python.txt"):
             if os.path.exists(os.path.join(ARTIFACTS, name)):
@@ -155,4 +156,4 @@ if __name__ == "__main__":
     except fresh_root.Unreachable as e:
         print("fresh machine: skipped: %s" % e)
         sys.exit(fresh_root.SKIP)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

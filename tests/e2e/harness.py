@@ -19,6 +19,7 @@ sys.path.insert(0, os.environ.get("HM_RENDER_DIR") or
 from hmrender import common, programs, pictures, trace, xsession  # noqa: E402
 from hmrender.windows import WINDOWS  # noqa: E402
 from measure import Camera, float32  # noqa: E402
+import short_names  # noqa: E402
 
 HarnessError = common.RenderError
 Image = pictures.Image
@@ -202,7 +203,7 @@ def main(names):
         setattr(TestCase, name, os.path.abspath(value) if name != "extra" else value)
     if TestCase.artifacts:
         os.makedirs(TestCase.artifacts, exist_ok=True)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()
 
 
 def close_window(display, window):

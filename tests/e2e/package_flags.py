@@ -14,6 +14,7 @@ import sys
 import tempfile
 import unittest
 
+import short_names
 import tree
 
 SOURCE = None
@@ -66,4 +67,4 @@ class PackageFlags(unittest.TestCase):
 
 if __name__ == "__main__":
     SOURCE = os.path.abspath(sys.argv[1])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

@@ -656,7 +656,7 @@ class PackageTest(harness.TestCase):
     """The packages as a user gets them."""
     maxDiff = None
 
-    def test_the_packages_install_run_document_themselves_and_purge(self):
+    def test_install_run_and_purge(self):
         source, artifacts = self.source, self.artifacts
         log = os.path.join(artifacts, "package.log")
         if os.path.exists(log):

@@ -234,7 +234,7 @@ class PolytopeWindowTest(harness.TestCase):
         runs.append((path, model.Polytope(path), ["--off", path]))
         with harness.Xvfb(self.artifacts) as xvfb:
             for name, polytope, args in runs:
-                with self.subTest(name):
+                with self.subTest(os.path.basename(name)):
                     self.run_sequence(xvfb, name, polytope, args)
 
     def run_sequence(self, xvfb, name, polytope, args):

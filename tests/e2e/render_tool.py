@@ -22,6 +22,7 @@ import unittest
 import harness  # noqa: E402
 import measure  # noqa: E402
 import model  # noqa: E402
+import short_names  # noqa: E402
 
 TOOL = VIEWER = ARTIFACTS = None
 SIZE = harness.window_size("hypermeridian")
@@ -152,7 +153,7 @@ class RenderToolTest(unittest.TestCase):
              "at most 1000 points in a drag"),
         ]
         for name, text, line, message in rows:
-            with self.subTest(case=name):
+            with self.subTest(name):
                 work = fresh("bad_line")
                 script = write(os.path.join(work, "bad.render"), text)
                 out = os.path.join(work, "out")
@@ -181,7 +182,7 @@ class RenderToolTest(unittest.TestCase):
         self.assertEqual((result.returncode, result.stdout, result.stderr),
                          (0, "hypermeridian-render %s\n" % version, ""))
 
-    def test_programs_that_fail_are_reported_with_their_logs(self):
+    def test_failing_programs_are_reported_with_their_logs(self):
         work = fresh("failing")
         script = write(os.path.join(work, "one.render"), "shot first\n")
         outside = write(os.path.join(work, "outside.render"), "shot first\ndrag 1 0 600 10 10\n")
@@ -208,7 +209,7 @@ class RenderToolTest(unittest.TestCase):
              "dying.render:3 (key): the program exited with status 124 after", True),
         ]
         for name, this_script, args, code, message, started in rows:
-            with self.subTest(case=name):
+            with self.subTest(name):
                 out = os.path.join(work, name.replace(" ", "_").replace(",", ""))
                 if "OUT_IN_FILE" in args:
                     args = [a for a in args if a != "OUT_IN_FILE"]
@@ -242,7 +243,7 @@ class RenderToolTest(unittest.TestCase):
             ("animation onto the trace", ["--mp4", "OUT/trace.txt"], "is a file the run writes"),
         ]
         for name, args, message in rows:
-            with self.subTest(case=name):
+            with self.subTest(name):
                 out = os.path.join(work, "out")
                 args = [a.replace("OUT", out) for a in args]
                 result = run_tool([script, out, "--binary", VIEWER, *args])
@@ -647,4 +648,4 @@ class WholeFileTest(unittest.TestCase):
 if __name__ == "__main__":
     TOOL, VIEWER, ARTIFACTS = (os.path.abspath(a) for a in sys.argv[1:4])
     os.makedirs(ARTIFACTS, exist_ok=True)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

@@ -348,7 +348,7 @@ class WindowSizeTest(harness.TestCase):
     def programs(self):
         return (("hypermeridian", self.binary), ("hypermeridian-net", self.net_binary))
 
-    def test_a_size_the_renderer_cannot_hold_is_refused_and_the_window_lives(self):
+    def test_a_size_too_large_is_refused_and_the_window_lives(self):
         for name, binary in self.programs():
             with self.subTest(name):
                 self.assertNoProblems(check(binary, self.artifacts, name, HUGE, start_size(name)))

@@ -100,7 +100,7 @@ class ClassroomTest(harness.TestCase):
                         "document.getElementById('notice').textContent"), 10, "the notice")
                     self.assertNoProblems(page.errors())
 
-    def test_the_net_keeps_its_special_keys_and_not_its_end(self):
+    def test_the_net_keeps_its_arrows_not_its_end(self):
         browser.require_page(self.net())
         net = K.NetModel()
         want = [K.status("net", 180)]

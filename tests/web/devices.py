@@ -326,7 +326,8 @@ class DevicesTest(harness.TestCase):
                     page.animation_frames()
                 events = glut_record.take(page)
                 want += glut_record.replay(viewer, events)
-                with self.subTest(wheel=n, delta=delta):
+                with self.subTest("wheel %d, %s pixels" % (n, "%d of %d" % (len(deltas), d)
+                                                              if len(deltas) > 1 else d)):
                     self.assertTrue(events and all(e[0] == "motion" or e[1] == 2 for e in events),
                                     "not right drags: %s" % events)
                     self.assertNoProblems(zoom_problems(before, viewer.distance(), factor,

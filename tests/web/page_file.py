@@ -15,6 +15,7 @@ import urllib.parse
 import xml.etree.ElementTree as ElementTree
 
 import browser  # noqa: E402
+import short_names  # noqa: E402
 
 PAGES = browser.PAGES
 WASM_URL = re.compile(rb"data:application/octet-stream;base64,([A-Za-z0-9+/=]+)")
@@ -89,40 +90,40 @@ class PageFileTest(unittest.TestCase):
     def test_one_program(self):
         for name in PAGES:
             data, page = self.read(name)
-            with self.subTest(page=name, check="one WebAssembly module"):
+            with self.subTest("%s: one WebAssembly module" % name):
                 modules = WASM_URL.findall(data)
                 self.assertEqual(len(modules), 1, "%d copies of the module" % len(modules))
                 self.assertEqual(base64.b64decode(modules[0])[:4], b"\0asm")
-            with self.subTest(page=name, check="no script mark left"):
+            with self.subTest("%s: no script mark left" % name):
                 self.assertNotIn(b"{{{ SCRIPT }}}", data)
-            with self.subTest(page=name, check="no program in a comment"):
+            with self.subTest("%s: no program in a comment" % name):
                 long = [len(c) for c in page.comments if len(c) > 2000 or "<script" in c]
                 self.assertEqual(long, [], "comments holding code")
-            with self.subTest(page=name, check="the module in a script element"):
+            with self.subTest("%s: the module in a script element" % name):
                 holding = [s for s in page.scripts if WASM_URL.search(s.encode())]
                 self.assertEqual(len(holding), 1)
 
     def test_head(self):
         for name in PAGES:
             data, page = self.read(name)
-            with self.subTest(page=name, check="charset in the first 1024 bytes"):
+            with self.subTest("%s: charset in the first 1024 bytes" % name):
                 charsets = [(a, at) for t, a, at in page.elements if t == "meta" and "charset" in a]
                 self.assertEqual(len(charsets), 1)
                 attributes, at = charsets[0]
                 self.assertEqual(attributes["charset"].lower(), "utf-8")
                 end = data.index(b">", at) + 1
                 self.assertLessEqual(end, 1024, "the charset ends at byte %d" % end)
-            with self.subTest(page=name, check="the viewport of a phone at scale 1"):
+            with self.subTest("%s: the viewport of a phone at scale 1" % name):
                 viewports = page.find("meta", name="viewport")
                 self.assertEqual(len(viewports), 1)
                 fields = dict(f.strip().split("=") for f in viewports[0]["content"].split(","))
                 self.assertEqual(fields.get("width"), "device-width")
                 self.assertEqual(fields.get("initial-scale"), "1")
-            with self.subTest(page=name, check="a description"):
+            with self.subTest("%s: a description" % name):
                 descriptions = page.find("meta", name="description")
                 self.assertEqual(len(descriptions), 1)
                 self.assertGreater(len(descriptions[0].get("content", "").split()), 10)
-            with self.subTest(page=name, check="an icon inside the file"):
+            with self.subTest("%s: an icon inside the file" % name):
                 icons = [a for a in page.find("link") if "icon" in a.get("rel", "").split()]
                 self.assertEqual(len(icons), 1)
                 href = icons[0]["href"]
@@ -130,13 +131,13 @@ class PageFileTest(unittest.TestCase):
                 picture = ElementTree.fromstring(urllib.parse.unquote(href.split(",", 1)[1]))
                 self.assertEqual(picture.tag, "{http://www.w3.org/2000/svg}svg")
                 self.assertGreater(len(list(picture)), 2, "an empty picture")
-            with self.subTest(page=name, check="a language"):
+            with self.subTest("%s: a language" % name):
                 self.assertEqual([a.get("lang") for a in page.find("html")], ["en"])
 
     def test_read_aloud(self):
         for name in PAGES:
             _, page = self.read(name)
-            with self.subTest(page=name, check="the canvas described"):
+            with self.subTest("%s: the canvas described" % name):
                 canvases = page.find("canvas", id="canvas")
                 self.assertEqual(len(canvases), 1)
                 canvas = canvases[0]
@@ -147,7 +148,7 @@ class PageFileTest(unittest.TestCase):
                 for ident in described.split():
                     self.assertGreater(len(page.texts.get(ident, "").split()), 10,
                                        "the description %r" % ident)
-            with self.subTest(page=name, check="the trace a polite live region"):
+            with self.subTest("%s: the trace a polite live region" % name):
                 panels = page.find("pre", id="trace")
                 self.assertEqual(len(panels), 1)
                 self.assertEqual(panels[0].get("aria-live"), "polite")
@@ -159,4 +160,4 @@ if __name__ == "__main__":
     if len(sys.argv) < 2:
         raise SystemExit("usage: page_file.py PAGE_FOLDER")
     PageFileTest.folder = os.path.abspath(sys.argv[1])
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()

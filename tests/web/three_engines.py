@@ -24,7 +24,6 @@ import re
 import sys
 import threading
 import time
-import unittest
 
 import browser  # noqa: E402
 import engines  # noqa: E402
@@ -34,6 +33,7 @@ import model  # noqa: E402
 import net_page  # noqa: E402
 import net_window  # noqa: E402
 import polytope_model  # noqa: E402
+import short_names  # noqa: E402
 import viewer_events  # noqa: E402
 import viewer_picture  # noqa: E402
 import viewports  # noqa: E402
@@ -419,7 +419,7 @@ def main():
     EngineTest.polytope = os.path.abspath(polytope)
     EngineTest.artifacts = os.path.abspath(artifacts)
     os.makedirs(EngineTest.artifacts, exist_ok=True)
-    unittest.main(argv=sys.argv[:1], verbosity=2)
+    short_names.main()
 
 
 if __name__ == "__main__":

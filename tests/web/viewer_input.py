@@ -131,7 +131,7 @@ class ViewerInputTest(harness.TestCase):
                 self.assertNoProblems(page.errors())
             page.screenshot(os.path.join(self.artifacts, "after_input.png"))
 
-    def test_keys_the_viewer_does_not_take_scroll_the_page(self):
+    def test_keys_it_does_not_take_scroll_the_page(self):
         browser.require_page(self.page)
         # Without the scroll animations, each key's scroll has ended when the next key comes.
         with browser.Browser(self.artifacts, ["--disable-smooth-scrolling"]) as chromium:

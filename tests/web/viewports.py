@@ -180,7 +180,7 @@ class ViewportTest(harness.TestCase):
                     self.assertNoProblems(page.errors())
                     page.send("Page.close")
 
-    def test_a_finger_scrolls_the_page_outside_the_canvas(self):
+    def test_a_finger_outside_the_canvas_scrolls(self):
         browser.require_page(self.page)
         width, height, scale, mobile = VIEWPORTS["phone 390x844"]
         with browser.Browser(self.artifacts) as chromium:
