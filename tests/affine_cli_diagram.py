@@ -18,6 +18,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from off_text import read_off, read_off_cells  # noqa: E402
+import short_names  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 IDENTITY = "2 0 0 1\n0\n"
@@ -139,4 +140,4 @@ class Made(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    short_names.main()

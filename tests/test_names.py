@@ -1,7 +1,8 @@
 #!/usr/bin/python3
 """The names the suite prints, under short_names.LIMIT characters: every CTest name of the build
-(ctest -N), and the runner every Python test file runs under (short_names.py), which names each
-test once, Class.test, a row Class.test [row], and fails a file in which a name is too long.
+(ctest -N), and the runner every Python test file runs under (short_names.py; no file calls
+unittest.main itself), which names each test once, Class.test, a row Class.test [row], and
+fails a file in which a name is too long.
 
 Usage: test_names.py BUILD"""
 
@@ -31,7 +32,8 @@ class Sample(unittest.TestCase):
 
 
 def load_tests(loader, tests, pattern):
-    return unittest.TestSuite(loader.loadTestsFromTestCase(c) for c in (CTestNames, Runner))
+    return unittest.TestSuite(loader.loadTestsFromTestCase(c)
+                              for c in (CTestNames, EveryFile, Runner))
 
 
 def run_sample(*names):
@@ -48,6 +50,20 @@ class CTestNames(unittest.TestCase):
         names = re.findall(r"^\s*Test\s+#\d+: (.*)$", listing, re.M)
         self.assertGreater(len(names), 100, "ctest -N listed no tests:\n" + listing[-500:])
         self.assertEqual([n for n in names if len(n) >= short_names.LIMIT], [])
+
+
+class EveryFile(unittest.TestCase):
+    def test_every_test_file_runs_under_the_runner(self):
+        tests = os.path.dirname(os.path.abspath(__file__))
+        own = []
+        for folder, _, files in os.walk(tests):
+            for name in files:
+                path = os.path.join(folder, name)
+                if name.endswith(".py") and name != "short_names.py":
+                    with open(path) as f:
+                        if re.search(r"^\s*unittest\.main\(", f.read(), re.M):
+                            own.append(os.path.relpath(path, tests))
+        self.assertEqual(own, [], "short_names.main() in their place")
 
 
 class Runner(unittest.TestCase):
