@@ -16,6 +16,7 @@ import numpy as np
 MODULE_DIR, PROGRAM = sys.argv[1:3]
 sys.path.insert(0, MODULE_DIR)
 import hypermeridian as hm  # noqa: E402
+import short_names  # noqa: E402
 
 GEOM = "/usr/share/geomview/geom/spherical"
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
@@ -128,4 +129,4 @@ class Polytopes(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    unittest.main(argv=[sys.argv[0], "-v"])
+    short_names.main()
