@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,6 +28,7 @@ struct PointSet {
     // them; without them, a polytope read from a file is judged convex or not from its vertices.
     std::vector<std::uint32_t> cellFaces;
     std::vector<std::size_t> cellEnds;
+    std::string noCells; // why a file's polytope has none, where completeFigure found none
 
     void clear() {
         polytope = false;
@@ -36,6 +38,7 @@ struct PointSet {
         faceEnds.clear();
         cellFaces.clear();
         cellEnds.clear();
+        noCells.clear();
     }
     std::size_t groupCount() const { return groupEnds.size(); }
     std::size_t groupBegin(std::size_t g) const { return g == 0 ? 0 : groupEnds[g - 1]; }

@@ -30,5 +30,6 @@ std::string completeFigure(PointSet& set) {
     const std::string problem = findCells(whole, kCellTolerance);
     set.cellFaces = std::move(whole.cellFaces);
     set.cellEnds = std::move(whole.cellEnds);
+    set.noCells = problem;
     return problem;
 }

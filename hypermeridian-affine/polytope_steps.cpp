@@ -328,13 +328,14 @@ StepsResult writeSections(OutputSink& sink, const CliOptions& options, const Poi
     std::unique_ptr<PolytopeSlicer> slicer;
     if (set.polytope) {
         slicer.reset(new PolytopeSlicer(
-            set.points.data(), set.points.size(), facesOf(set),
+            set.points.size(), facesOf(set),
             CellList{set.cellFaces.data(), set.cellEnds.data(), set.cellCount()}));
         // Faces asked of a polytope whose sections have none: refused before any data.
         if (!slicer->convex() &&
             (options.shape.format == OutputFormat::Off ||
              (options.shape.format == OutputFormat::Obj && !options.shape.edges))) {
             result.outcome = StepsOutcome::NotConvex;
+            result.noCells = set.noCells;
             return result;
         }
     }

@@ -132,9 +132,8 @@ std::string stepProblem(const CliOptions& options, const StepsResult& r) {
     case StepsOutcome::NotConvex:
         return (options.offFile == "-" ? std::string("standard input")
                                        : shownName(options.offFile)) +
-               ": the polytope is not convex (a vertex lies inside "
-               "its hull), so its sections have edges only: write "
-               "them as OBJ with --edges (or as CSV)";
+               ": its faces bound no convex polytope (" + r.noCells +
+               "), so its sections have edges only: write them as OBJ with --edges (or as CSV)";
     default:
         return noImageProblem(options, r);
     }

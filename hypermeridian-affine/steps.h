@@ -50,6 +50,8 @@ struct StepsResult {
     bool antipodal = false;
     std::uint32_t offSphere = 0; // the end off the sphere, at this length
     double length = 0;
+    // For NotConvex: why the polytope has no cells.
+    std::string noCells;
     // For SolidFault: what is wrong, and with which part ("" for the parts together).
     MeshFault fault = MeshFault::None;
     std::string part;

@@ -12,12 +12,12 @@
 namespace {
 
 // With its cells, each crossed cell is one face of a section; without them (a file whose cells
-// are not found), the faces of the hull of the section's points, where the build has a hull.
+// are not found: not a convex polytope's), its sections have edges only.
 PolytopeSlicer slicerOf(const Polytope& p) {
     if (p.hasCells()) {
         return PolytopeSlicer(p);
     }
-    return PolytopeSlicer(p.vertices.data(), p.vertices.size(), p.faces());
+    return PolytopeSlicer(p.vertices.size(), p.faces());
 }
 
 } // namespace

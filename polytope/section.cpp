@@ -7,8 +7,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "polytope/hull.h"
-
 namespace {
 
 void widen(Point4 p, double out[4]) {
@@ -230,8 +228,8 @@ SectionFrame sectionFrame(const double normal[4], double offset) {
     return frame;
 }
 
-PolytopeSlicer::PolytopeSlicer(const Point4* vertices, std::size_t vertexCount,
-                               const FaceList& faces, const CellList& cells)
+PolytopeSlicer::PolytopeSlicer(std::size_t vertexCount, const FaceList& faces,
+                               const CellList& cells)
     : vertexCount_(vertexCount), edges_(polytopeEdges(faces)) {
     takeFaces(faces);
     cornerEdges_.resize(faceVertices_.size());
@@ -250,13 +248,7 @@ PolytopeSlicer::PolytopeSlicer(const Point4* vertices, std::size_t vertexCount,
     }
     if (cells.count > 0) {
         takeCells(cells);
-        return;
     }
-    std::vector<double> wide(vertexCount * 4);
-    for (std::size_t i = 0; i < vertexCount; ++i) {
-        widen(vertices[i], &wide[i * 4]);
-    }
-    convex_ = inConvexPosition(wide.data(), vertexCount, 4, kCoplanar);
 }
 
 PolytopeSlicer::PolytopeSlicer(const Polytope& polytope)
@@ -312,11 +304,7 @@ void PolytopeSlicer::slice(const Point4* vertices, const SectionFrame& frame, Se
     if (parts != Faces || !convex_ || section.vertices.size() < 3) {
         return;
     }
-    if (!cellEnds_.empty()) {
-        cellFaces(section);
-    } else {
-        hullFaces(section);
-    }
+    cellFaces(section);
     for (std::vector<std::uint32_t>& face : section.faces) {
         startAtSmallest(face);
     }
@@ -525,21 +513,6 @@ void PolytopeSlicer::wholeCell(std::size_t cell, const double centre[3], Section
         }
         turnAwayFrom(face, points_, centre);
         section.faces.push_back(face);
-    }
-}
-
-// The faces without cells: the facets of the hull of the section's vertices.
-void PolytopeSlicer::hullFaces(Section& section) {
-    const std::size_t count = section.vertices.size();
-    const AffineSpan span = affineSpan(points_.data(), count, 3, kCoplanar);
-    if (span.dimension == 2) {
-        const double normal[3] = {
-            span.axes[0][1] * span.axes[1][2] - span.axes[0][2] * span.axes[1][1],
-            span.axes[0][2] * span.axes[1][0] - span.axes[0][0] * span.axes[1][2],
-            span.axes[0][0] * span.axes[1][1] - span.axes[0][1] * span.axes[1][0]};
-        section.faces.push_back(aroundCentroid(points_.data(), count, normal));
-    } else if (span.dimension == 3) {
-        hullFacets3(points_.data(), count, kCoplanar * span.radius, section.faces);
     }
 }
 

@@ -28,9 +28,6 @@ SectionFrame sectionFrame(const double normal[4], double offset);
 // vertex from the origin, well above a float's rounding of the mapped vertices and well below
 // the five decimals polytope files hold.
 constexpr double kOnHyperplane = 1e-5;
-// Section faces nearer to one plane than this fraction of the section's circumradius are one
-// face; the same decides whether a section is flat, and whether a polytope is convex.
-constexpr double kCoplanar = 1e-4;
 
 // The 3-cells of a polytope as plain arrays: cell c is bounded by the faces (numbers into the
 // polytope's FaceList) faces[begin(c)] up to faces[ends[c]]. The arrays belong to the caller.
@@ -52,20 +49,17 @@ struct Section {
 };
 
 // The sections of one polytope at any vertices of the same count: the same polytope mapped (by
-// an affine map, which keeps its cells and which way they face). With its cells, a section's
-// faces are the cells it crosses, one face each; without them, whether the polytope is convex is
-// decided once from the vertices it is made with, and a convex one's section faces are the facets
-// of the hull of the section's vertices.
+// an affine map, which keeps its cells). With its cells (a convex polytope's), a section's faces
+// are the cells it crosses, one face each; without them, its sections have edges only.
 class PolytopeSlicer {
   public:
-    PolytopeSlicer(const Point4* vertices, std::size_t vertexCount, const FaceList& faces,
+    PolytopeSlicer(std::size_t vertexCount, const FaceList& faces,
                    const CellList& cells = CellList());
     // A polytope record's: with its cells where it has them; without, its sections have edges
     // only (the record has cells exactly where it is convex).
     explicit PolytopeSlicer(const Polytope& polytope);
 
-    // Given cells, or every vertex on the boundary of the convex hull (decided by qhull in the
-    // vertices' affine span, within kCoplanar of their radius): its sections have faces.
+    // Given cells: its sections have faces.
     bool convex() const { return convex_; }
     const std::vector<Edge>& edges() const { return edges_; }
 
@@ -78,8 +72,7 @@ class PolytopeSlicer {
     // and for a convex polytope: from the cells, each cell the hyperplane crosses (a vertex on each
     // side) as the polygon of the places where the cell's faces cross it, and each face of the
     // polytope lying in the hyperplane as itself, or, where a whole cell lies in the hyperplane,
-    // that cell's faces; without cells, the facets of the hull of the section's vertices,
-    // coplanar ones merged, a flat section one face. A section of one or two points has none.
+    // that cell's faces. A section of one or two points has none.
     void slice(const Point4* vertices, const SectionFrame& frame, Section& section,
                Parts parts = Faces);
 
@@ -91,7 +84,6 @@ class PolytopeSlicer {
     void cellFaces(Section& section);
     bool cellPolygon(std::size_t cell, const double centre[3], std::vector<std::uint32_t>& face);
     void wholeCell(std::size_t cell, const double centre[3], Section& section);
-    void hullFaces(Section& section);
 
     std::size_t vertexCount_;
     std::vector<std::uint32_t> faceVertices_;

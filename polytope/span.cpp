@@ -1,5 +1,5 @@
-// The parts of hull.h that need no hull: the affine span of a set of points and the order of
-// points around their centroid in a plane, in double precision.
+// The part of hull.h that needs no hull: the affine span of a set of points, in double
+// precision.
 #include <algorithm>
 #include <cmath>
 #include <numeric>
@@ -71,48 +71,4 @@ AffineSpan affineSpan(const double* points, std::size_t count, int dimension,
         ++span.dimension;
     }
     return span;
-}
-
-std::vector<std::uint32_t> aroundCentroid(const double* points, std::size_t count,
-                                          const double normal[3]) {
-    double centre[3] = {0, 0, 0};
-    for (std::size_t p = 0; p < count; ++p) {
-        for (int i = 0; i < 3; ++i) {
-            centre[i] += points[p * 3 + i] / static_cast<double>(count);
-        }
-    }
-    // Axes in the plane: the farthest point's direction, and the normal turned a right angle
-    // onto it, counter-clockwise about the normal.
-    double first[3] = {0, 0, 0}, best = -1;
-    for (std::size_t p = 0; p < count; ++p) {
-        double r[3];
-        for (int i = 0; i < 3; ++i) {
-            r[i] = points[p * 3 + i] - centre[i];
-        }
-        const double along = dot(r, normal, 3) / dot(normal, normal, 3);
-        for (int i = 0; i < 3; ++i) {
-            r[i] -= along * normal[i];
-        }
-        const double l = dot(r, r, 3);
-        if (l > best) {
-            best = l;
-            std::copy(r, r + 3, first);
-        }
-    }
-    const double second[3] = {normal[1] * first[2] - normal[2] * first[1],
-                              normal[2] * first[0] - normal[0] * first[2],
-                              normal[0] * first[1] - normal[1] * first[0]};
-    std::vector<double> angles(count);
-    for (std::size_t p = 0; p < count; ++p) {
-        double r[3];
-        for (int i = 0; i < 3; ++i) {
-            r[i] = points[p * 3 + i] - centre[i];
-        }
-        angles[p] = std::atan2(dot(r, second, 3), dot(r, first, 3));
-    }
-    std::vector<std::uint32_t> order(count);
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return angles[a] < angles[b]; });
-    return order;
 }

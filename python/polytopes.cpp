@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "figure_input/point_set.h"
+#include "figure_input/polytope_figure.h"
 #include "polytope/faces.h"
 #include "polytope/section.h"
 #include "polytope/sphere.h"
@@ -137,8 +139,39 @@ PySection sectionArrays(const Section& section, bool convex) {
     return result;
 }
 
+// The cells as Python gives them (a sequence of sequences of face numbers), each number checked
+// against the face count, or, with none given, found from the faces as the program finds an OFF
+// file's (completeFigure): none where they bound no convex polytope.
+void cellsOf(const py::object& cells, PointSet& set) {
+    if (cells.is_none()) {
+        py::gil_scoped_release released;
+        completeFigure(set);
+        return;
+    }
+    py::ssize_t c = 0;
+    for (const py::handle cell : py::iter(cells)) {
+        py::ssize_t k = 0;
+        for (const py::handle number : py::iter(cell)) {
+            const std::string where = "cells[" + std::to_string(c) + "][" + std::to_string(k) + "]";
+            const long long f =
+                py::isinstance<py::int_>(number) ||
+                        py::isinstance(number, py::module_::import("numpy").attr("integer"))
+                    ? number.cast<long long>()
+                    : -1;
+            if (f < 0 || f >= static_cast<long long>(set.faceCount())) {
+                raiseValueError(where + " is " + py::repr(number).cast<std::string>() +
+                                ": not a face number below " + std::to_string(set.faceCount()));
+            }
+            set.cellFaces.push_back(static_cast<std::uint32_t>(f));
+            ++k;
+        }
+        set.cellEnds.push_back(set.cellFaces.size());
+        ++c;
+    }
+}
+
 PySection sliceOf(const py::handle& vertices, const py::handle& faces, const py::handle& normal,
-                  double offset) {
+                  double offset, const py::object& cells) {
     const PointArray in = pointRows(vertices, "vertices");
     const PyFaces f = facesOf(faces, in.count);
     const Point4 n = vectorOf(normal, "normal");
@@ -148,15 +181,23 @@ PySection sliceOf(const py::handle& vertices, const py::handle& faces, const py:
     if (!std::isfinite(offset) || std::fabs(offset) >= kFloatOverflow) {
         raiseValueError("offset " + floatText(offset) + " is not a finite float32");
     }
+    PointSet set;
+    set.polytope = true;
+    set.points.assign(in.points(), in.points() + in.count);
+    set.groupEnds = {set.points.size()};
+    set.faceVertices = f.vertices;
+    set.faceEnds = f.ends;
     // Rounded to float32 as the command line reads its numbers, then widened as it widens them.
     const double wide[4] = {n.x, n.y, n.z, n.q};
     const SectionFrame frame = sectionFrame(wide, static_cast<float>(offset));
     Section section;
     bool convex;
+    cellsOf(cells, set);
     {
         py::gil_scoped_release released;
-        PolytopeSlicer slicer(in.points(), static_cast<std::size_t>(in.count), f.list());
-        slicer.slice(in.points(), frame, section);
+        PolytopeSlicer slicer(set.points.size(), f.list(),
+                              {set.cellFaces.data(), set.cellEnds.data(), set.cellCount()});
+        slicer.slice(set.points.data(), frame, section);
         convex = slicer.convex();
     }
     return sectionArrays(section, convex);
@@ -201,7 +242,7 @@ vertices: float32 (V, 3), in the hyperplane's own coordinates; edges: int64
 int64 arrays, counter-clockwise seen from outside (empty where the polytope is
 not convex, or the section has no face); convex: whether the polytope is.)";
 
-const char* const kSliceDoc = R"(slice(vertices, faces, normal, offset) -> Section
+const char* const kSliceDoc = R"(slice(vertices, faces, normal, offset, cells=None) -> Section
 
 The section of the polytope (vertices (V, 4), faces a sequence of sequences of
 vertex numbers) by the hyperplane normal . (x, y, z, q) = offset, as
@@ -210,11 +251,14 @@ normal and offset rounded to float32 as the command line reads them): its
 vertices in the hyperplane's frame (origin its point nearest the origin; axes
 x, y, z, q without the one the normal is largest along, each made orthonormal
 to the normal and the axes before it; x, y, z for a normal along q), its
-edges, and, for a convex polytope, its faces. An empty section has no
-vertices.
+edges, and, for a convex polytope, its faces: one for each cell the
+hyperplane crosses. cells, a sequence of sequences of face numbers, are the
+polytope's cells (as made from a diagram); without them they are found from
+the faces as the program finds an OFF file's, and faces that bound no convex
+polytope give edges only. An empty section has no vertices.
 
 Raises ValueError for vertices as map() does, for a face number that is no
-vertex, and for a normal of 0.)";
+vertex, a cell's number that is no face, and for a normal of 0.)";
 
 } // namespace
 
@@ -233,7 +277,7 @@ void registerPolytopes(py::module_& m) {
                    std::to_string(py::len(s.faces)) + " faces>";
         });
     m.def("slice", &sliceOf, py::arg("vertices"), py::arg("faces"), py::arg("normal"),
-          py::arg("offset"), kSliceDoc);
+          py::arg("offset"), py::arg("cells") = py::none(), kSliceDoc);
 }
 
 } // namespace hmpy

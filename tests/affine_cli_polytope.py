@@ -292,7 +292,8 @@ class Sections(unittest.TestCase):
                                             "0", "0", "0", "1", "0", "--format", fmt, "-o", out,
                                             "--quiet"] + extra, self.folder)
                 self.assertEqual(code, 1)
-                self.assertIn("dented.off: the polytope is not convex", stderr)
+                self.assertIn("dented.off: its faces bound no convex polytope (face 12 is not one flat "
+                              "polygon)", stderr)
                 self.assertIn("OBJ with --edges", stderr)
                 self.assertFalse(os.path.exists(out))
         _, text, _ = self.section("dented.off", ["0", "0", "0", "1", "0"], "obj", "--edges")

@@ -238,7 +238,7 @@ class PolytopeSectionTest : public testing::TestWithParam<SectionCase> {};
 
 // The section of `p` (with its cells, if it has them found) against the row.
 void checkSection(const SectionCase& c, const Polytope& p) {
-    PolytopeSlicer slicer(p.vertices.data(), p.vertices.size(), p.faces(), p.cells());
+    PolytopeSlicer slicer(p.vertices.size(), p.faces(), p.cells());
     EXPECT_EQ(slicer.convex(), c.convex);
     Section s;
     slicer.slice(p.vertices.data(), sectionFrame(c.normal, c.offset), s);
@@ -314,15 +314,10 @@ TEST(PolytopeSection, CellsFoundApartAreThePublishedOnes) {
     EXPECT_EQ(withCells(cell24()).cellFaces.size(), 24u * 8);
 }
 
-TEST_P(PolytopeSectionTest, HasTheHandWorkedShapeFromTheHull) {
-    checkSection(GetParam(), GetParam().polytope());
-}
-
-TEST_P(PolytopeSectionTest, HasTheHandWorkedShapeFromTheCells) {
-    if (!GetParam().convex) {
-        GTEST_SKIP() << "a polytope that is not convex has no cells to cut";
-    }
-    checkSection(GetParam(), withCells(GetParam().polytope()));
+// A convex row's polytope with its cells; the one that is not convex has none to find.
+TEST_P(PolytopeSectionTest, HasTheHandWorkedShape) {
+    const Polytope p = GetParam().polytope();
+    checkSection(GetParam(), GetParam().convex ? withCells(p) : p);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -473,7 +468,7 @@ TEST(PolytopeSection, FrameOfXPlusQLeavesOutXAndTiltsQ) {
 
 TEST(PolytopeSection, TesseractAtQ0IsTheCubeItself) {
     const Polytope p = tesseract();
-    PolytopeSlicer slicer(p.vertices.data(), p.vertices.size(), p.faces());
+    PolytopeSlicer slicer(p.vertices.size(), p.faces(), p.cells());
     Section s;
     const double normal[4] = {0, 0, 0, 1};
     slicer.slice(p.vertices.data(), sectionFrame(normal, 0), s);
@@ -488,7 +483,7 @@ TEST(PolytopeSection, TesseractAtQ0IsTheCubeItself) {
 
 TEST(PolytopeSection, DentedVertexCrossesWhereWorkedOut) {
     const Polytope p = dentedTesseract();
-    PolytopeSlicer slicer(p.vertices.data(), p.vertices.size(), p.faces());
+    PolytopeSlicer slicer(p.vertices.size(), p.faces(), p.cells());
     Section s;
     const double normal[4] = {0, 0, 0, 1};
     slicer.slice(p.vertices.data(), sectionFrame(normal, 0), s);

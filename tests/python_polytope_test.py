@@ -124,9 +124,37 @@ class Sections(unittest.TestCase):
                     self.assertEqual([f.tolist() for f in s.faces], cli_faces)
                     self.assertEqual(len(s.edges), cli_edges)
 
+    def test_cells_given_or_found(self):
+        # The tesseract's eight cubes by hand: the six squares with coordinate i fixed at -1 or
+        # at 1. Given or found from the faces, the sections are the same; a dented corner bends
+        # its squares, so the faces bound no convex polytope and its sections have edges only.
+        vertices, faces = tesseract()
+        cells = []
+        for i in range(4):
+            for value in (-1, 1):
+                cells.append([f for f, face in enumerate(faces)
+                              if all(vertices[v][i] == value for v in face)])
+        self.assertEqual([len(c) for c in cells], [6] * 8)
+        for name, normal, offset in (("q0", (0, 0, 0, 1), 0), ("tilted", (1, 2, 3, 4), 0.7)):
+            with self.subTest(name):
+                given = hm.slice(vertices, faces, normal, offset, cells=cells)
+                found = hm.slice(vertices, faces, normal, offset)
+                self.assertTrue(given.convex)
+                np.testing.assert_array_equal(bits(given.vertices), bits(found.vertices))
+                self.assertEqual([f.tolist() for f in given.faces],
+                                 [f.tolist() for f in found.faces])
+        dented = vertices.copy()
+        dented[15] = 0.25
+        s = hm.slice(dented, faces, (0, 0, 0, 1), 0)
+        self.assertFalse(s.convex)
+        self.assertEqual((len(s.vertices), len(s.edges), len(s.faces)), (8, 12, 0))
+
     def test_problems(self):
         vertices, faces = tesseract()
         cases = [("zero_normal", lambda: hm.slice(vertices, faces, (0, 0, 0, 0), 1), "normal is 0"),
+                 ("cell_number", lambda: hm.slice(vertices, faces, (0, 0, 0, 1), 0,
+                                                  cells=[[0, 1, 24]]),
+                  "cells[0][2] is 24: not a face number below 24"),
                  ("face_number", lambda: hm.slice(vertices, [[0, 1, 16]], (0, 0, 0, 1), 0),
                   "faces[0][2] is 16: not a vertex number below 16"),
                  ("short_face", lambda: hm.slice(vertices, [[0, 1]], (0, 0, 0, 1), 0),
