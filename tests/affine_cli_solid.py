@@ -18,6 +18,8 @@ import sys
 import tempfile
 import unittest
 
+from off_text import read_off
+
 import short_names
 
 PROGRAM, NODE_MODULES, BLENDER_SCRIPT = (os.path.abspath(a) for a in sys.argv[1:4]) \
@@ -276,6 +278,31 @@ class Solids(unittest.TestCase):
             counts, volume = expected_parts(argv, parts)
             with self.subTest(name + "_stl"):
                 self.check_stl(self.write(argv, "stl"), counts, volume, shell_volume, size)
+            with self.subTest(name + "_glb"):
+                self.check_glb(self.write(argv, "glb"), counts)
+
+    def test_sections_of_made_polytopes_pass_the_checkers(self):
+        # Sections cut from the cells of polytopes made by name or diagram, at tilted
+        # hyperplanes: the shell holds the section's OFF faces, each of n corners n - 2
+        # triangles, and bounds the volume those faces bound (summed here from the OFF file by
+        # the divergence theorem, the faces fanned from their first corner).
+        rows = [("cell600", ["--polytope", "600-cell", "--slice", "1", "2", "3", "4", "0.5"]),
+                ("cell120", ["--polytope", "120-cell", "--slice", "0", "0", "1", "1", "0.3"]),
+                ("duoprism5x6", ["--polytope", "x5o x6o", "--slice", "1", "1", "1", "1", "0.2"])]
+        for name, argv in rows:
+            off = self.write(argv, "off")
+            with open(off) as f:
+                vertices, faces, _ = read_off(f.read())
+            self.assertGreater(len(faces), 4)
+            volume = 0
+            for face in faces:
+                a = vertices[face[0]]
+                for b, c in zip((vertices[i] for i in face[1:-1]), (vertices[i] for i in face[2:])):
+                    volume += (a[0] * (b[1] * c[2] - b[2] * c[1]) - a[1] * (b[0] * c[2] - b[2] * c[0])
+                               + a[2] * (b[0] * c[1] - b[1] * c[0])) / 6
+            counts = {"section": (len(vertices), sum(len(f) - 2 for f in faces))}
+            with self.subTest(name + "_stl"):
+                self.check_stl(self.write(argv, "stl"), counts, None, volume, None)
             with self.subTest(name + "_glb"):
                 self.check_glb(self.write(argv, "glb"), counts)
 
