@@ -14,7 +14,7 @@ import unittest
 import short_names
 
 SOURCE = BUILD = ARTIFACTS = None
-PICTURES = ["screenshot.png", "orbit.gif", "net.png", "polytope.png", "python.png"]
+PICTURES = ["screenshot.png", "orbit.gif", "fold.gif", "net.png", "polytope.png", "python.png"]
 
 
 class DocsPicturesTest(unittest.TestCase):

@@ -1,14 +1,20 @@
 """Pictures: a window's pixels read from the X server in this process into an RGB picture;
-pixels read by column and row; PNG files written whole."""
+pixels read by column and row; a band of text under a shot (caption); PNG files written
+whole."""
 
 import ctypes
+import os
 
 from .common import RenderError, SetupError, write_whole
 
 try:
     from PIL import Image as PILImage
+    from PIL import ImageDraw, ImageFont
 except ImportError:  # reported when a picture is first needed, with the package to install
     PILImage = None
+
+# The captions' type: one font, so that the same caption gives the same pixels everywhere.
+CAPTION_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"
 
 LSB_FIRST = 0
 
@@ -17,6 +23,58 @@ def require_pillow():
     if PILImage is None:
         raise SetupError("Pillow is missing: install the Debian package python3-pil and run "
                          "with /usr/bin/python3")
+
+
+def require_caption_font():
+    require_pillow()
+    if not os.path.isfile(CAPTION_FONT):
+        raise SetupError("a caption needs the font DejaVu Sans (%s): install the Debian package "
+                         "fonts-dejavu-core" % CAPTION_FONT)
+
+
+class Captions:
+    """The band of text under every shot of a run that has captions: black on white, one height
+    for all the shots (the most lines any caption wraps to at the shots' width), so that an
+    animation's frames are of one size; with no caption, no band."""
+
+    def __init__(self, texts, width):
+        self.width = width
+        self.height = 0
+        texts = [t for t in texts if t]
+        if not texts:
+            return
+        require_caption_font()
+        self.size = max(12, width // 40)
+        self.font = ImageFont.truetype(CAPTION_FONT, self.size)
+        self.line_height = round(self.size * 1.4)
+        self.margin = self.size // 2
+        lines = max(len(self.lines(t)) for t in texts)
+        self.height = lines * self.line_height + 2 * self.margin
+
+    def lines(self, text):
+        """The caption's words in lines that fit the band, a word too long for one alone."""
+        room = self.width - 2 * self.margin
+        lines = []
+        for word in text.split():
+            if lines and self.font.getlength(lines[-1] + " " + word) <= room:
+                lines[-1] += " " + word
+            else:
+                lines.append(word)
+        return lines
+
+    def under(self, image, text):
+        """The shot with the band under it, the caption's lines in it from the left."""
+        if not self.height:
+            return image
+        picture = PILImage.new("RGB", (image.width, image.height + self.height), "white")
+        picture.paste(image.picture, (0, 0))
+        draw = ImageDraw.Draw(picture)
+        # A rule between the picture and its band, which a white picture would run into.
+        draw.line([(0, image.height), (image.width - 1, image.height)], fill=(153, 153, 153))
+        for i, line in enumerate(self.lines(text or "")):
+            draw.text((self.margin, image.height + self.margin + i * self.line_height), line,
+                      font=self.font, fill="black")
+        return Image(picture)
 
 
 def _raw_mode(bits_per_pixel, byte_order, masks):

@@ -10,7 +10,8 @@ import stat
 import time
 
 from .common import RenderError, SetupError, how_it_ended, printable, refusal, say
-from .pictures import require_pillow
+from .pictures import Captions, require_pillow
+from .script import SCREEN, screen_for
 from .xsession import Program, Xvfb, disk_note
 
 LOG_NAMES = ("trace.txt", "stderr.txt", "xvfb.log")
@@ -165,9 +166,11 @@ class ShotWriter:
         self.pending = []
         self.written = 0
 
-    def write(self, image, path, line):
+    def write(self, image, path, line, finish=None):
+        """The shot written on the writer's thread, made into its final picture there first
+        (finish: its caption band)."""
         def job():
-            image.save_png(path)
+            (finish(image) if finish else image).save_png(path)
             self.written += 1
             self.progress("shot %d of %d: %s" % (self.written, self.total, printable(path)))
         self.pending.append((line, self.pool.submit(job)))
@@ -193,77 +196,116 @@ class ShotWriter:
 
 
 def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="script",
-               check_window=None, args=()):
+               check_window=None, args=(), size=None):
     """Replays the steps into the program (info: its ProgramInfo) under a new Xvfb. Writes
     NAME.png per shot, trace.txt, stderr.txt and xvfb.log into outdir (made, locked and
     prepared by the caller); returns the paths of the shots in order. Each event line waits for
     its frames in the trace, or, for a program whose trace marks no frames, until the trace is
-    quiet. check_window(width, height), when given, may refuse the window's real size; args
-    are the program's own command line."""
+    quiet. size (width, height), when given, is the window's size for the script, as a window
+    manager would resize it; check_window(width, height), when given, may refuse the shots' real
+    size; args are the program's own command line."""
     require_pillow()
     prepare_outdir(outdir)
     shots = [s for s in steps if s.kind == "shot"]
-    paths = []
     trace = os.path.join(outdir, "trace.txt")
-    with ShotWriter(len(shots), progress) as writer, Xvfb(outdir) as xvfb, \
+    place = info.window[:2] if info.window else (0, 0)
+    screen = screen_for(tuple(place) + tuple(size)) if size else SCREEN
+    with ShotWriter(len(shots), progress) as writer, Xvfb(outdir, screen) as xvfb, \
             Program(binary, xvfb, trace, os.path.join(outdir, "stderr.txt"), info.title,
                     window_timeout=timeout, frame_end=info.frame_end, args=args) as program:
-        counted = info.frame_end is not None
-        if counted:
-            program.wait_for_frames(1, timeout=timeout)
-        program.settle(quiet=0.3, timeout=timeout, strict=False)
-        # A window can be drawn more than once before the first event; count from here.
-        expected = program.frame_count()
-        program.learn_idle()
+        player = Player(program, info, timeout, source)
+        player.start(size)
         # The window's real place and size: checked for every drag before any event is sent.
         bad = ["%s:%d: %s" % (source, s.line, p) for s, p in
                ((s, program.check_drag(s.points)) for s in steps if s.kind == "drag") if p]
         if bad:
             raise SetupError("drags the window could not see as asked:\n" + "\n".join(bad))
+        captions = Captions([s.text for s in steps if s.kind == "caption"], program.size[0])
         if check_window:
-            check_window(*program.size)
+            check_window(program.size[0], program.size[1] + captions.height)
+        paths = []
         for step in steps:
             writer.check()
-            events = step.kind in ("key", "drag")
-            frames = step.frames() if step.kind != "key" or info.every_key_draws else 0
-            watched = events and not (counted and frames)
-            sleeps = program.sleeps() if watched else None
             try:
-                if step.kind == "key":
-                    program.key(*step.keys)
-                elif step.kind == "drag":
-                    program.drag(step.button, step.points)
-                elif step.kind == "wait":
-                    time.sleep(step.ms / 1000.0)
-                if counted and frames:
-                    expected += frames
-                    program.wait_for_frames(expected, timeout=timeout + frames / 100.0)
-                elif events:
-                    # Nothing in the trace counts what these events draw: wait until the
-                    # program has woken for them and sleeps in its event loop again.
-                    program.wait_until_answered(sleeps, timeout=timeout)
-                    if not program.alive():
-                        raise RenderError("the program %s %s"
-                                          % (how_it_ended(program.process.returncode),
-                                             program.its_output()))
-                if watched and counted:
-                    # The frames the keys drew, whichever they are, count from here.
-                    expected = program.frame_count()
-                if step.kind == "shot":
-                    # The trace line comes before the buffers swap: the picture is on the
-                    # screen once the program waits for events again.
-                    program.wait_until_drawn()
+                picture = player.play(step)
+                if picture is not None:
                     path = os.path.join(outdir, step.name + ".png")
-                    writer.write(program.screenshot(), path, "%s:%d" % (source, step.line))
+                    writer.write(picture, path, "%s:%d" % (source, step.line),
+                                 lambda image, text=player.caption: captions.under(image, text))
                     paths.append(path)
             except RenderError as e:
                 raise RenderError("%s:%d (%s): %s" % (source, step.line, step.kind, e))
-        program.settle(quiet=0.3, timeout=timeout, strict=False)
+        drawn = player.finish()
+    if player.counted and drawn != player.expected:
+        progress("note: %d frames in the trace, %d expected from the first frames and the events%s"
+                 % (drawn, player.expected, disk_note(trace)))
+    return paths
+
+
+class Player:
+    """The script's steps played into the program, one at a time: the frames each asks for
+    waited for, the caption of the shots to come kept."""
+
+    def __init__(self, program, info, timeout, source):
+        self.program, self.info, self.timeout, self.source = program, info, timeout, source
+        self.counted = info.frame_end is not None
+        self.expected = 0
+        self.caption = ""
+
+    def start(self, size):
+        """Once the window shows (at the size asked for, if any) and has drawn its frames."""
+        program = self.program
+        if self.counted:
+            program.wait_for_frames(1, timeout=self.timeout)
+        if size and tuple(size) != program.size:
+            program.resize(*size)
+        program.settle(quiet=0.3, timeout=self.timeout, strict=False)
+        # A window can be drawn more than once before the first event; count from here.
+        self.expected = program.frame_count()
+        program.learn_idle()
+
+    def play(self, step):
+        """Sends the step's events and waits for what they draw; a shot's picture is returned."""
+        program = self.program
+        if step.kind == "caption":
+            self.caption = step.text
+            return None
+        events = step.kind in ("key", "drag")
+        frames = step.frames() if step.kind != "key" or self.info.every_key_draws else 0
+        watched = events and not (self.counted and frames)
+        sleeps = program.sleeps() if watched else None
+        if step.kind == "key":
+            program.key(*step.keys)
+        elif step.kind == "drag":
+            program.drag(step.button, step.points)
+        elif step.kind == "wait":
+            time.sleep(step.ms / 1000.0)
+        if self.counted and frames:
+            self.expected += frames
+            program.wait_for_frames(self.expected, timeout=self.timeout + frames / 100.0)
+        elif events:
+            # Nothing in the trace counts what these events draw: wait until the program has
+            # woken for them and sleeps in its event loop again.
+            program.wait_until_answered(sleeps, timeout=self.timeout)
+            if not program.alive():
+                raise RenderError("the program %s %s" % (how_it_ended(program.process.returncode),
+                                                         program.its_output()))
+        if watched and self.counted:
+            # The frames the keys drew, whichever they are, count from here.
+            self.expected = program.frame_count()
+        if step.kind != "shot":
+            return None
+        # The trace line comes before the buffers swap: the picture is on the screen once the
+        # program waits for events again.
+        program.wait_until_drawn()
+        return program.screenshot()
+
+    def finish(self):
+        """The frames the trace holds once the program is quiet after the last step."""
+        program = self.program
+        program.settle(quiet=0.3, timeout=self.timeout, strict=False)
         drawn = program.frame_count()
         if not program.alive():
             raise RenderError("the program %s at the end of the script %s"
                               % (how_it_ended(program.process.returncode), program.its_output()))
-    if counted and drawn != expected:
-        progress("note: %d frames in the trace, %d expected from the first frames and the events%s"
-                 % (drawn, expected, disk_note(trace)))
-    return paths
+        return drawn

@@ -1,6 +1,8 @@
-"""Render scripts: their lines read into steps (key, drag, shot, wait), every bad line named
-before anything starts, and the drags a window could not see found from its place and size."""
+"""Render scripts: their lines read into steps (key, drag, shot, wait, caption), the repeats
+unrolled, every bad line named before anything starts, and the drags a window could not see
+found from its place and size."""
 
+import copy
 import ctypes
 import os
 import re
@@ -37,6 +39,18 @@ MAX_COORDINATE = 100000
 MAX_SCRIPT_BYTES = 4 << 20
 # Keys of one key line, points of one drag: each line is one xdotool command line.
 MAX_EVENTS_PER_LINE = 1000
+MAX_REPEAT = 10000
+# Steps of a script once its repeats are unrolled, and repeats inside one another.
+MAX_STEPS = 100000
+MAX_DEPTH = 8
+MAX_CAPTION = 200
+
+
+def screen_for(window):
+    """The virtual screen for a window at (x, y) of width x height: the usual one, or larger
+    where the window would not fit on it."""
+    x, y, width, height = window
+    return max(SCREEN[0], x + width), max(SCREEN[1], y + height)
 
 
 class Step:
@@ -137,7 +151,20 @@ def parse_line(words, number):
         if len(args) != 1 or not NUMBER.match(args[0]) or not 0 <= int(args[0]) <= MAX_WAIT_MS:
             raise ValueError("wait needs milliseconds from 0 to %d" % MAX_WAIT_MS)
         return Step(number, "wait", ms=int(args[0]))
-    raise ValueError("unknown command '%s' (key, drag, shot, wait)" % printable(command, 40))
+    if command == "caption":
+        text = " ".join(args)
+        if len(text) > MAX_CAPTION or not text.isprintable():
+            raise ValueError("caption: at most %d printable characters" % MAX_CAPTION)
+        return Step(number, "caption", text=text)
+    if command in ("repeat", "end"):
+        if command == "repeat" and (len(args) != 1 or not NUMBER.match(args[0])
+                                    or not 1 <= int(args[0]) <= MAX_REPEAT):
+            raise ValueError("repeat needs a count from 1 to %d" % MAX_REPEAT)
+        if command == "end" and args:
+            raise ValueError("end takes nothing after it")
+        return Step(number, command, count=int(args[0]) if args else 0)
+    raise ValueError("unknown command '%s' (key, drag, shot, wait, caption, repeat, end)"
+                     % printable(command, 40))
 
 
 def split_words(text):
@@ -150,31 +177,84 @@ def split_words(text):
     return words
 
 
+class Unrolled:
+    """The steps of the script's lines with each repeat's body given as often as it says: a
+    stack of the steps of each repeat still open, outermost first."""
+
+    def __init__(self):
+        self.open = [(None, [])]  # (the repeat's step, the steps of its body so far)
+
+    def add(self, step):
+        """Takes the step of one line; a problem with it is a ValueError."""
+        if step.kind == "repeat":
+            if len(self.open) > MAX_DEPTH:
+                raise ValueError("at most %d repeats inside one another" % MAX_DEPTH)
+            self.open.append((step, []))
+        elif step.kind == "end":
+            if len(self.open) == 1:
+                raise ValueError("end without a repeat")
+            repeat, body = self.open.pop()
+            steps = self.open[-1][1]
+            if len(steps) + len(body) * repeat.count > MAX_STEPS:
+                raise ValueError("the repeat of line %d makes more than %d steps"
+                                 % (repeat.line, MAX_STEPS))
+            for _ in range(repeat.count):
+                steps.extend(copy.copy(s) for s in body)
+        else:
+            step.repeated = len(self.open) > 1
+            self.open[-1][1].append(step)
+
+    def finish(self, name):
+        """The script's steps, and the problems of repeats left open."""
+        problems = ["%s:%d: repeat without an end" % (name, repeat.line)
+                    for repeat, _ in self.open[1:]]
+        return self.open[0][1], problems
+
+
+def number_shots(steps, name):
+    """A shot inside a repeat is named NAME-01, NAME-02 ... by how often its name has been shot
+    inside repeats, the number as wide as their count; every name is taken once. The problems of
+    names taken twice."""
+    counts = {}
+    for step in steps:
+        if step.kind == "shot" and step.repeated:
+            counts[step.name] = counts.get(step.name, 0) + 1
+    seen, taken, problems = {}, {}, []
+    for step in steps:
+        if step.kind != "shot":
+            continue
+        if step.repeated:
+            seen[step.name] = seen.get(step.name, 0) + 1
+            step.name = "%s-%0*d" % (step.name, len(str(counts[step.name])), seen[step.name])
+        if step.name in taken:
+            problems.append("%s:%d: shot %s already taken on line %d"
+                            % (name, step.line, step.name, taken[step.name]))
+        taken.setdefault(step.name, step.line)
+    return problems
+
+
 def parse_script(text, name, window=None):
-    """The steps of a render script; raises SetupError naming every bad line. With the window's
-    place and size known, drags that the window could not see are bad lines too."""
-    steps, problems, shots = [], [], {}
+    """The steps of a render script, its repeats unrolled; raises SetupError naming every bad
+    line. With the window's place and size known, drags that the window could not see are bad
+    lines too."""
+    unrolled, problems = Unrolled(), []
     for number, line in enumerate(text.split("\n"), start=1):
         words = split_words(line)
         if not words:
             continue
         try:
             step = parse_line(words, number)
+            if step.kind == "drag" and window:
+                problem = drag_problem(step.points, window[:2], window[2:], screen_for(window))
+                if problem:
+                    raise ValueError(problem)
+            unrolled.add(step)
         except ValueError as e:
             problems.append("%s:%d: %s" % (name, number, e))
-            continue
-        if step.kind == "shot":
-            if step.name in shots:
-                problems.append("%s:%d: shot %s already taken on line %d"
-                                % (name, number, step.name, shots[step.name]))
-                continue
-            shots[step.name] = number
-        if step.kind == "drag" and window:
-            problem = drag_problem(step.points, window[:2], window[2:])
-            if problem:
-                problems.append("%s:%d: %s" % (name, number, problem))
-                continue
-        steps.append(step)
+    steps, unclosed = unrolled.finish(name)
+    problems += unclosed
+    if not problems:
+        problems = number_shots(steps, name)
     if problems:
         shown = problems[:20]
         if len(problems) > 20:
@@ -183,7 +263,7 @@ def parse_script(text, name, window=None):
     return steps
 
 
-def drag_problem(points, origin, size):
+def drag_problem(points, origin, size, screen=SCREEN):
     """Why a program could not see this drag as asked, or None: the press must land in the
     window (of this size, its corner at origin on the screen), and the server pins the pointer to
     the screen, so every point must lie on it."""
@@ -191,7 +271,7 @@ def drag_problem(points, origin, size):
     if not (0 <= first_x < size[0] and 0 <= first_y < size[1]):
         return ("the first point (%d, %d) lies outside the %dx%d window, which would not see the "
                 "press" % (first_x, first_y, size[0], size[1]))
-    width, height = SCREEN
+    width, height = screen
     for x, y in points:
         sx, sy = origin[0] + x, origin[1] + y
         if not (0 <= sx < width and 0 <= sy < height):

@@ -25,9 +25,10 @@ class Xvfb:
     """An X server of our own on a free display number, for the life of a with-block. Its log
     goes to xvfb.log in log_dir."""
 
-    def __init__(self, log_dir, screen="%dx%dx24" % SCREEN):
+    def __init__(self, log_dir, size=SCREEN):
         self.log_dir = log_dir
-        self.screen = screen
+        self.size = tuple(size)
+        self.screen = "%dx%dx24" % self.size
         self.process = None
         self.display = None
 
@@ -204,7 +205,22 @@ class Program:
         self.xdotool("key", "--delay", "5", *names, timeout=20 + len(names) // 20)
 
     def check_drag(self, points):
-        return drag_problem(points, self.origin, self.size)
+        return drag_problem(points, self.origin, self.size, self.xvfb.size)
+
+    def resize(self, width, height, timeout=20):
+        """The window given another size, as a window manager would, once it shows; the program
+        sees a resize. Returns once the server has it at that size."""
+        self.xdotool("windowsize", "--sync", self.window, str(width), str(height),
+                     timeout=timeout)
+        deadline = time.monotonic() + timeout
+        while True:
+            self._read_geometry()
+            if self.size == (width, height):
+                return
+            if time.monotonic() > deadline:
+                raise RenderError("the window is %dx%d, not the %dx%d asked for"
+                                  % (self.size + (width, height)))
+            time.sleep(0.05)
 
     def drag(self, button, points):
         """Press at the first point, move through the rest, release at the last. Points are in

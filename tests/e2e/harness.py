@@ -78,10 +78,11 @@ def lerp(a, b, t):
 
 def check_start_picture(image, camera=None):
     """Problems with a picture of the start view: white background, the red, green and blue axes,
-    the magenta gizmo and the black wireframe where the camera puts them."""
+    the magenta gizmo and the black wireframe where the camera puts them (the start camera over
+    the window's own size unless another is given, whose size the picture must have)."""
     camera = camera or start_camera()
     problems = []
-    width, height = window_size("hypermeridian")
+    width, height = camera.width, camera.height
     if (image.width, image.height) != (width, height):
         return ["window is %dx%d, not %dx%d" % (image.width, image.height, width, height)]
     for corner in [(2, 2), (width - 3, 2), (2, height - 3), (width - 3, height - 3)]:

@@ -151,6 +151,17 @@ class RenderToolTest(unittest.TestCase):
             ("too many keys", "key" + " a" * 1001 + "\n", 1, "at most 1000 keys on a line"),
             ("too many points", "drag 1" + " 10 10" * 1001 + "\n", 1,
              "at most 1000 points in a drag"),
+            ("repeat left open", "key r\nrepeat 2\nshot a\n", 2, "repeat without an end"),
+            ("end alone", "end\n", 1, "end without a repeat"),
+            ("repeat nothing", "repeat 0\nend\n", 1, "repeat needs a count from 1 to 10000"),
+            ("repeat count", "repeat x\nend\n", 1, "repeat needs a count from 1 to 10000"),
+            ("repeats too long", "repeat 10000\nrepeat 11\nkey r\nend\nend\n", 5,
+             "the repeat of line 1 makes more than 100000 steps"),
+            ("repeats too deep", "repeat 2\n" * 9 + "end\n" * 9, 9, "at most 8 repeats"),
+            ("numbered shot taken", "shot a-1\nrepeat 2\nshot a\nend\n", 3,
+             "shot a-1 already taken on line 1"),
+            ("caption control byte", "caption a \x07 b\n", 1, "at most 200 printable"),
+            ("caption too long", "caption " + "a" * 201 + "\n", 1, "at most 200 printable"),
         ]
         for name, text, line, message in rows:
             with self.subTest(name):
@@ -170,6 +181,49 @@ class RenderToolTest(unittest.TestCase):
         self.assertEqual(result.returncode, 2)
         self.assertIn(script + ":2: key needs", result.stderr)
         self.assertIn(script + ":3: wait needs", result.stderr)
+
+    def test_captions_repeats_and_a_larger_window(self):
+        # A caption under the first shots, a repeat of three, a shot with no caption; the window
+        # twice as large, and a drag that only a window that large can see.
+        text = ("caption The start view, twice as large\nshot big\nrepeat 3\nkey c\n"
+                "shot toggled\nend\ncaption\ndrag 1 1500 1100 1500 1100 1500 1100\n"
+                "shot plain\n")
+        work = fresh("captions")
+        script = write(os.path.join(work, "captions.render"), text)
+        out = os.path.join(work, "out")
+        gif = os.path.join(work, "captions.gif")
+        result = run_tool([script, out, "--size", "1600x1200", "--gif", gif])
+        self.assertEqual(result.returncode, 0, result.stderr)
+        names = ["big", "toggled-1", "toggled-2", "toggled-3", "plain"]
+        self.assertEqual(sorted(n[:-4] for n in os.listdir(out) if n.endswith(".png")),
+                         sorted(names))
+        shots = {n: harness.Image.open(os.path.join(out, n + ".png")) for n in names}
+        heights = {shot.height for shot in shots.values()}
+        with self.subTest("one band under every shot"):
+            self.assertEqual({shot.width for shot in shots.values()}, {1600})
+            self.assertEqual(len(heights), 1)
+            self.assertGreater(heights.pop(), 1200 + 20)
+            self.assertEqual(gif_frames(gif), ["%dx%d" % (1600, shots["big"].height)] * 5)
+
+        def band(shot):
+            return shot.picture.crop((0, 1201, shot.width, shot.height))
+
+        with self.subTest("the caption's text in the band, none after caption alone"):
+            dark = sum(1 for c in band(shots["big"]).getdata() if max(c) < 128)
+            self.assertGreater(dark, 200, "no text in the band")
+            self.assertEqual(band(shots["plain"]).getcolors(), [(1600 * (shots["plain"].height
+                                                                        - 1201), (255, 255, 255))])
+        camera = measure.Camera([measure.float32(-1.6), 5.0, 2.0], [0.0, 0.0, 0.0],
+                                [0.0, 1.0, 0.0], fovy=50.0, near=0.3, far=300.0, width=1600,
+                                height=1200)
+        with self.subTest("the start view at 1600x1200"):
+            picture = harness.Image(shots["big"].picture.crop((0, 0, 1600, 1200)))
+            self.assertEqual(harness.check_start_picture(picture, camera), [])
+        with self.subTest("the repeat's frames"):
+            viewer = model.Viewer()
+            wanted = [viewer.key("c") for _ in range(3)]
+            frames = harness.trace_frames(os.path.join(out, "trace.txt"))
+            self.assertEqual(frames[-5:-2], wanted)
 
     def test_version_is_answered_as_by_the_other_programs(self):
         # The project's version as the top CMakeLists.txt declares it, read here apart from the
@@ -241,6 +295,9 @@ class RenderToolTest(unittest.TestCase):
             ("animation onto the script", ["--gif", script], "is the script"),
             ("animation onto a shot", ["--gif", "OUT/first.png"], "is a file the run writes"),
             ("animation onto the trace", ["--mp4", "OUT/trace.txt"], "is a file the run writes"),
+            ("a size too small", ["--size", "100x80"], "--size 100x80: WIDTHxHEIGHT, from"),
+            ("a size of no numbers", ["--size", "big"], "--size big: WIDTHxHEIGHT"),
+            ("a size too large", ["--size", "5000x3000"], "from 160x120 to 4096x4096"),
         ]
         for name, args, message in rows:
             with self.subTest(name):
