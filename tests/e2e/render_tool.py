@@ -182,7 +182,7 @@ class RenderToolTest(unittest.TestCase):
         self.assertIn(script + ":2: key needs", result.stderr)
         self.assertIn(script + ":3: wait needs", result.stderr)
 
-    def test_captions_repeats_and_a_larger_window(self):
+    def test_captions_repeats_and_size(self):
         # A caption under the first shots, a repeat of three, a shot with no caption; the window
         # twice as large, and a drag that only a window that large can see.
         text = ("caption The start view, twice as large\nshot big\nrepeat 3\nkey c\n"
@@ -208,7 +208,7 @@ class RenderToolTest(unittest.TestCase):
         def band(shot):
             return shot.picture.crop((0, 1201, shot.width, shot.height))
 
-        with self.subTest("the caption's text in the band, none after caption alone"):
+        with self.subTest("the band's text"):
             dark = sum(1 for c in band(shots["big"]).getdata() if max(c) < 128)
             self.assertGreater(dark, 200, "no text in the band")
             self.assertEqual(band(shots["plain"]).getcolors(), [(1600 * (shots["plain"].height
