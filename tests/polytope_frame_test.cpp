@@ -439,6 +439,14 @@ TEST(PolytopeTraceTest, TurnedFrameGivesRowsProjectionSectionAndMotion) {
     capture.clear();
     writeFrameTrace(s, shown, SectionCounts{});
     EXPECT_EQ(capture.lines()[6], "Projection stereographic from (0 , 0 , 0 , 1)");
+    // A negative zero, which no turn here makes but a rounding might, is written as 0.
+    s.rotation = identityRotation();
+    s.rotation.m[1][0] = -0.0;
+    s.h = -0.0f;
+    capture.clear();
+    writeFrameTrace(s, shown, SectionCounts{});
+    EXPECT_EQ(capture.lines()[3], "Rotation row 2 (x,y,z,q) (0 , 1 , 0 , 0)");
+    EXPECT_EQ(capture.lines()[7], "Section q = 0 shown: 0 vertices, 0 edges, 0 faces");
 }
 
 TEST(PolytopeTraceTest, StatusLineNamesProjectionSectionAndMotion) {
