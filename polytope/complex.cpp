@@ -9,10 +9,9 @@
 #include <numeric>
 
 #include "polytope/hull.h"
+#include "polytope/sphere_hull.h"
 
 namespace {
-
-constexpr double kOnFacet = 1e-9; // of the radius
 
 double distanceBetween(const Complex& c, std::uint32_t a, std::uint32_t b) {
     double sum = 0;
@@ -45,29 +44,6 @@ std::vector<std::vector<std::uint32_t>> elementsOf(const Complex& c, int k) {
         vertices[v] = {static_cast<std::uint32_t>(v)};
     }
     return vertices;
-}
-
-// The points within kOnFacet of each plane (normal, then offset), each set once.
-std::vector<std::vector<std::uint32_t>> facetsOf(const Complex& c,
-                                                 const std::vector<double>& planes, double radius) {
-    const int d = c.dimension;
-    std::vector<std::vector<std::uint32_t>> facets;
-    for (std::size_t f = 0; f < planes.size(); f += static_cast<std::size_t>(d + 1)) {
-        std::vector<std::uint32_t> on;
-        for (std::size_t v = 0; v < c.vertexCount(); ++v) {
-            double distance = planes[f + d];
-            for (int k = 0; k < d; ++k) {
-                distance += planes[f + k] * c.points[v * d + k];
-            }
-            if (std::fabs(distance) <= kOnFacet * radius) {
-                on.push_back(static_cast<std::uint32_t>(v));
-            }
-        }
-        facets.push_back(on);
-    }
-    std::sort(facets.begin(), facets.end());
-    facets.erase(std::unique(facets.begin(), facets.end()), facets.end());
-    return facets;
 }
 
 std::vector<std::uint32_t> shared(const std::vector<std::uint32_t>& a,
@@ -202,12 +178,11 @@ bool hullComplex(const std::vector<double>& points, int dimension, Complex& comp
         complex.elements[1] = edgesRound(complex.elements[2]);
         return true;
     }
-    std::vector<double> planes;
-    if (!hullPlanes(points.data(), count, dimension, planes)) {
+    std::vector<std::vector<std::uint32_t>> facets;
+    if (!sphereHullFacets(points, dimension, facets)) {
         return false;
     }
-    std::vector<std::vector<std::uint32_t>> facets =
-        facetsOf(complex, planes, radiusOf(points, dimension));
+    std::sort(facets.begin(), facets.end());
     if (dimension == 3) {
         complex.elements[2] = facets;
     } else {

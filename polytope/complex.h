@@ -34,8 +34,8 @@ void scaleToUnitEdge(Complex& complex);
 Complex productOf(const Complex& a, const Complex& b);
 
 // The convex hull of points on a sphere about the origin, in their 2, 3 or 4 dimensions
-// (`dimension` coordinates each): its facets are the hyperplanes qhull finds, each holding every
-// point that lies within a billionth of the radius of it. False when the points do not span the
+// (`dimension` coordinates each): its facets those of sphereHullFacets, each holding every point
+// within a billionth of the radius of its hyperplane. False when the points do not span the
 // dimensions.
 bool hullComplex(const std::vector<double>& points, int dimension, Complex& complex);
 

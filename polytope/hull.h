@@ -1,6 +1,5 @@
-// Convex hulls, from Debian's qhull: the hyperplanes of a hull's facets, for the making of
-// polytopes; and the affine span of points. Points are rows of `dimension` doubles, one after
-// another.
+// The affine span of points, rows of `dimension` doubles one after another: what the polytope's
+// making and its cells ask of a set of points. (Its hulls are polytope/sphere_hull.h's.)
 #pragma once
 
 #include <cstddef>
@@ -19,10 +18,3 @@ struct AffineSpan {
 };
 AffineSpan affineSpan(const double* points, std::size_t count, int dimension,
                       double relativeTolerance);
-
-// The hyperplanes of the facets of the convex hull of points in `dimension` (2 to 4) dimensions,
-// coplanar facets merged as qhull does by default (only where its own rounding cannot tell
-// them apart): each as its outward unit normal, then the offset d of normal . x + d = 0 on it.
-// False when qhull cannot take the points (too few, or not spanning the dimensions).
-bool hullPlanes(const double* points, std::size_t count, int dimension,
-                std::vector<double>& planes);

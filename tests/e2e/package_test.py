@@ -43,8 +43,8 @@ PACKAGES = ["hypermeridian", "python3-hypermeridian", "hypermeridian-web"]
 # Each group: one of these packages must be a dependency (Debian 12 names first).
 REQUIRED_DEPENDENCIES = {
     "hypermeridian": [("libc6",), ("libglut3.12", "freeglut3"), ("libglx0", "libgl1"),
-                      ("libglu1-mesa", "libglu1"), ("libqhull-r8.0",)],
-    "python3-hypermeridian": [("libc6",), ("python3-numpy",), ("python3",), ("libqhull-r8.0",)],
+                      ("libglu1-mesa", "libglu1")],
+    "python3-hypermeridian": [("libc6",), ("python3-numpy",), ("python3",)],
     "hypermeridian-web": [],
 }
 
@@ -58,8 +58,7 @@ INSTALLED_EXAMPLES = {os.path.join("docs", "affine.md"): None}
 DOC = os.path.join("usr", "share", "doc", "hypermeridian")
 MACHINE_READABLE = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
 # The licences of what the binaries take in from elsewhere, by what brings it: CLI11 into
-# hypermeridian-affine, emscripten's runtime and the X font's glyphs into the pages. (Qhull is
-# Debian's shared library, which the programs and the module link.)
+# hypermeridian-affine, emscripten's runtime and the X font's glyphs into the pages.
 EMBEDDED_LICENCES = {"CLI11": "BSD-3-clause", "emscripten's runtime": "(Expat or NCSA)",
                      "the glyphs of xfonts-base's 8x13": "public-domain"}
 
