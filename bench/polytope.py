@@ -4,7 +4,9 @@ before it times anything, that the floor's faces are the sections' own): the 120
 600-cell, made from their names with their cells, turned and moved by a collection and sliced
 at 1,000 steps and at one, the whole section (the slicer set up, each step mapped, its
 crossings, edges and faces from the cells) against a floor that walks the cells (the crossings,
-and each crossed cell's corners in order of their angle)."""
+and each crossed cell's corners in order of their angle). And from bench/cells_bench.cpp: the
+cells of the 300-300 duoprism (90,000 vertices) found from its faces once it is read, against
+the reading of its 4OFF file."""
 
 import os
 
@@ -28,6 +30,10 @@ def rows(bench_dir, xvfb_env_factory=None):
                  medians["verticesOnly/Cell120Steps1000"], medians["crossings/Cell120Steps1000"],
                  "floor: the crossings alone (each step mapped, the vertices and edges crossing)",
                  "%.1f", None))
+    cells = gbench.medians(bench_dir, "cells_bench")
+    rows.append(("cells found at load, the 300-300 duoprism, 90,000 vertices (ms)",
+                 cells["BM_DuoprismCells"], cells["BM_DuoprismRead"],
+                 "floor: the reading of its 4OFF file (7.8 MB)", "%.1f", 4.0))
     return rows
 
 

@@ -149,16 +149,15 @@ class CellSearch {
   public:
     CellSearch(const Polytope& p, double within)
         : p_(p), within_(within), frames_(p.faceCount()), faceOf_(p.faceVertices.size()),
-          plus_(p.faceVertices.size(), kNone), minus_(p.faceVertices.size(), kNone),
-          flat_(p.faceVertices.size(), kNone), sides_(2 * p.faceCount()) {}
+          sides_(2 * p.faceCount()) {}
 
     std::string run(const double centre[4]);
     UnionFind& sides() { return sides_; }
 
   private:
     void edgeDirections(std::size_t e);
-    std::string neighbours(std::size_t corner);
-    std::string join(std::size_t corner);
+    std::string neighbours(std::size_t e, std::size_t at);
+    std::string join(std::size_t e, std::size_t at);
     std::string edgeName(std::size_t corner) const {
         const Edge& e = p_.edges[p_.faceEdges[corner]];
         return "the edge from vertex " + std::to_string(e.first) + " to " +
@@ -171,11 +170,11 @@ class CellSearch {
     // For each face, the centre's direction in its frame's plane across it.
     std::vector<double> toward_;
     std::vector<std::size_t> faceOf_;
-    // For the edge at hand, each of its faces' direction from it, at right angles to it.
-    std::vector<double> directions_;
     EdgeFaces edgeFaces_;
-    // For each corner of each face, at the edge to the next corner: the face's neighbour on its
-    // turning-positive side and on its other side, or the face in its own plane beyond the edge.
+    // For the edge at hand, for each of its faces (by their place in its list): the face's
+    // direction from it, at right angles to it; its neighbour on its turning-positive side and
+    // on its other side, or the face in its own plane beyond the edge (places in the list too).
+    std::vector<double> directions_;
     std::vector<std::size_t> plus_, minus_, flat_;
     UnionFind sides_;
 };
@@ -193,6 +192,10 @@ void CellSearch::edgeDirections(std::size_t e) {
         x /= length;
     }
     directions_.clear();
+    const std::size_t count = edgeFaces_.start[e + 1] - edgeFaces_.start[e];
+    plus_.assign(count, kNone);
+    minus_.assign(count, kNone);
+    flat_.assign(count, kNone);
     for (std::size_t k = edgeFaces_.start[e]; k < edgeFaces_.start[e + 1]; ++k) {
         const std::size_t g = faceOf_[edgeFaces_.corners[k]];
         double w[4];
@@ -206,10 +209,11 @@ void CellSearch::edgeDirections(std::size_t e) {
     }
 }
 
-// The faces at the corner's edge (their directions found) seen from the corner's face f: the
-// neighbours each way, or the one in f's plane.
-std::string CellSearch::neighbours(std::size_t corner) {
-    const std::size_t f = faceOf_[corner], e = p_.faceEdges[corner];
+// The faces at edge e (their directions found) seen from the one at place `at` in its list, f:
+// the neighbours each way, or the one in f's plane.
+std::string CellSearch::neighbours(std::size_t e, std::size_t at) {
+    const std::size_t first = edgeFaces_.start[e], corner = edgeFaces_.corners[first + at];
+    const std::size_t f = faceOf_[corner];
     const double* toward = &toward_[2 * f];
     const std::size_t count = edgeFaces_.start[e + 1] - edgeFaces_.start[e];
     // Each face's direction as a pseudo-angle from the centre's, turning positive toward
@@ -220,31 +224,32 @@ std::string CellSearch::neighbours(std::size_t corner) {
         if (g == f) {
             continue;
         }
-        const double* w = &directions_[4 * (k - edgeFaces_.start[e])];
+        const std::size_t place = k - first;
+        const double* w = &directions_[4 * place];
         const double u = dot4(w, frames_[f].across[0]), v = dot4(w, frames_[f].across[1]);
         if (std::sqrt(u * u + v * v) < 1e-3) {
             if (count != 2) {
                 return "faces " + std::to_string(f) + " and " + std::to_string(g) + " at " +
                        edgeName(corner) + " lie in one plane";
             }
-            flat_[corner] = edgeFaces_.corners[k];
+            flat_[at] = place;
             return "";
         }
         const double x = toward[0] * u + toward[1] * v, y = toward[0] * v - toward[1] * u;
         const double turn = (y > 0 ? 1 : -1) * (1 - x / (std::fabs(x) + std::fabs(y)));
-        if (turn > 0 && (plus_[corner] == kNone || turn > most)) {
+        if (turn > 0 && (plus_[at] == kNone || turn > most)) {
             most = turn;
             mostAt[0] = u;
             mostAt[1] = v;
-            plus_[corner] = edgeFaces_.corners[k];
-        } else if (turn <= 0 && (minus_[corner] == kNone || turn < least)) {
+            plus_[at] = place;
+        } else if (turn <= 0 && (minus_[at] == kNone || turn < least)) {
             least = turn;
             leastAt[0] = u;
             leastAt[1] = v;
-            minus_[corner] = edgeFaces_.corners[k];
+            minus_[at] = place;
         }
     }
-    if (plus_[corner] == kNone || minus_[corner] == kNone) {
+    if (plus_[at] == kNone || minus_[at] == kNone) {
         return count < 3 ? edgeName(corner) +
                                (count == 1 ? " lies in 1 face only"
                                            : " lies in 2 faces only, not in one plane") +
@@ -259,12 +264,16 @@ std::string CellSearch::neighbours(std::size_t corner) {
     return "";
 }
 
-// The sides of the corner's face joined to those of its neighbours at the corner's edge.
-std::string CellSearch::join(std::size_t corner) {
-    const std::size_t f = faceOf_[corner];
-    if (flat_[corner] != kNone) {
+// The sides of the face at place `at` at edge e joined to those of its neighbours there.
+std::string CellSearch::join(std::size_t e, std::size_t at) {
+    const std::size_t first = edgeFaces_.start[e], corner = edgeFaces_.corners[first + at];
+    const auto faceAt = [&](std::size_t place) {
+        return faceOf_[edgeFaces_.corners[first + place]];
+    };
+    const std::size_t f = faceAt(at);
+    if (flat_[at] != kNone) {
         // A face cut in two: both pieces are in both cells, on the sides the same way round.
-        const std::size_t other = flat_[corner], g = faceOf_[other];
+        const std::size_t g = faceAt(flat_[at]);
         const FaceFrame &a = frames_[f], &b = frames_[g];
         const double turn = dot4(a.across[0], b.across[0]) * dot4(a.across[1], b.across[1]) -
                             dot4(a.across[0], b.across[1]) * dot4(a.across[1], b.across[0]);
@@ -273,11 +282,9 @@ std::string CellSearch::join(std::size_t corner) {
         return "";
     }
     for (int side = 0; side < 2; ++side) {
-        const std::size_t there = side == 0 ? plus_[corner] : minus_[corner];
-        const std::size_t g = faceOf_[there];
-        const int back = plus_[there] != kNone && faceOf_[plus_[there]] == f     ? 0
-                         : minus_[there] != kNone && faceOf_[minus_[there]] == f ? 1
-                                                                                 : -1;
+        const std::size_t there = side == 0 ? plus_[at] : minus_[at];
+        const std::size_t g = faceAt(there);
+        const int back = plus_[there] == at ? 0 : minus_[there] == at ? 1 : -1;
         if (back < 0) {
             return "faces " + std::to_string(f) + " and " + std::to_string(g) + " at " +
                    edgeName(corner) + " are not each other's neighbours round it";
@@ -314,17 +321,18 @@ std::string CellSearch::run(const double centre[4]) {
     }
     for (std::size_t e = 0; e < p_.edges.size(); ++e) {
         edgeDirections(e);
-        for (std::size_t k = edgeFaces_.start[e]; k < edgeFaces_.start[e + 1]; ++k) {
-            const std::string problem = neighbours(edgeFaces_.corners[k]);
+        const std::size_t count = edgeFaces_.start[e + 1] - edgeFaces_.start[e];
+        for (std::size_t at = 0; at < count; ++at) {
+            const std::string problem = neighbours(e, at);
             if (!problem.empty()) {
                 return problem;
             }
         }
-    }
-    for (std::size_t i = 0; i < p_.faceVertices.size(); ++i) {
-        const std::string problem = join(i);
-        if (!problem.empty()) {
-            return problem;
+        for (std::size_t at = 0; at < count; ++at) {
+            const std::string problem = join(e, at);
+            if (!problem.empty()) {
+                return problem;
+            }
         }
     }
     return "";
@@ -370,19 +378,24 @@ std::string cellsOfSides(Polytope& p, UnionFind& sides) {
     return "";
 }
 
-// The centre and circumradius about it; "" or why the polytope is no solid of 4-space.
-std::string solidOf(const Polytope& p, double centre[4], double& radius) {
-    std::vector<double> points(4 * p.vertices.size());
-    for (std::size_t v = 0; v < p.vertices.size(); ++v) {
-        const Wide w = wide(p.vertices[v]);
-        std::copy(w.c, w.c + 4, &points[4 * v]);
+// The centre (the vertices' mean) and the circumradius about it; "" or the vertex in no face.
+std::string centreOf(const Polytope& p, double centre[4], double& radius) {
+    std::fill(centre, centre + 4, 0.0);
+    for (const Point4& v : p.vertices) {
+        const Wide w = wide(v);
+        for (int k = 0; k < 4; ++k) {
+            centre[k] += w.c[k];
+        }
     }
-    const AffineSpan span = affineSpan(points.data(), p.vertices.size(), 4, 1e-9);
-    std::copy(span.centre, span.centre + 4, centre);
-    radius = span.radius;
-    if (span.dimension < 4) {
-        return "the polytope is flat: it spans " + std::to_string(span.dimension) +
-               " dimensions, not 4";
+    for (int k = 0; k < 4; ++k) {
+        centre[k] /= static_cast<double>(p.vertices.size());
+    }
+    radius = 0;
+    for (const Point4& v : p.vertices) {
+        const Wide w = wide(v);
+        const double d[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
+                             w.c[3] - centre[3]};
+        radius = std::max(radius, std::sqrt(dot4(d, d)));
     }
     std::vector<bool> used(p.vertices.size(), false);
     for (const std::uint32_t v : p.faceVertices) {
@@ -395,6 +408,20 @@ std::string solidOf(const Polytope& p, double centre[4], double& radius) {
     return "";
 }
 
+// Where no cells are found: "" for a polytope that spans 4-space, or that it is flat (which
+// says more than what the search stumbled on).
+std::string flatness(const Polytope& p) {
+    std::vector<double> points(4 * p.vertices.size());
+    for (std::size_t v = 0; v < p.vertices.size(); ++v) {
+        const Wide w = wide(p.vertices[v]);
+        std::copy(w.c, w.c + 4, &points[4 * v]);
+    }
+    const int dimension = affineSpan(points.data(), p.vertices.size(), 4, 1e-9).dimension;
+    return dimension == 4 ? ""
+                          : "the polytope is flat: it spans " + std::to_string(dimension) +
+                                " dimensions, not 4";
+}
+
 } // namespace
 
 std::string findCells(Polytope& polytope, double tolerance) {
@@ -402,7 +429,8 @@ std::string findCells(Polytope& polytope, double tolerance) {
     polytope.cellEnds.clear();
     findEdges(polytope);
     double centre[4], radius = 0;
-    std::string problem = solidOf(polytope, centre, radius);
+    std::string problem = polytope.vertices.empty() ? "the polytope has no vertices"
+                                                    : centreOf(polytope, centre, radius);
     if (problem.empty()) {
         CellSearch search(polytope, tolerance * radius);
         problem = search.run(centre);
@@ -412,6 +440,10 @@ std::string findCells(Polytope& polytope, double tolerance) {
     }
     if (problem.empty()) {
         problem = completeCells(polytope, tolerance);
+    }
+    if (!problem.empty() && !polytope.vertices.empty()) {
+        const std::string flat = flatness(polytope);
+        problem = flat.empty() ? problem : flat;
     }
     if (!problem.empty()) {
         polytope.cellFaces.clear();
