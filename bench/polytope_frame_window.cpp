@@ -102,8 +102,8 @@ int main(int argc, char** argv) {
             glLoadIdentity();
             glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             const SceneView& v = state.view;
-            gluLookAt(v.eye.x, v.eye.y, v.eye.z, v.center.x, v.center.y, v.center.z, v.up.x,
-                      v.up.y, v.up.z);
+            gluLookAt(v.eye.x, v.eye.y, v.eye.z, v.center.x, v.center.y, v.center.z, v.up.x, v.up.y,
+                      v.up.z);
             replay(batches);
             drawPolytopeOverlay(status, state.showHelp, state.showSection, state.h);
         }
