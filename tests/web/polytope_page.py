@@ -114,6 +114,16 @@ class PolytopePageTest(harness.TestCase):
                 said = page.evaluate("document.getElementById('chooser-message').textContent")
                 self.assertTrue(said.startswith("dropped.off:"), said)
                 self.assertEqual(len(self.frames(page)), 5)
+            # The alternated polytopes and the grand antiprism are hulls of points on a sphere,
+            # which the page, with no qhull, makes as the native programs do.
+            for count, (typed, shown) in enumerate(
+                    [("grand antiprism", "100 vertices, 500 edges, 720 faces, 320 cells"),
+                     ("s3s4o3o", "96 vertices, 432 edges, 480 faces, 144 cells")], 6):
+                self.choose(page, "%s.value = '%s'; document.getElementById('chooser-show')"
+                            ".click(); 1" % (name, typed), count, typed)
+                with self.subTest("made on the page: " + typed):
+                    self.assertEqual(self.frames(page)[count - 1][1],
+                                     "Polytope %s: %s" % (typed, shown))
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())
 
