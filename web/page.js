@@ -112,13 +112,18 @@
     return {keys: found, unread: text};
   }
 
+  // A page inside another (a notebook's frame, about:srcdoc) has no address of its own to keep.
+  var ownAddress = /^(file|https?):$/.test(location.protocol);
+
   function writeKeys() {
+    if (!ownAddress) return;
     var text = keys.given.map(function(k) { return keyText(k[0], k[1]); }).join('');
     keys.written = text ? '#keys=' + text : '';
     if (keys.written !== (location.hash || '')) location.replace(keys.written || '#');
   }
 
   function replayKeys() {
+    if (!ownAddress) return;
     var read = readKeys(location.hash);
     keys.unread = read.unread;
     if (read.unread) {

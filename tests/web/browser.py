@@ -178,10 +178,11 @@ class Browser:
         """A new tab showing the file, its console and exceptions recorded from the start."""
         return self.open_url("file://" + os.path.abspath(path), width, height, **device)
 
-    def open_url(self, url, width=1400, height=1000, scale=1, mobile=False):
+    def open_url(self, url, width=1400, height=1000, scale=1, mobile=False, network=False):
         """A new tab showing the page at the URL, in a viewport of that many CSS pixels with
         scale device pixels to one (emulated: None keeps the browser's own, as
-        --force-device-scale-factor sets it); a mobile one is a phone's, touch and all."""
+        --force-device-scale-factor sets it); a mobile one is a phone's, touch and all. With
+        network, Page.requests() lists every URL the page asks for from the start."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})[
             "sessionId"]
@@ -189,6 +190,8 @@ class Browser:
         page.target = target
         self.send("Runtime.enable", session=session)
         self.send("Page.enable", session=session)
+        if network:
+            self.send("Network.enable", session=session)
         # The headless window's viewport is smaller than its size: set the page's own.
         self.send("Emulation.setDeviceMetricsOverride",
                   {"width": width, "height": height, "deviceScaleFactor": scale or 0,
@@ -243,6 +246,11 @@ class Page:
     def console(self):
         self._collect()
         return list(self.logs)
+
+    def requests(self):
+        """The URLs the page has asked for (opened with network), in order."""
+        return [params["request"]["url"] for session, method, params in self.browser.events
+                if session == self.session and method == "Network.requestWillBeSent"]
 
     def errors(self):
         self._collect()
