@@ -18,6 +18,7 @@
 #include "hypermeridian-polytope/shown_polytope.h"
 #include "shell/window.h"
 #include "shell/windows.h"
+#include "view/scene_view.h"
 
 namespace {
 
@@ -98,12 +99,8 @@ int main(int argc, char** argv) {
         if (program) {
             drawPolytopeFrame(state, scene, status);
         } else {
-            glMatrixMode(GL_MODELVIEW);
-            glLoadIdentity();
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-            const SceneView& v = state.view;
-            gluLookAt(v.eye.x, v.eye.y, v.eye.z, v.center.x, v.center.y, v.center.z, v.up.x, v.up.y,
-                      v.up.z);
+            beginFrame();
+            state.view.look();
             replay(batches);
             drawPolytopeOverlay(status, state.showHelp, state.showSection, state.h);
         }
