@@ -62,10 +62,7 @@ std::vector<MatrixRow> matrixRows() {
          glmath::rotation(90, 0, 0, 2),
          {1, 0, 0, 1},
          {0, 1, 0, 1}},
-        {"no axis rotates nothing",
-         glmath::rotation(90, 0, 0, 0),
-         {1, 2, 3, 1},
-         {1, 2, 3, 1}},
+        {"no axis rotates nothing", glmath::rotation(90, 0, 0, 0), {1, 2, 3, 1}, {1, 2, 3, 1}},
         // What GL and GLU refuse leaves the matrix as it was.
         {"ortho of no width", glmath::ortho(5, 5, 0, 1, -1, 1), {1, 2, 3, 1}, {1, 2, 3, 1}},
         {"perspective of no depth", glmath::perspective(50, 1, 2, 2), {1, 2, 3, 1}, {1, 2, 3, 1}},
