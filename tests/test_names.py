@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """The names the suite prints, under short_names.LIMIT characters: every CTest name of the build
-(ctest -N), and the runner every Python test file runs under (short_names.py; no file calls
+(ctest -N, on a copy of its test files), and the runner every Python test file runs under (short_names.py; no file calls
 unittest.main itself), which names each test once, Class.test, a row Class.test [row], and
 fails a file in which a name is too long.
 
@@ -9,8 +9,10 @@ Usage: test_names.py BUILD"""
 import io
 import os
 import re
+import shutil
 import subprocess
 import sys
+import tempfile
 import unittest
 
 import short_names
@@ -43,10 +45,22 @@ def run_sample(*names):
     return result, stream.getvalue()
 
 
+def ctest_listing(build):
+    """ctest -N over a copy of the build's CTestTestfile.cmake files, so that the listing's own
+    LastTest.log does not take the place of the log of the run this test is part of."""
+    with tempfile.TemporaryDirectory() as copy:
+        for base, _, files in os.walk(build):
+            if "CTestTestfile.cmake" in files:
+                into = os.path.join(copy, os.path.relpath(base, build))
+                os.makedirs(into, exist_ok=True)
+                shutil.copy(os.path.join(base, "CTestTestfile.cmake"), into)
+        return subprocess.run(["ctest", "-N", "--test-dir", copy], capture_output=True,
+                              text=True, timeout=120, check=True).stdout
+
+
 class CTestNames(unittest.TestCase):
     def test_every_ctest_name_is_short(self):
-        listing = subprocess.run(["ctest", "-N", "--test-dir", BUILD], capture_output=True,
-                                 text=True, timeout=120, check=True).stdout
+        listing = ctest_listing(BUILD)
         names = re.findall(r"^\s*Test\s+#\d+: (.*)$", listing, re.M)
         self.assertGreater(len(names), 100, "ctest -N listed no tests:\n" + listing[-500:])
         self.assertEqual([n for n in names if len(n) >= short_names.LIMIT], [])
