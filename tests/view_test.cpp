@@ -93,6 +93,36 @@ TEST_F(SceneViewTest, TargetIsABlackWireSphereAtTheCenter) {
     expectBalanced();
 }
 
+TEST_F(SceneViewTest, AFrameStartsFromTheIdentityWithBothBuffersCleared) {
+    beginFrame();
+    EXPECT_EQ(callOutline(), (Outline{"glMatrixMode", "glLoadIdentity", "glClear"}));
+    EXPECT_EQ(rec::calls()[0].args, (std::vector<double>{GL_MODELVIEW}));
+    EXPECT_EQ(rec::calls()[2].args,
+              (std::vector<double>{GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT}));
+}
+
+// From the eye: the camera first, then the target, the grid and the axes, each where shown.
+TEST_F(SceneViewTest, FromTheEyeTheCameraThenWhatIsShown) {
+    view.eye.set(1, 2, 3);
+    view.center.set(0.5f, 0, -1);
+    view.up.set(0, 0, 1);
+    view.showTarget = 1;
+    view.showGrid = 1;
+    view.drawFromEye();
+    const Outline outline = callOutline();
+    ASSERT_FALSE(outline.empty());
+    EXPECT_EQ(outline[0], "gluLookAt");
+    EXPECT_EQ(rec::calls()[0].args, (std::vector<double>{1, 2, 3, 0.5, 0, -1, 0, 0, 1}));
+    EXPECT_EQ(
+        Outline(outline.begin() + 1, outline.begin() + 6),
+        (Outline{"glColor3f", "glPushMatrix", "glTranslated", "glutWireSphere", "glPopMatrix"}));
+    EXPECT_EQ(rec::countOf("glutWireSphere"), 1);
+    EXPECT_EQ(rec::countOf("glutSolidCone"), 3);
+    ASSERT_FALSE(rec::batches().empty());
+    EXPECT_EQ(rec::batches()[0].vertices.size(), 84u); // the grid before the axes
+    expectBalanced();
+}
+
 TEST_F(SceneViewTest, GridsOfAllThreePlanesShareOneBatch) {
     drawGrids(1, 1, 1, 3);
     ASSERT_EQ(rec::batches().size(), 1u);
