@@ -242,6 +242,9 @@ void cellsByVertices(const std::vector<std::vector<std::uint32_t>>& cells, std::
 
 std::string polytopeOf(const Complex& complex, Polytope& polytope) {
     polytope = Polytope();
+    if (complex.dimension != 4 || complex.vertexCount() == 0) {
+        return "it could not be made"; // a hull not found: not for any diagram made here
+    }
     const double radius = radiusOf(complex.points, 4);
     polytope.vertices.resize(complex.vertexCount());
     for (std::size_t v = 0; v < polytope.vertices.size(); ++v) {

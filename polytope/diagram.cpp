@@ -257,7 +257,9 @@ Complex grandAntiprism() {
         }
     }
     Complex out;
-    hullComplex(kept, 4, out);
+    if (!hullComplex(kept, 4, out)) {
+        out = Complex(); // polytopeOf says so
+    }
     return out;
 }
 

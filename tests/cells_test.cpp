@@ -113,6 +113,29 @@ TEST(FoundCells, FacesCutInTwoStayInTheirCells) {
     }
 }
 
+// The same with vertex 0 moved 3e-4 along q: every triangle is flat and each two of a square
+// still lie in one plane within the 1e-3 that says so, but the cube at q = -1/2 holding the
+// vertex is bent three times more than the cells' flatness allows.
+TEST(FoundCells, ACellBentMoreThanItsToleranceHasNone) {
+    Polytope cut = bare(made("tesseract"));
+    Polytope halves;
+    halves.vertices = cut.vertices;
+    for (std::size_t f = 0; f < cut.faceCount(); ++f) {
+        const std::uint32_t* c = &cut.faceVertices[cut.faceBegin(f)];
+        for (const std::vector<std::uint32_t>& half :
+             {std::vector<std::uint32_t>{c[0], c[1], c[2]},
+              std::vector<std::uint32_t>{c[0], c[2], c[3]}}) {
+            halves.faceVertices.insert(halves.faceVertices.end(), half.begin(), half.end());
+            halves.faceEnds.push_back(halves.faceVertices.size());
+        }
+    }
+    halves.vertices[0].q += halves.vertices[0].q < 0 ? 3e-4f : -3e-4f;
+    const std::string problem = findCells(halves, kCellTolerance);
+    EXPECT_EQ(problem.substr(0, 5), "cell ");
+    EXPECT_EQ(problem.substr(problem.size() - 22), " is not flat and solid");
+    EXPECT_FALSE(halves.hasCells());
+}
+
 // Vertices rounded to five decimals, as files hold them: the 120-cell's cells still found.
 TEST(FoundCells, FiveDecimalsAreEnough) {
     const Polytope p = made("120-cell");

@@ -102,6 +102,18 @@ class Polytopes(unittest.TestCase):
         self.assertIs(vertices, again.vertices)
         self.assertIs(faces, again.faces)
 
+    def test_a_negative_zero_is_written_as_the_program_writes_it(self):
+        # The program maps every vertex, even by the identity, which makes -0 a 0.
+        path = os.path.join(self.folder, "zeros.off")
+        with open(path, "w") as f:
+            f.write("4OFF\n5 10 10\n-0 0 0 1\n1 0 -0 0\n0 1 0 0\n0 0 1 -0\n-1 -1 -1 -1\n" +
+                    "".join("3 %d %d %d\n" % t for t in
+                            [(0, 1, 2), (0, 1, 3), (0, 1, 4), (0, 2, 3), (0, 2, 4), (0, 3, 4),
+                             (1, 2, 3), (1, 2, 4), (1, 3, 4), (2, 3, 4)]))
+        written = self.written(hm.read_off(path))
+        self.assertNotIn(b"-0 ", written)
+        self.assertEqual(written, self.program(["--off", path, "--format", "off"]))
+
     def test_refusals(self):
         with self.assertRaises(ValueError) as caught:
             hm.polytope("x3o3q3o")
