@@ -241,6 +241,37 @@ class DevicesTest(harness.TestCase):
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors())
 
+    def test_a_pinch_zooms_by_its_spread(self):
+        # On a phone, in CSS pixels of the canvas shown at about half the window's size: the
+        # fingers spread evenly, a frame after each move, in and out in turn.
+        rows = [("80 to 200 in 3", 80, 200, 3), ("200 to 80 in 3", 200, 80, 3),
+                ("80 to 200 in 20", 80, 200, 20), ("200 to 80 in 60", 200, 80, 60),
+                ("80 to 200 in 60", 80, 200, 60), ("100 to 150 in 10", 100, 150, 10)]
+        viewer = model.Viewer()
+        with browser.Browser(self.artifacts) as chromium:
+            page = self.open(chromium, "hypermeridian.html", full_size=False, width=390,
+                             height=844, scale=3, mobile=True)
+            _, _, width, height = page.canvas_origin()
+            want = [viewer.frame()]
+            for label, start, end, moves in rows:
+                before = viewer.distance()
+                spreads = [start + (end - start) * k / moves for k in range(moves + 1)]
+                steps = [{0: (width / 2 - d / 2, height / 2), 1: (width / 2 + d / 2, height / 2)}
+                         for d in spreads]
+                lifts = lifted(page, "touch") + 2
+                page.touch(steps, each=lambda i: page.animation_frames(1))
+                wait_lifted(page, "touch", lifts)
+                events = glut_record.take(page)
+                want += glut_record.replay(viewer, events)
+                with self.subTest(pinch=label):
+                    self.assertNoProblems(zoom_problems(before, viewer.distance(), end / start,
+                                                        label))
+            frames_due(page, len(want))
+            with self.subTest("the trace"):
+                self.assertFramesMatch(browser.cut_frames(page.console()), want)
+            with self.subTest("no script errors"):
+                self.assertNoProblems(page.errors())
+
     def test_net_touch(self):
         net = glut_record.net_start()
         with browser.Browser(self.artifacts) as chromium:
