@@ -1,17 +1,15 @@
-// The decimal grammar is checked here, byte by byte, before anything converts the text: what
-// the C library accepts beyond the grammar never gets that far.
+// The decimal grammar: from_chars where it reads the same numbers, and a check byte by byte
+// before the C library converts anything else, so that what it accepts beyond the grammar is
+// never taken.
 #include "common/decimal.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 
 namespace {
 
-bool isDigit(char ch) {
-    return ch >= '0' && ch <= '9';
-}
+using decimal_detail::isDigit;
 
 // True when s[0, length) is a decimal float of the grammar.
 bool isDecimalFloat(const char* s, std::size_t length) {
@@ -49,34 +47,42 @@ bool isDecimalFloat(const char* s, std::size_t length) {
     return s == end;
 }
 
-} // namespace
+float strtoReal(const char* text, float*) {
+    return std::strtof(text, nullptr);
+}
+double strtoReal(const char* text, double*) {
+    return std::strtod(text, nullptr);
+}
 
-NumberProblem parseDecimalFloat(const char* text, std::size_t length, float& value) {
+template <class Real>
+NumberProblem parseDecimal(const char* text, std::size_t length, Real& value) {
+    Real read = 0;
+    if (decimal_detail::readDecimal(text, text + length, read) == text + length) {
+        value = read;
+        return NumberProblem::None;
+    }
     if (!isDecimalFloat(text, length)) {
         return NumberProblem::NotANumber;
     }
-    // from_chars gives strtof's correctly rounded float in a fraction of its time (a million
-    // points of a points file are four million numbers), but takes no '+' and refuses an
-    // underflow instead of rounding it; only then does strtof convert a copy and say which way
-    // the number left the range, an underflow kept as the nearest float (zero or a subnormal).
-    // A C++ library without floating-point from_chars (emscripten's libc++) takes strtof alone:
-    // the same floats, only slower.
-    float parsed = 0;
-#if defined(__cpp_lib_to_chars)
-    const char* from = text[0] == '+' ? text + 1 : text;
-    const std::from_chars_result r = std::from_chars(from, text + length, parsed);
-    if (r.ec == std::errc() && r.ptr == text + length) {
-        value = parsed;
-        return NumberProblem::None;
-    }
-#endif
-    // A grammatical text holds no NUL, so a NUL-terminated copy is the whole of it.
-    parsed = std::strtof(std::string(text, length).c_str(), nullptr);
+    // Only an underflow or a number beyond the range gets here. A grammatical text holds no NUL,
+    // so a NUL-terminated copy is the whole of it; strtof says which way the number left the
+    // range, an underflow kept as the nearest float (zero or a subnormal).
+    const Real parsed = strtoReal(std::string(text, length).c_str(), static_cast<Real*>(nullptr));
     if (std::isinf(parsed)) {
         return NumberProblem::OutOfRange;
     }
     value = parsed;
     return NumberProblem::None;
+}
+
+} // namespace
+
+NumberProblem parseDecimalFloat(const char* text, std::size_t length, float& value) {
+    return parseDecimal(text, length, value);
+}
+
+NumberProblem parseDecimalDouble(const char* text, std::size_t length, double& value) {
+    return parseDecimal(text, length, value);
 }
 
 const char* numberProblemText(NumberProblem problem) {

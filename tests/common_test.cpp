@@ -202,6 +202,7 @@ struct GrammarRow {
     std::string text;
     NumberProblem problem;
     float value;
+    double doubleValue = 0; // for the rows read as doubles
 };
 
 void PrintTo(const GrammarRow& row, std::ostream* os) {
@@ -231,6 +232,11 @@ std::vector<GrammarRow> grammarRows() {
         {"1e", NumberProblem::NotANumber, 0},
         {"1e+", NumberProblem::NotANumber, 0},
         {"--1", NumberProblem::NotANumber, 0},
+        {"+-1", NumberProblem::NotANumber, 0},
+        {"-+1", NumberProblem::NotANumber, 0},
+        {"+", NumberProblem::NotANumber, 0},
+        {"-inf", NumberProblem::NotANumber, 0},
+        {"+nan", NumberProblem::NotANumber, 0},
         {"1.2.3", NumberProblem::NotANumber, 0},
         {"inf", NumberProblem::NotANumber, 0},
         {"nan", NumberProblem::NotANumber, 0},
@@ -256,6 +262,78 @@ TEST_P(DecimalGrammarTest, ReadsWhatAPersonWritesAndNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(Rows, DecimalGrammarTest, testing::ValuesIn(grammarRows()),
                          [](const testing::TestParamInfo<GrammarRow>& info) {
+                             return spelledTestName(info.param.text);
+                         });
+
+// The same grammar in double, for numbers divided before they are rounded to a float: 2e-40
+// keeps all its digits, 1e39 is in range, only past a double's range is a number refused.
+class DecimalDoubleTest : public testing::TestWithParam<GrammarRow> {};
+
+TEST_P(DecimalDoubleTest, ReadsTheGrammarToADouble) {
+    const GrammarRow& c = GetParam();
+    double value = 7;
+    EXPECT_EQ(parseDecimalDouble(c.text.data(), c.text.size(), value), c.problem);
+    if (c.problem == NumberProblem::None) {
+        EXPECT_EQ(value, c.doubleValue);
+        EXPECT_EQ(std::signbit(value), std::signbit(c.doubleValue));
+    } else {
+        EXPECT_EQ(value, 7) << "a refused text leaves the value alone";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DecimalDoubleTest,
+                         testing::Values(GrammarRow{"2e-40", NumberProblem::None, 0, 2e-40},
+                                         GrammarRow{"+1e39", NumberProblem::None, 0, 1e39},
+                                         GrammarRow{"0.1", NumberProblem::None, 0, 0.1},
+                                         GrammarRow{"-1e-400", NumberProblem::None, 0, -0.0},
+                                         GrammarRow{"1e309", NumberProblem::OutOfRange, 0, 0},
+                                         GrammarRow{"+-1", NumberProblem::NotANumber, 0, 0},
+                                         GrammarRow{"inf", NumberProblem::NotANumber, 0, 0}),
+                         [](const testing::TestParamInfo<GrammarRow>& info) {
+                             return spelledTestName(info.param.text);
+                         });
+
+// The readers' one pass: a number read from where it starts to where it ends, the rest left to
+// the caller; nothing read where the text starts with no number of the grammar, or with one
+// that leaves the range (which parseDecimalFloat then reads or names).
+struct DecimalReadRow {
+    std::string text;
+    int taken; // bytes read, or -1 for none
+    float value;
+};
+
+void PrintTo(const DecimalReadRow& row, std::ostream* os) {
+    *os << spelledTestName(row.text);
+}
+
+class ReadDecimalTest : public testing::TestWithParam<DecimalReadRow> {};
+
+TEST_P(ReadDecimalTest, ReadsToTheNumbersEnd) {
+    const DecimalReadRow& c = GetParam();
+    float value = 7;
+    const char* text = c.text.data();
+    const char* after = readDecimalFloat(text, text + c.text.size(), value);
+    if (c.taken < 0) {
+        EXPECT_EQ(after, nullptr);
+        EXPECT_EQ(value, 7) << "nothing read leaves the value alone";
+    } else {
+        EXPECT_EQ(after, text + c.taken);
+        EXPECT_EQ(value, c.value);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ReadDecimalTest,
+                         testing::Values(DecimalReadRow{"1.5 2", 3, 1.5f},
+                                         DecimalReadRow{"-2e3,", 4, -2000},
+                                         DecimalReadRow{"+.5#", 3, 0.5f}, DecimalReadRow{"7", 1, 7},
+                                         DecimalReadRow{"5.x", 2, 5}, DecimalReadRow{"1e", 1, 1},
+                                         DecimalReadRow{"1e+x", 1, 1}, DecimalReadRow{"inf", -1, 0},
+                                         DecimalReadRow{"-nan", -1, 0},
+                                         DecimalReadRow{"+-1", -1, 0}, DecimalReadRow{"--1", -1, 0},
+                                         DecimalReadRow{".", -1, 0}, DecimalReadRow{"x1", -1, 0},
+                                         DecimalReadRow{"", -1, 0}, DecimalReadRow{"1e-50", -1, 0},
+                                         DecimalReadRow{"1e39", -1, 0}),
+                         [](const testing::TestParamInfo<DecimalReadRow>& info) {
                              return spelledTestName(info.param.text);
                          });
 
