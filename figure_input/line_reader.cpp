@@ -5,12 +5,6 @@
 #include <cerrno>
 #include <cstring>
 
-namespace {
-
-constexpr std::size_t kBlockBytes = 1 << 16;
-
-} // namespace
-
 bool readBlock(std::FILE* file, std::vector<char>& buffer, std::size_t& end, bool& atEnd,
                int& error) {
     errno = 0;
@@ -42,7 +36,7 @@ bool LineReader::fill() {
     return readBlock(file_, buffer_, end_, atEnd_, error_);
 }
 
-LineReader::Got LineReader::next(const char*& text, std::size_t& length) {
+LineReader::Got LineReader::nextAcross(const char*& text, std::size_t& length) {
     std::size_t searched = 0; // bytes after start_ already known to hold no newline
     while (true) {
         const char* from = buffer_.data() + start_;

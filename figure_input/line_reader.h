@@ -4,7 +4,12 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <vector>
+
+// The readers' block: what one read asks of the file, besides room for a line or a word that
+// goes on from the block before.
+constexpr std::size_t kBlockBytes = 1 << 16;
 
 // The longest line the readers take, in bytes without its newline; a longer one is a problem of
 // its own, so that no input (a device that never sends a newline) makes a reader hold more.
@@ -33,12 +38,29 @@ class LineReader {
         End,     // no more lines
         Error,   // reading failed; error() is the errno
     };
-    Got next(const char*& text, std::size_t& length);
+    Got next(const char*& text, std::size_t& length) {
+        // A whole line among the bytes read, as nearly every line is: here, inline, for the
+        // million lines of a large file; the rest (a block's end, a line too long, the file's
+        // end) in nextAcross.
+        const char* from = buffer_.data() + start_;
+        const void* newline = std::memchr(from, '\n', end_ - start_);
+        if (newline != nullptr) {
+            length = static_cast<std::size_t>(static_cast<const char*>(newline) - from);
+            if (length <= static_cast<std::size_t>(kPointsLineCapacity)) {
+                text = from;
+                start_ += length + 1;
+                ++line_;
+                return Got::Line;
+            }
+        }
+        return nextAcross(text, length);
+    }
     // The number of the line last returned, from 1.
     long long line() const { return line_; }
     int error() const { return error_; }
 
   private:
+    Got nextAcross(const char*& text, std::size_t& length);
     bool fill();
 
     std::FILE* file_;

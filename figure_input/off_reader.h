@@ -3,10 +3,18 @@
 // as four numbers each, then each face as its vertex count and vertex numbers.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 
+#include "affine/token_reader.h" // kTokenCapacity, the longest word
 #include "figure_input/figure_input.h"
+#include "figure_input/line_reader.h" // kBlockBytes
 #include "figure_input/point_set.h"
+
+// The reader takes the file a block at a time, its first read this many bytes: the readers'
+// block and room for a word that goes on past it. Where a file crosses from one read to the
+// next is no matter to what it reads; tests put that edge anywhere in a file by it.
+constexpr std::size_t kOffFirstRead = kBlockBytes + kTokenCapacity + 1;
 
 // Fills the set with the vertices, as one group, and the faces. The file is free in form, as
 // OFF is: words separated by white space or line ends, '#' to the end of a line a comment. A

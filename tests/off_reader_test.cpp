@@ -115,6 +115,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "4nOFF 4\n1 0 0\n3 1 2 -1 0\n",
                 {p4(1.0f / 3.0f, 2.0f / 3.0f, -1.0f / 3.0f, 0)},
                 {}},
+        // Divided as the decimals are, not as their floats: 2e-40 is a subnormal float whose
+        // few bits would make 2e-40 / 1e-40 2.000014; as doubles the quotients are exact.
+        ReadRow{"a_divisor_below_a_floats_precision",
+                "4nOFF 4\n1 0 0\n1e-40 2e-40 -3e-40 1e-40 0\n",
+                {p4(2, -3, 1, 0)},
+                {}},
+        // A coordinate beyond a float's range is in range once divided.
+        ReadRow{"a_coordinate_in_range_once_divided",
+                "4nOFF 4\n1 0 0\n1e10 1e45 0 0 1e10\n",
+                {p4(1e35f, 0, 0, 1)},
+                {}},
+        ReadRow{"signs_and_points", "4OFF\n1 0 0\n+1.5 .5 5. -0\n", {p4(1.5f, 0.5f, 5, -0.0f)}, {}},
+        ReadRow{"an_underflow_kept_as_zero", "4OFF\n1 0 0\n1e-50 2 3 4\n", {p4(0, 2, 3, 4)}, {}},
+        // Counts and vertex numbers of any length: leading zeros past 19 digits, and past the
+        // eight bytes read at once.
+        ReadRow{"whole_numbers_of_many_digits",
+                "4OFF\n0000000000000000000003 0000000001 00000000000000000000000000 9\n"
+                "0 0 0 0 1 0 0 0 0 1 0 0\n000000003 000000002 0000000000000000000001 00\n",
+                {p4(0, 0, 0, 0), p4(1, 0, 0, 0), p4(0, 1, 0, 0)},
+                {{2, 1, 0}}},
         ReadRow{"line_ends_CR_only_with_a_comment",
                 "# old Mac line ends\r4OFF\r4 1 4\r0 0 0 0\r1 0 0 0\r1 1 0 0\r0 1 0 1.5\r"
                 "4 0 1 2 3 # the face\r",
@@ -265,6 +285,10 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"more_after_the_cells",
                    "4OFF\n3 1 3 1\n0 0 0 0\n1 0 0 0\n0 1 0 0\n3 0 1 2\n4 0 0 0 0\n5\n",
                    "poly.off:8: '5' after the last cell (the counts line says 1 cell)"},
+        RefusedRow{"a_count_past_64_bits", "4OFF\n18446744073709551616 0 0\n",
+                   "poly.off:2: the vertex count '18446744073709551616' is not a whole number"},
+        RefusedRow{"a_face_count_past_64_bits", "4OFF\n1 99999999999999999999 0\n",
+                   "poly.off:2: the face count '99999999999999999999' is not a whole number"},
         RefusedRow{"a_cell_count_that_is_no_number", "4OFF\n4 1 4 x\n",
                    "poly.off:2: the cell count 'x' is not a whole number (a fourth number ending "
                    "the counts line is the cell count)"},
@@ -325,6 +349,108 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedRow{"escaped_bytes", "4OFF\n1 0 0\n1 2 3 \x1b[2J\n",
                    "poly.off:3: vertex 0 q '\\x1b[2J' is not a decimal number"}),
     [](const testing::TestParamInfo<RefusedRow>& info) { return rowName(info.param.name); });
+
+// Files read with the edge between the reader's first two reads before each byte of one line:
+// a comment before the file, of the length that puts the edge there, and the same vertices,
+// faces or message whatever the edge breaks (a word, the blanks after the counts' fourth word,
+// a CR from its LF). `line` is the line of interest; `before`, what the file holds ahead of it.
+struct EdgeFile {
+    const char* name;
+    std::string before, line, after;
+    std::vector<Point4> vertices; // for a file that reads
+    Faces faces;
+    std::string message; // for one that is refused ("" if it reads), its lines counted from the
+                         // comment
+};
+
+const EdgeFile kEdgeFiles[] = {
+    // Vertex data that starts on the counts line, after blanks: the fourth word is vertex 0's x.
+    {"vertex_data_on_the_counts_line",
+     "4OFF\n",
+     "3 1 0 1.5      2 3 4\n",
+     "5 6 7 8 9 10 11 12\n3 0 1 2\n",
+     {p4(1.5f, 2, 3, 4), p4(5, 6, 7, 8), p4(9, 10, 11, 12)},
+     {{0, 1, 2}},
+     ""},
+    // A fourth number ending the counts line is the cell count.
+    {"a_cell_count",
+     "4OFF\n",
+     "3 1 0 12      \r\n",
+     "0 0 0 0 1 0 0 0 0 1 0 0\n3 0 1 2\n",
+     {p4(0, 0, 0, 0), p4(1, 0, 0, 0), p4(0, 1, 0, 0)},
+     {{0, 1, 2}},
+     ""},
+    {"a_cell_count_that_is_no_number",
+     "4OFF\n",
+     "3 1 0 x12      \n",
+     "0 0 0 0 1 0 0 0 0 1 0 0\n3 0 1 2\n",
+     {},
+     {},
+     "poly.off:3: the cell count 'x12' is not a whole number (a fourth number ending the counts "
+     "line is the cell count)"},
+    // A face with a colour, and a CRLF line end.
+    {"a_face_line",
+     "4OFF\n4 2 5\n0 0 0 0 1 0 0 0\n1 1 0 0\n0 1 0 1.5\n",
+     "4 0 1 2 3   0.25 0.5 1 1\r\n",
+     "3 2 1 0\r\n",
+     {p4(0, 0, 0, 0), p4(1, 0, 0, 0), p4(1, 1, 0, 0), p4(0, 1, 0, 1.5f)},
+     {{0, 1, 2, 3}, {2, 1, 0}},
+     ""},
+    {"a_face_line_with_a_vertex_past_the_end",
+     "4OFF\n3 1 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n",
+     "3 0 1 1234567890123   \r\n",
+     "",
+     {},
+     {},
+     "poly.off:7: face 0 vertex 2 of 3 '1234567890123' is not below the vertex count 3"},
+};
+
+struct EdgeRow {
+    const EdgeFile* file;
+    std::size_t at; // the edge falls before this byte of the line
+};
+
+void PrintTo(const EdgeRow& row, std::ostream* out) {
+    *out << row.file->name << " at " << row.at;
+}
+
+std::vector<EdgeRow> edgeRows() {
+    std::vector<EdgeRow> rows;
+    for (const EdgeFile& file : kEdgeFiles) {
+        for (std::size_t at = 0; at < file.line.size(); ++at) {
+            rows.push_back(EdgeRow{&file, at});
+        }
+    }
+    return rows;
+}
+
+class OffBlockEdges : public testing::TestWithParam<EdgeRow> {};
+
+TEST_P(OffBlockEdges, ReadAsIfWhole) {
+    const EdgeFile& f = *GetParam().file;
+    // "#", the filler, "\n": the comment ends where the file's own first byte is. A comment
+    // after the file fills the second read, so that nothing of the first is left where it was.
+    const std::size_t comment = kOffFirstRead - GetParam().at - f.before.size();
+    const std::string text = "#" + std::string(comment - 2, '-') + "\n" + f.before + f.line +
+                             f.after + "#" + std::string(kOffFirstRead, '-') + "\n";
+    ASSERT_EQ(text.substr(kOffFirstRead - GetParam().at, f.line.size()), f.line);
+    PointSet set;
+    const PointsResult result = readText(text, set);
+    if (!f.message.empty()) {
+        EXPECT_EQ(result.outcome, PointsOutcome::BadLine);
+        EXPECT_EQ(pointsProblemMessage("poly.off", result, "the OFF file"), f.message);
+        return;
+    }
+    ASSERT_EQ(result.outcome, PointsOutcome::Complete) << result.line << ": " << result.what;
+    EXPECT_TRUE(sameBits(set.points, f.vertices)) << set.points.size() << " vertices";
+    EXPECT_EQ(facesOf(set), f.faces);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, OffBlockEdges, testing::ValuesIn(edgeRows()),
+                         [](const testing::TestParamInfo<EdgeRow>& info) {
+                             return std::string(info.param.file->name) + "_at_" +
+                                    std::to_string(info.param.at);
+                         });
 
 // The 4-D polytopes of Debian's geomview, read where the package puts them. The counts are the
 // polytopes' own: a regular polytope's vertices, 2-faces and edges as any table of them gives
