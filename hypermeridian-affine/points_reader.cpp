@@ -3,7 +3,6 @@
 // on, and no partial set is ever handed on.
 #include "hypermeridian-affine/points_reader.h"
 
-#include <cstring>
 #include <string>
 
 #include "common/decimal.h"
@@ -11,8 +10,9 @@
 
 namespace {
 
-// What a byte is to the points line: a blank, the comma, or part of a number.
-enum ByteKind : unsigned char { kPart = 0, kBlank = 1, kComma = 2 };
+// What a byte is to the points line: a blank, the comma, the '#' that starts a comment, or part
+// of a number.
+enum ByteKind : unsigned char { kPart = 0, kBlank = 1, kComma = 2, kHash = 3 };
 
 struct ByteKinds {
     unsigned char kind[256] = {};
@@ -21,56 +21,62 @@ struct ByteKinds {
             kind[c] = isBlankByte(static_cast<char>(c)) ? kBlank : kPart;
         }
         kind[static_cast<unsigned char>(',')] = kComma;
+        kind[static_cast<unsigned char>('#')] = kHash;
     }
     unsigned char operator()(char c) const { return kind[static_cast<unsigned char>(c)]; }
 };
 
 const ByteKinds byteKind;
 
-// Splits one line (comment already cut off) into its numbers. True when the line holds exactly
-// four of them; otherwise `problem` says what is wrong. Each byte is looked at once here, so
-// the numbers of a large file cost little more than their conversion.
-bool parsePointLine(const char* s, std::size_t length, float (&value)[4], std::string& problem) {
+// Splits a line into its numbers, from its first byte that is no blank up to its end or a '#'
+// that starts a comment. True when the line holds exactly four of them; otherwise `problem` says
+// what is wrong. Each byte is looked at once: a number is read where it starts
+// (readDecimalFloat), and found byte by byte only where that does not read it whole, so the
+// numbers of a large file cost little more than their conversion.
+bool parsePointLine(const char* at, const char* end, float (&value)[4], std::string& problem) {
     int found = 0;
-    std::size_t i = 0;
     bool commaPending = false; // a comma was read and a number must follow it
     while (true) {
-        while (i < length && byteKind(s[i]) == kBlank) {
-            ++i;
+        while (at != end && byteKind(*at) == kBlank) {
+            ++at;
         }
-        if (i == length) {
-            if (commaPending) {
-                problem = "a comma with no number after it";
+        const unsigned char kind = at == end ? static_cast<unsigned char>(kHash) : byteKind(*at);
+        if (kind == kPart) {
+            if (found == 4) {
+                problem = "more than 4 numbers";
                 return false;
             }
-            break;
-        }
-        if (s[i] == ',') {
+            const char* after = readDecimalFloat(at, end, value[found]);
+            if (after == nullptr || (after != end && byteKind(*after) == kPart)) {
+                const char* start = at;
+                while (at != end && byteKind(*at) == kPart) {
+                    ++at;
+                }
+                const std::size_t length = static_cast<std::size_t>(at - start);
+                const NumberProblem p = parseDecimalFloat(start, length, value[found]);
+                if (p != NumberProblem::None) {
+                    problem = shownWord(start, length) + " " + numberProblemText(p);
+                    return false;
+                }
+                after = at;
+            }
+            at = after;
+            ++found;
+            commaPending = false;
+        } else if (kind == kComma) {
             if (found == 0 || commaPending) {
                 problem = found == 0 ? "a comma with no number before it"
                                      : "two commas with no number between them";
                 return false;
             }
             commaPending = true;
-            ++i;
-            continue;
-        }
-        const std::size_t start = i;
-        while (i < length && byteKind(s[i]) == kPart) {
-            ++i;
-        }
-        if (found == 4) {
-            problem = "more than 4 numbers";
+            ++at;
+        } else if (commaPending) { // the line's end or its comment
+            problem = "a comma with no number after it";
             return false;
+        } else {
+            break;
         }
-        float parsed = 0;
-        const NumberProblem p = parseDecimalFloat(s + start, i - start, parsed);
-        if (p != NumberProblem::None) {
-            problem = shownWord(s + start, i - start) + " " + numberProblemText(p);
-            return false;
-        }
-        value[found++] = parsed;
-        commaPending = false;
     }
     if (found != 4) {
         problem = "expected 4 numbers, found " + std::to_string(found);
@@ -83,6 +89,7 @@ bool parsePointLine(const char* s, std::size_t length, float (&value)[4], std::s
 PointsResult readPointLines(LineReader& lines, const char* text, std::size_t length,
                             PointSet& set) {
     bool groupOpen = false; // the last group takes the next point
+    std::string problem;
     for (LineReader::Got got = LineReader::Got::Line;; got = lines.next(text, length)) {
         if (got == LineReader::Got::End) {
             return PointsResult{};
@@ -101,13 +108,8 @@ PointsResult readPointLines(LineReader& lines, const char* text, std::size_t len
         if (text[firstByte] == '#') {
             continue; // a comment line keeps the group open
         }
-        const void* hash = std::memchr(text, '#', length);
-        const std::size_t content =
-            hash == nullptr ? length
-                            : static_cast<std::size_t>(static_cast<const char*>(hash) - text);
         float value[4];
-        std::string problem;
-        if (!parsePointLine(text, content, value, problem)) {
+        if (!parsePointLine(text + firstByte, text + length, value, problem)) {
             return refusedLine(lines.line(), problem, set);
         }
         if (!groupOpen) {
