@@ -2,9 +2,10 @@
 // writes the same bytes (checked before anything is timed):
 // - the hypermeridian mapped at 1,000 step values under a collection that moves with the step,
 //   against a floor writing the same numbers from an array computed before the timing;
-// - a million points read from a points file and mapped at one step, against a floor that reads
-//   the file with std::from_chars, maps with the same kernel (PointMap::mapPoints) and writes with
-//   std::to_chars;
+// - a million points read from a points file and mapped at one step, and a 4OFF file of 100,000
+//   vertices and 100,000 triangles read and its vertices mapped at one step, each against a
+//   floor that streams the file in blocks, reads its numbers with std::from_chars, maps with the
+//   same kernel (PointMap::mapPoints) and writes with std::to_chars;
 // - 10 points at 100,000 steps under --quiet, against a floor that composes each step's matrix
 //   (composeCollection), maps with the same kernel and writes with std::to_chars.
 #include <benchmark/benchmark.h>
@@ -21,6 +22,7 @@
 #include "affine/figure.h"
 #include "affine/point_map.h"
 #include "common/trace.h"
+#include "figure_input/off_reader.h"
 #include "hypermeridian-affine/output.h"
 #include "hypermeridian-affine/points_reader.h"
 #include "hypermeridian-affine/run.h"
@@ -272,44 +274,39 @@ struct FloorWriter {
     }
 };
 
-// The floor of the same run: the whole file read at once, each line's four numbers converted by
-// from_chars (no grammar, no line numbers, no checks), mapped and written.
-bool floorMillion(int fd) {
-    std::FILE* file = std::fopen(millionFile().c_str(), "rb");
+// The floors' reading: the file in blocks of the line reader's size, each block's whole lines
+// handed to `lines` (with the last one's newline), what is left of a line moved to the front
+// before the next block is read behind it. No line numbers, no bound on a line, no checks.
+template <class Lines> bool streamLines(const char* path, Lines&& lines) {
+    std::FILE* file = std::fopen(path, "rb");
     if (file == nullptr) {
         return false;
     }
-    std::vector<char> text;
-    char chunk[1 << 16];
+    std::vector<char> buffer(1 << 17);
+    std::size_t kept = 0;
     std::size_t n;
-    while ((n = std::fread(chunk, 1, sizeof chunk, file)) > 0) {
-        text.insert(text.end(), chunk, chunk + n);
+    while ((n = std::fread(buffer.data() + kept, 1, buffer.size() - kept, file)) > 0) {
+        const char* begin = buffer.data();
+        const char* end = begin + kept + n;
+        const char* last = end;
+        while (last > begin && last[-1] != '\n') {
+            --last;
+        }
+        lines(begin, last);
+        kept = static_cast<std::size_t>(end - last);
+        std::memmove(buffer.data(), last, kept);
     }
     std::fclose(file);
-    std::vector<Point4> points;
-    std::vector<std::size_t> groupEnds;
-    const char* at = text.data();
-    const char* end = at + text.size();
-    bool open = false;
-    while (at < end) {
-        if (*at == '\n') {
-            open = false;
-            ++at;
-            continue;
-        }
-        float v[4];
-        for (float& c : v) {
-            at = std::from_chars(at, end, c).ptr + 1; // past the space or the newline
-        }
-        if (!open) {
-            groupEnds.push_back(points.size());
-            open = true;
-        }
-        Point4 p;
-        p.set(v[0], v[1], v[2], v[3]);
-        points.push_back(p);
-        ++groupEnds.back();
+    if (kept > 0) {
+        buffer[kept] = '\n';
+        lines(buffer.data(), buffer.data() + kept + 1);
     }
+    return true;
+}
+
+// The floors' writing: the mapped points at step 0.5, as the program's CSV numbers them.
+void floorWrite(int fd, const std::vector<Point4>& points,
+                const std::vector<std::size_t>& groupEnds) {
     const AffineTransform t = composeCollection(movingCollection(), 0.5f);
     const PointMap map(t.total);
     std::vector<Point4> mapped(points.size());
@@ -324,6 +321,122 @@ bool floorMillion(int fd) {
         out.row("0.5", 3, g, i - begin, mapped[i]);
     }
     out.drain();
+}
+
+// Four numbers by from_chars, each past the one byte after it (a space or the newline).
+const char* floorPoint(const char* at, const char* end, std::vector<Point4>& points) {
+    float v[4];
+    for (float& c : v) {
+        at = std::from_chars(at, end, c).ptr + 1;
+    }
+    Point4 p;
+    p.set(v[0], v[1], v[2], v[3]);
+    points.push_back(p);
+    return at;
+}
+
+// The floor of the same run: the file streamed, each line's four numbers converted by
+// from_chars, a blank line ending a group; mapped and written.
+bool floorMillion(int fd) {
+    std::vector<Point4> points;
+    std::vector<std::size_t> groupEnds;
+    bool open = false;
+    const bool read = streamLines(millionFile().c_str(), [&](const char* at, const char* end) {
+        while (at < end) {
+            if (*at == '\n') {
+                open = false;
+                ++at;
+                continue;
+            }
+            at = floorPoint(at, end, points);
+            if (!open) {
+                groupEnds.push_back(points.size() - 1);
+                open = true;
+            }
+            ++groupEnds.back();
+        }
+    });
+    if (!read) {
+        return false;
+    }
+    floorWrite(fd, points, groupEnds);
+    return true;
+}
+
+// A 4OFF file of 100,000 vertices and 100,000 triangles, made once in /tmp: the header, the
+// counts, a vertex a line, a face a line.
+constexpr std::size_t kOffVertices = 100000;
+constexpr std::size_t kOffFaces = 100000;
+
+const std::string& offFile() {
+    static const std::string path = [] {
+        char name[] = "/tmp/affine-cli-bench-off-XXXXXX";
+        const int fd = mkstemp(name);
+        std::FILE* file = fdopen(fd, "w");
+        unsigned seed = 11;
+        const auto next = [&seed] {
+            seed = seed * 1103515245u + 12345u;
+            return seed >> 8;
+        };
+        const auto coordinate = [&] {
+            return (static_cast<int>(next() % 2000001) - 1000000) / 1e5;
+        };
+        std::fprintf(file, "4OFF\n%zu %zu 0\n", kOffVertices, kOffFaces);
+        for (std::size_t i = 0; i < kOffVertices; ++i) {
+            std::fprintf(file, "%.4f %.4f %.4f %.4f\n", coordinate(), coordinate(), coordinate(),
+                         coordinate());
+        }
+        for (std::size_t f = 0; f < kOffFaces; ++f) {
+            const unsigned n = static_cast<unsigned>(kOffVertices);
+            std::fprintf(file, "3 %u %u %u\n", next() % n, next() % n, next() % n);
+        }
+        std::fclose(file);
+        return std::string(name);
+    }();
+    return path;
+}
+
+// The program's path for an OFF file: its reader, then the step loop.
+bool programOff(int fd) {
+    PointSet set;
+    if (readOffFile(offFile().c_str(), set).outcome != PointsOutcome::Complete) {
+        return false;
+    }
+    OutputSink sink(fd);
+    return writeSteps(sink, quietOptions(1), set, movingCollection()).outcome ==
+           StepsOutcome::Written;
+}
+
+// Its floor: the file streamed, the header line and the counts skipped, then the vertices' four
+// numbers and the faces' vertex numbers by from_chars, kept as the reader keeps them; mapped and
+// written.
+bool floorOff(int fd) {
+    std::vector<Point4> points;
+    std::vector<std::uint32_t> faceVertices;
+    std::vector<std::size_t> faceEnds;
+    int headLines = 2;
+    const bool read = streamLines(offFile().c_str(), [&](const char* at, const char* end) {
+        for (; headLines > 0 && at < end; --headLines) {
+            at = static_cast<const char*>(std::memchr(at, '\n', end - at)) + 1;
+        }
+        for (; at < end && points.size() < kOffVertices;) {
+            at = floorPoint(at, end, points);
+        }
+        while (at < end) {
+            std::uint32_t n = 0;
+            at = std::from_chars(at, end, n).ptr + 1;
+            for (std::uint32_t i = 0; i < n; ++i) {
+                std::uint32_t v = 0;
+                at = std::from_chars(at, end, v).ptr + 1;
+                faceVertices.push_back(v);
+            }
+            faceEnds.push_back(faceVertices.size());
+        }
+    });
+    if (!read || faceEnds.size() != kOffFaces) {
+        return false;
+    }
+    floorWrite(fd, points, {points.size()});
     return true;
 }
 
@@ -384,6 +497,20 @@ void BM_AffineCliMillionFloor(benchmark::State& state) {
 }
 BENCHMARK(BM_AffineCliMillionFloor)->Unit(benchmark::kMillisecond);
 
+void BM_AffineCliOff(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(programOff(nullFd()));
+    }
+}
+BENCHMARK(BM_AffineCliOff)->Unit(benchmark::kMillisecond);
+
+void BM_AffineCliOffFloor(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(floorOff(nullFd()));
+    }
+}
+BENCHMARK(BM_AffineCliOffFloor)->Unit(benchmark::kMillisecond);
+
 void BM_AffineCliSteps(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(programSteps(nullFd()));
@@ -409,14 +536,43 @@ bool sameBytes(bool (*ours)(int), bool (*floor)(int)) {
     return same;
 }
 
+// The runs callgrind counts one at a time (bench/affine_cli.py): each reads and writes the whole
+// of its input once, and only the call of the function named here is counted.
+struct Once {
+    const char* name;
+    bool (*run)(int);
+};
+const Once kOnce[] = {{"million", programMillion},
+                      {"million-floor", floorMillion},
+                      {"off", programOff},
+                      {"off-floor", floorOff}};
+
+void removeFiles() {
+    std::remove(millionFile().c_str());
+    std::remove(offFile().c_str());
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     traceStream = quietTrace();
+    if (argc == 3 && std::strcmp(argv[1], "--once") == 0) {
+        for (const Once& once : kOnce) {
+            if (std::strcmp(argv[2], once.name) == 0) {
+                millionFile(); // made before the counted call
+                offFile();
+                const bool ran = once.run(nullFd());
+                removeFiles();
+                return ran ? 0 : 1;
+            }
+        }
+        std::fprintf(stderr, "affine_cli_bench: no run named %s\n", argv[2]);
+        return 2;
+    }
     if (!sameOutput() || !sameBytes(programMillion, floorMillion) ||
-        !sameBytes(programSteps, floorSteps)) {
+        !sameBytes(programOff, floorOff) || !sameBytes(programSteps, floorSteps)) {
         std::fprintf(stderr, "affine_cli_bench: a floor does not write what the program does\n");
-        std::remove(millionFile().c_str());
+        removeFiles();
         return 1;
     }
     benchmark::Initialize(&argc, argv);
@@ -425,6 +581,6 @@ int main(int argc, char** argv) {
     }
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    std::remove(millionFile().c_str());
+    removeFiles();
     return 0;
 }

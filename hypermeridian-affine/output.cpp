@@ -59,10 +59,6 @@ bool OutputSink::flush() {
     return error_ == 0;
 }
 
-char* appendInt(char* at, long long value) {
-    return std::to_chars(at, at + 24, value).ptr;
-}
-
 bool projectPoint(const OutputShape& shape, Point4 p, Point3& image) {
     switch (shape.projection) {
     case Projection::Along:
@@ -159,7 +155,9 @@ void StepWriter::csvRow(Point4 p) {
         inGroup_ = 0;
     }
     char* at = sink_.room(kRowBytes);
-    std::memcpy(at, step_, stepLength_);
+    // The whole of step_ (a copy of a fixed size costs two moves, a call to memcpy twenty
+    // instructions on every row), of which the rest is written over.
+    std::memcpy(at, step_, sizeof step_);
     at += stepLength_;
     *at++ = ',';
     at = appendInt(at, static_cast<long long>(group_));

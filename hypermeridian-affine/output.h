@@ -3,6 +3,7 @@
 // very floats the program computed.
 #pragma once
 
+#include <charconv>
 #include <cstddef>
 #include <vector>
 
@@ -51,7 +52,15 @@ class OutputSink {
     std::vector<char> buffer_;
 };
 
-char* appendInt(char* at, long long value);
+// A count or an index as decimal digits (and a '-' for a negative number), in unsigned
+// arithmetic, whose to_chars is a third cheaper; inline, as a CSV row writes two.
+inline char* appendInt(char* at, long long value) {
+    if (value < 0) {
+        *at++ = '-';
+        return std::to_chars(at, at + 24, 0 - static_cast<unsigned long long>(value)).ptr;
+    }
+    return std::to_chars(at, at + 24, static_cast<unsigned long long>(value)).ptr;
+}
 
 // Stl and Glb hold one step's projected figure or section as a solid (solid/).
 enum class OutputFormat { Csv, Obj, Off, Stl, Glb };
@@ -106,7 +115,7 @@ class StepWriter {
     const OutputShape& shape_;
     const PointSet& set_;
     std::vector<std::pair<std::uint32_t, std::uint32_t>> edges_; // when written
-    char step_[32];
+    char step_[32] = {};
     std::size_t stepLength_ = 0;
     std::size_t group_ = 0;   // the group of the next point
     std::size_t inGroup_ = 0; // its number in the group

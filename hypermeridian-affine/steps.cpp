@@ -117,26 +117,31 @@ StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointS
         // A figure of one piece stays in the buffer from the check to the writing; a larger one
         // is mapped again, a piece at a time, as it is written.
         const bool resident = n <= piece;
+        // The kernel tells a piece whose images are all finite as it maps it; only a piece it
+        // does not, or one that is scaled or projected after it, is looked at point by point.
+        const bool kernelChecks = !figure && !options.unitSphere && !options.shape.projected();
         const auto eachPiece = [&](bool mapAgain, const auto& visit) {
             for (std::size_t first = 0; first < n; first += piece) {
                 const std::size_t count = std::min(piece, n - first);
+                bool finite = false;
                 if (!figure && mapAgain) {
-                    map.mapPoints(set.points.data() + first, buffer.data(),
-                                  static_cast<int>(count));
+                    finite = map.mapPointsFinite(set.points.data() + first, buffer.data(),
+                                                 static_cast<int>(count));
                 }
                 if (mapAgain && options.unitSphere) {
                     scaleToUnitSphere(buffer.data(), buffer.data(), count);
                 }
-                if (!visit(first, count)) {
+                if (!visit(first, count, kernelChecks && finite)) {
                     return false;
                 }
             }
             return true;
         };
-        const bool checked = eachPiece(true, [&](std::size_t first, std::size_t count) {
-            return !findProblem(buffer.data(), count, first, options.shape, set, result,
-                                options.unitSphere);
-        });
+        const bool checked =
+            eachPiece(true, [&](std::size_t first, std::size_t count, bool writable) {
+                return writable || !findProblem(buffer.data(), count, first, options.shape, set,
+                                                result, options.unitSphere);
+            });
         if (!checked) {
             result.step = s;
             result.stepValue = step;
@@ -147,7 +152,7 @@ StepsResult writeSteps(OutputSink& sink, const CliOptions& options, const PointS
             writer.header();
         }
         writer.beginStep(s, step);
-        eachPiece(!resident, [&](std::size_t, std::size_t count) {
+        eachPiece(!resident, [&](std::size_t, std::size_t count, bool) {
             writer.points(buffer.data(), count);
             return true;
         });
