@@ -66,8 +66,8 @@ class OffWords {
     // [first, last), or nullptr), as long as each comes after nothing but blanks and line ends,
     // lies whole in the bytes read and is followed by a blank or a line end. Returns how many it
     // read, the last of them the word kept. What it does not take (a comment, the end of the
-    // bytes read, a word `read` does not read whole) it leaves for next(), which finds the word
-    // and its problem.
+    // bytes read, a word `read` does not read whole, one longer than any word is) it leaves for
+    // next(), which finds the word and its problem.
     template <class Value, class Read> std::size_t numbers(Value* out, std::size_t n, Read&& read) {
         const char* const base = buffer_.data();
         const char* const end = base + end_;
@@ -81,7 +81,8 @@ class OffWords {
                 break;
             }
             const char* after = read(from, end, out[got]);
-            if (after == nullptr || after == end || byteKind(*after) == kWordByte) {
+            if (after == nullptr || after == end || byteKind(*after) == kWordByte ||
+                static_cast<std::size_t>(after - from) > kWordCapacity) {
                 break;
             }
             first = from;
@@ -97,6 +98,22 @@ class OffWords {
         }
         return got;
     }
+    // Where the reading stands, to go back to: numbers() reads nothing more of the file, so
+    // that what it took can be handed back whole, to be read again by next().
+    struct Mark {
+        std::size_t at, word, length;
+        long long current, line;
+        bool kept;
+    };
+    Mark mark() const { return Mark{at_, word_, length_, current_, line_, kept_}; }
+    void back(const Mark& m) {
+        at_ = m.at;
+        word_ = m.word;
+        length_ = m.length;
+        current_ = m.current;
+        line_ = m.line;
+        kept_ = m.kept;
+    }
     // The last word (or the TooLong one's first bytes), as long as no other was asked for.
     const char* word() const { return buffer_.data() + word_; }
     std::size_t length() const { return length_; }
@@ -111,8 +128,7 @@ class OffWords {
 
   private:
     // Moves `from` past blanks and line ends (counted in `line`) to the first byte of a word,
-    // within the bytes read; false at a comment, at their end, or at a CR that ends them (its LF
-    // may come next).
+    // within the bytes read; false at a comment or at their end.
     static bool skipBlanks(const char*& from, const char* end, long long& line) {
         // The usual: one blank between two numbers of a line.
         if (end - from > 1 && byteKind(from[0]) == kBlank && byteKind(from[1]) == kWordByte) {
@@ -127,11 +143,13 @@ class OffWords {
             if (kind == kBlank) {
                 continue;
             }
-            if (kind == kHash || (kind == kReturn && from + 1 == end)) {
+            if (kind == kHash) {
                 return false;
             }
             ++line;
-            if (kind == kReturn && from[1] == '\n') {
+            // A CR's LF ends the same line; one beyond the bytes read may yet come, and the CR
+            // with it is left to next(), as numbers() takes nothing past its last number.
+            if (kind == kReturn && from + 1 != end && from[1] == '\n') {
                 ++from;
             }
         }
@@ -758,24 +776,20 @@ class OffParser {
     // vertex numbers in the same pass where they are there to take; then the rest.
     bool faceNumbers(unsigned long long f) {
         unsigned long long head[4]; // the vertex count, then vertex numbers
-        const unsigned long long limit = vertexCount_;
-        // What the vertex count must be (at least 3), then a vertex number (below the count).
-        unsigned long long least = 3, below = ~0ull;
-        const auto read = [&least, &below, limit](const char* first, const char* last,
-                                                  unsigned long long& value) {
-            const char* after = readWhole(first, last, value);
-            const bool within = value >= least && value < below;
-            least = 0;
-            below = limit;
-            return within ? after : nullptr;
-        };
-        const std::size_t got = held_ ? 0 : words_.numbers(head, 4, read);
+        const OffWords::Mark mark = words_.mark();
+        std::size_t got = taken(head, 4);
+        // Checked once they are read, and read again from their words if one is wrong.
+        bool right = got == 0 || head[0] >= 3;
         for (std::size_t k = 1; k < got; ++k) {
-            set_.faceVertices.push_back(static_cast<std::uint32_t>(head[k]));
+            right = right && head[k] < vertexCount_;
         }
-        if (got > 0) {
+        if (right && got > 0) {
+            for (std::size_t k = 1; k < got; ++k) {
+                set_.faceVertices.push_back(static_cast<std::uint32_t>(head[k]));
+            }
             return got - 1 == head[0] || faceVertices(f, head[0], got - 1);
         }
+        words_.back(mark);
         unsigned long long n = 0;
         if (!count([f] { return faceItem(f, "'s vertex count"); }, n)) {
             return false;

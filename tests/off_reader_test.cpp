@@ -346,6 +346,22 @@ INSTANTIATE_TEST_SUITE_P(
                    "4OFF\n1 0 0\n" + std::string(128, '1') + " 0 0 0\n",
                    "poly.off:3: vertex 0 x '" + std::string(40, '1') +
                        "...' is longer than 127 bytes, which no number is"},
+        // Longer than any word, though the number reads: refused wherever it lies.
+        RefusedRow{"a_number_longer_than_any_word",
+                   "4OFF\n1 0 0\n1." + std::string(126, '0') + " 0 0 0\n",
+                   "poly.off:3: vertex 0 x '1." + std::string(38, '0') +
+                       "...' is longer than 127 bytes, which no number is"},
+        RefusedRow{"a_vertex_number_longer_than_any_word",
+                   "4OFF\n3 1 0\n0 0 0 0 1 0 0 0 0 1 0 0\n3 0 " + std::string(127, '0') + "1 2\n",
+                   "poly.off:4: face 0 vertex 1 of 3 '" + std::string(40, '0') +
+                       "...' is longer than 127 bytes, which no number is"},
+        // The bytes either side of the digits, '/' and ':', are no digits, with eight bytes or
+        // fewer left to read.
+        RefusedRow{"a_vertex_number_and_a_colon",
+                   "4OFF\n3 1 0\n0 0 0 0 1 0 0 0 0 1 0 0\n3 0 1: 2 0.5 0.5 0.5\n",
+                   "poly.off:4: face 0 vertex 1 of 3 '1:' is not a whole number"},
+        RefusedRow{"a_vertex_number_and_a_slash", "4OFF\n3 1 0\n0 0 0 0 1 0 0 0 0 1 0 0\n3 0 1 2/",
+                   "poly.off:4: face 0 vertex 2 of 3 '2/' is not a whole number"},
         RefusedRow{"escaped_bytes", "4OFF\n1 0 0\n1 2 3 \x1b[2J\n",
                    "poly.off:3: vertex 0 q '\\x1b[2J' is not a decimal number"}),
     [](const testing::TestParamInfo<RefusedRow>& info) { return rowName(info.param.name); });
@@ -396,6 +412,14 @@ const EdgeFile kEdgeFiles[] = {
      {p4(0, 0, 0, 0), p4(1, 0, 0, 0), p4(1, 1, 0, 0), p4(0, 1, 0, 1.5f)},
      {{0, 1, 2, 3}, {2, 1, 0}},
      ""},
+    // A CR LF broken by the edge ends one line, as the next line's number shows.
+    {"a_line_ending_in_CR_LF",
+     "4OFF\n2 0 0\n",
+     "1 2 3 4     \r\n",
+     "5 6 7 y\n",
+     {},
+     {},
+     "poly.off:5: vertex 1 q 'y' is not a decimal number"},
     {"a_face_line_with_a_vertex_past_the_end",
      "4OFF\n3 1 3\n0 0 0 0\n1 0 0 0\n0 1 0 0\n",
      "3 0 1 1234567890123   \r\n",
