@@ -2,16 +2,20 @@
 // (or the program's own CSV, when it starts with its header) and as an OFF file. After each: no
 // crash or sanitizer finding, no empty group, group ends in order, every coordinate finite,
 // every face of at least 3 vertices numbered below the vertex count, a refused file with nothing
-// in the set and a message with no raw control byte, and a complete read that agrees with a
-// second read of the same bytes.
+// in the set and a message with no raw control byte, a complete read that agrees with a second
+// read of the same bytes, and the reader taking exactly the files a reading of the whole file
+// written apart takes (tests/fuzz/whole_file.cpp), with the same vertices and faces. Inputs
+// run past the readers' first block (scripts/fuzz gives -max_len above it).
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "figure_input/off_reader.h"
 #include "hypermeridian-affine/points_reader.h"
+#include "tests/fuzz/whole_file.h"
 
 namespace {
 
@@ -33,11 +37,39 @@ PointsResult readAsPoints(std::FILE* file, PointSet& set) {
     return readPoints(file, set);
 }
 
+bool sameSet(const PointSet& a, const PointSet& b) {
+    return a.groupEnds == b.groupEnds && a.faceEnds == b.faceEnds &&
+           a.faceVertices == b.faceVertices && a.points.size() == b.points.size() &&
+           (a.points.empty() ||
+            std::memcmp(a.points.data(), b.points.data(), sizeof(Point4) * a.points.size()) == 0);
+}
+
+// The reader against the reading of the whole file: the same files taken, the same sets.
+void agree(const std::uint8_t* data, std::size_t size, Reader read, const PointSet& got,
+           bool complete) {
+    static PointSet whole;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    bool takes = false;
+    if (read == readOff) {
+        takes = wholeOff(text, whole);
+    } else {
+        const WholePoints points = wholePoints(text, whole);
+        if (points == WholePoints::Csv) {
+            return;
+        }
+        takes = points == WholePoints::Takes;
+    }
+    if (takes != complete || (complete && !sameSet(got, whole))) {
+        std::abort();
+    }
+}
+
 void check(const std::uint8_t* data, std::size_t size, Reader read) {
     static PointSet first, second;
     first.points.resize(3); // left over from an earlier read
     first.groupEnds.assign(1, 3);
     const PointsResult result = readBytes(data, size, first, read);
+    agree(data, size, read, first, result.outcome == PointsOutcome::Complete);
     if (result.outcome != PointsOutcome::Complete) {
         if (!first.points.empty() || !first.groupEnds.empty() || !first.faceEnds.empty() ||
             result.line < 1) {
@@ -80,10 +112,7 @@ void check(const std::uint8_t* data, std::size_t size, Reader read) {
         }
     }
     readBytes(data, size, second, read);
-    if (second.groupEnds != first.groupEnds || second.faceEnds != first.faceEnds ||
-        second.faceVertices != first.faceVertices || second.points.size() != first.points.size() ||
-        (!first.points.empty() && std::memcmp(first.points.data(), second.points.data(),
-                                              sizeof(Point4) * first.points.size()) != 0)) {
+    if (!sameSet(first, second)) {
         std::abort();
     }
 }
