@@ -3,8 +3,11 @@
 before it times anything, that each floor writes the very bytes the program does):
 - the hypermeridian mapped at 1,000 steps under a moving collection, written as CSV, against a
   floor writing the same bytes from a precomputed array (goal: at most 1.2);
-- a million points read from a points file and mapped at one step, against a floor that reads
-  with std::from_chars, maps with the same kernel and writes with std::to_chars (goal: 1.3);
+- a million points read from a points file and mapped at one step, and a 4OFF file of 100,000
+  vertices and 100,000 triangles read and its vertices mapped at one step, each against a floor
+  that streams the file in blocks, reads with std::from_chars, maps with the same kernel and
+  writes with std::to_chars: in time (goal: 1.3) and in instructions as callgrind counts them in
+  one run of each (the call of the program's path and of the floor alone; goal: 1.15);
 - 10 points at 100,000 steps under --quiet, against a floor that composes each step's matrix
   as the program must, maps with the same kernel and writes with std::to_chars (goal: 1.5).
 And the program itself, run as a user runs it, for its peak resident memory: a million points
@@ -14,9 +17,31 @@ against the size of their file, and 10 points at 100,000 steps against the same 
 import os
 import random
 import subprocess
+import sys
 import tempfile
 
 import gbench
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
+import measure  # noqa: E402
+
+# The runs of affine_cli_bench --once NAME that callgrind counts, and the function counted.
+ONCE = {"million": "programMillion", "million-floor": "floorMillion", "off": "programOff",
+        "off-floor": "floorOff"}
+
+
+def instructions(bench_dir, name):
+    """The instructions of one call of a run's function (its input made before it, and the
+    program's start and end, not counted)."""
+    with tempfile.TemporaryDirectory(prefix="hm-affine-callgrind-") as folder:
+        out = os.path.join(folder, "callgrind.out")
+        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
+                        "--toggle-collect=*::%s(int)" % ONCE[name],
+                        os.path.join(bench_dir, "affine_cli_bench"), "--once", name],
+                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+                       stderr=subprocess.DEVNULL, timeout=600, check=True)
+        return measure.callgrind_total(out)
 
 COLLECTION = "2 0 0 1\n3\n6 30 1 0 0.5 0 0.25 0\n5 1 0.1 0 0 1 1 1\n1 1 1.5 1.5 1.5 1.5 1 1\n"
 
@@ -69,7 +94,16 @@ def rows(bench_dir, xvfb_env_factory=None):
              medians["BM_AffineCliFloor"], "same bytes from a precomputed array", "%.1f", 1.2),
             ("hypermeridian-affine, a million points read and mapped at one step (ms)",
              medians["BM_AffineCliMillion"], medians["BM_AffineCliMillionFloor"],
-             "floor: from_chars, the same kernel, to_chars", "%.1f", 1.3),
+             "floor: the file streamed, from_chars, the same kernel, to_chars", "%.1f", 1.3),
+            ("hypermeridian-affine, a 4OFF of 100,000 vertices and triangles read and mapped (ms)",
+             medians["BM_AffineCliOff"], medians["BM_AffineCliOffFloor"],
+             "floor: the file streamed, from_chars, the same kernel, to_chars", "%.1f", 1.3),
+            ("hypermeridian-affine, a million points read and mapped (instructions)",
+             instructions(bench_dir, "million"), instructions(bench_dir, "million-floor"),
+             "the same floor, callgrind", "%d", 1.15),
+            ("hypermeridian-affine, a 4OFF of 100,000 vertices and triangles (instructions)",
+             instructions(bench_dir, "off"), instructions(bench_dir, "off-floor"),
+             "the same floor, callgrind", "%d", 1.15),
             ("hypermeridian-affine, 10 points at 100,000 steps, --quiet (ms)",
              medians["BM_AffineCliSteps"], medians["BM_AffineCliStepsFloor"],
              "floor: composeCollection, the same kernel, to_chars", "%.1f", 1.5),
@@ -77,6 +111,5 @@ def rows(bench_dir, xvfb_env_factory=None):
 
 
 if __name__ == "__main__":
-    here = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-    for name, ours, base, what, fmt, _ in rows(os.path.join(here, "build", "bench", "bench")):
+    for name, ours, base, what, fmt, _ in rows(os.path.join(ROOT, "build", "bench", "bench")):
         print("| %s | %s | %s | %s | %.3f |" % (name, fmt % ours, fmt % base, what, ours / base))

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "affine/figure.h"
@@ -557,6 +558,22 @@ TEST(OutputTest, FloatsAreShortest) {
     EXPECT_STREQ(text, "0.1");
     *appendFloat(text, 2.0f) = '\0';
     EXPECT_STREQ(text, "2");
+}
+
+// Counts and indices as their digits; a negative number, which no count is, with its sign.
+TEST(OutputTest, IntegersAreTheirDigits) {
+    const std::pair<long long, const char*> rows[] = {
+        {0, "0"},
+        {7, "7"},
+        {4294967295LL, "4294967295"},
+        {-5, "-5"},
+        {std::numeric_limits<long long>::min(), "-9223372036854775808"},
+        {std::numeric_limits<long long>::max(), "9223372036854775807"}};
+    for (const auto& row : rows) {
+        char text[32];
+        *appendInt(text, row.first) = '\0';
+        EXPECT_STREQ(text, row.second);
+    }
 }
 
 TEST(OutputTest, AFailedWriteIsKeptAndReported) {
