@@ -4,7 +4,6 @@ refused before the run rather than after it."""
 
 import os
 import re
-import select
 import shutil
 import subprocess
 import time
@@ -12,6 +11,7 @@ import time
 from .common import RenderError, SetupError, child_setup, printable, require_tools, \
     write_whole
 from .pictures import Image
+from .signals import readable, run_child
 
 # ImageMagick's pixel cache: 4 channels of 16 bits a pixel (the Q16 build Debian ships).
 CACHE_BYTES_PER_PIXEL = 8
@@ -23,9 +23,7 @@ def imagemagick_limits():
     """ImageMagick's resource limits in bytes and pixels as its policy sets them: Memory, Map,
     Disk and Area, and Width and Height in pixels."""
     try:
-        result = subprocess.run(["convert", "-list", "resource"], stdin=subprocess.DEVNULL,
-                                capture_output=True, timeout=30, check=False,
-                                preexec_fn=child_setup())
+        result = run_child(["convert", "-list", "resource"], 30, preexec_fn=child_setup())
     except subprocess.TimeoutExpired:
         return {}
     units = {"": 1, "K": 1 << 10, "M": 1 << 20, "G": 1 << 30, "T": 1 << 40, "P": 1 << 50,
@@ -84,8 +82,7 @@ def _run_with_progress(args, name, progress, total, env=None, timeout=3600):
             left = started + timeout - time.monotonic()
             if left <= 0:
                 raise RenderError("%s timed out after %d s" % (name, timeout))
-            ready = select.select([process.stdout], [], [], min(left, 0.5))[0]
-            if ready:
+            if readable(process.stdout, min(left, 0.5)):
                 chunk = os.read(process.stdout.fileno(), 65536)
                 if not chunk:
                     break

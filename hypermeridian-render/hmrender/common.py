@@ -10,6 +10,8 @@ import signal
 import subprocess
 import tempfile
 
+from .signals import CAUGHT_SIGNALS, run_child
+
 # The Debian package of each outside tool, for the hint a missing one gets: an installed
 # package's user has no scripts/install-deps to run.
 DEBIAN_PACKAGES = {
@@ -120,8 +122,7 @@ def how_it_ended(returncode):
 def run_tool(args, name, timeout=600, env=None):
     """Runs an outside tool that ends with the tool; RenderError when it fails."""
     try:
-        result = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True, env=env,
-                                timeout=timeout, check=False, preexec_fn=child_setup())
+        result = run_child(args, timeout, env=env, preexec_fn=child_setup())
     except subprocess.TimeoutExpired:
         raise RenderError("%s timed out after %d s" % (name, timeout))
     if result.returncode != 0:
@@ -157,17 +158,14 @@ def _link_open_file(fd, path):
         raise OSError(number, os.strerror(number), path)
 
 
-# The signals the tool turns into exceptions: Ctrl-C's KeyboardInterrupt, and the Stopped of
-# SIGTERM and SIGHUP.
-CAUGHT_SIGNALS = {signal.SIGINT, signal.SIGTERM, signal.SIGHUP}
-
-
 @contextlib.contextmanager
 def caught_signals_held():
     """Holds the caught signals back while a temporary name and the code that removes it change
     together: from before the name is made until the clean-up knows it, and from before it is
-    renamed away or removed until the clean-up has forgotten it. A signal that comes meanwhile
-    raises its exception as they are let through, where the clean-up knows what to remove."""
+    renamed away or removed until the clean-up has forgotten it. The tool's own handler only
+    notes a signal (signals.py); under one that raises (Python's own KeyboardInterrupt, for a
+    program using this module), a signal that comes meanwhile raises its exception as they are
+    let through, where the clean-up knows what to remove."""
     before = signal.pthread_sigmask(signal.SIG_BLOCK, CAUGHT_SIGNALS)
     try:
         yield

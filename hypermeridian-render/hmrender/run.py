@@ -12,6 +12,7 @@ import time
 from .common import RenderError, SetupError, how_it_ended, printable, refusal, say
 from .pictures import Captions, require_pillow
 from .script import SCREEN, screen_for
+from .signals import pause, stop_point
 from .xsession import Program, Xvfb, disk_note
 
 LOG_NAMES = ("trace.txt", "stderr.txt", "xvfb.log")
@@ -188,7 +189,8 @@ class ShotWriter:
         return self
 
     def __exit__(self, *exc):
-        # Whatever happened, the shots taken so far are written before the tool goes on.
+        # Whatever happened, the shots taken so far are written before the tool goes on (a
+        # stopped run too: the shots are written as fast as they are taken).
         self.pool.shutdown(wait=True)
         if exc[0] is None:
             self.check(wait=True)
@@ -225,6 +227,7 @@ def run_script(steps, outdir, binary, info, timeout=30, progress=say, source="sc
             check_window(program.size[0], program.size[1] + captions.height)
         paths = []
         for step in steps:
+            stop_point()
             writer.check()
             try:
                 picture = player.play(step)
@@ -279,7 +282,7 @@ class Player:
         elif step.kind == "drag":
             program.drag(step.button, step.points)
         elif step.kind == "wait":
-            time.sleep(step.ms / 1000.0)
+            pause(step.ms / 1000.0)
         if self.counted and frames:
             self.expected += frames
             program.wait_for_frames(self.expected, timeout=self.timeout + frames / 100.0)

@@ -6,11 +6,11 @@ import copy
 import ctypes
 import os
 import re
-import select
 import stat
 import time
 
 from .common import SetupError, printable
+from .signals import readable
 
 # The virtual screen: wide enough that a drag can run far past the right and bottom edges of an
 # 800x600 window; the window's own position bounds how far left and up it can go.
@@ -305,8 +305,7 @@ def read_bounded(path, limit, timeout):
         deadline = time.monotonic() + timeout
         while size <= limit:
             remaining = deadline - time.monotonic()
-            ready = select.select([fd], [], [], max(0.0, remaining))[0] if remaining > 0 else []
-            if not ready:
+            if remaining <= 0 or not readable(fd, remaining):
                 raise SetupError("the script %s: nothing more came within %g s (a FIFO with no "
                                  "writer?)" % (shown, timeout))
             try:

@@ -5,7 +5,6 @@ is bounded, and every child ends with the tool, however the tool ends."""
 
 import os
 import re
-import select
 import subprocess
 import time
 
@@ -13,6 +12,7 @@ from .common import RenderError, SetupError, child_setup, how_it_ended, printabl
     require_tools, stop
 from .pictures import WindowReader, require_pillow
 from .script import SCREEN, drag_problem
+from .signals import pause, readable, run_child
 from .trace import FRAME_END, FrameCutter
 
 # System calls in which a GLUT program's main thread sleeps waiting for its next event
@@ -56,8 +56,7 @@ class Xvfb:
                 if remaining <= 0 or self.process.poll() is not None:
                     raise RenderError("Xvfb did not report a display (see %s)"
                                       % printable(log_path))
-                ready, _, _ = select.select([read_fd], [], [], remaining)
-                if ready:
+                if readable(read_fd, min(remaining, 0.5)):
                     chunk = os.read(read_fd, 64)
                     if not chunk:
                         raise RenderError("Xvfb closed its display pipe (see %s)"
@@ -168,7 +167,7 @@ class Program:
                 raise RenderError("no window titled '%s' appeared within %g s; %s is still "
                                   "running %s" % (printable(self.title), self.window_timeout,
                                                   printable(self.binary), self.its_output()))
-            time.sleep(0.05)
+            pause(0.05)
 
     def _read_geometry(self):
         text = self.xdotool("getwindowgeometry", self.window, timeout=10)
@@ -185,9 +184,8 @@ class Program:
 
     def _run_xdotool(self, args, timeout):
         try:
-            return subprocess.run(["xdotool", *args], env=self.xvfb.env(),
-                                  stdin=subprocess.DEVNULL, capture_output=True,
-                                  timeout=timeout, check=False, preexec_fn=child_setup())
+            return run_child(["xdotool", *args], timeout, env=self.xvfb.env(),
+                             preexec_fn=child_setup())
         except subprocess.TimeoutExpired:
             raise RenderError("xdotool %s timed out" % " ".join(args[:4]))
 
@@ -220,7 +218,7 @@ class Program:
             if time.monotonic() > deadline:
                 raise RenderError("the window is %dx%d, not the %dx%d asked for"
                                   % (self.size + (width, height)))
-            time.sleep(0.05)
+            pause(0.05)
 
     def drag(self, button, points):
         """Press at the first point, move through the rest, release at the last. Points are in
@@ -274,7 +272,7 @@ class Program:
             if time.monotonic() >= deadline:
                 raise RenderError("expected %d frames within %g s, saw %d%s"
                                   % (count, timeout, seen, disk_note(self.trace_path)))
-            time.sleep(0.002)
+            pause(0.002)
 
     def settle(self, quiet=0.3, timeout=30, strict=True):
         """Waits until no new trace line arrives for a while: every event has been drawn. With
@@ -287,7 +285,7 @@ class Program:
                 size, since = now, time.monotonic()
             elif time.monotonic() - since >= quiet:
                 return True
-            time.sleep(0.02)
+            pause(0.02)
         if strict:
             raise RenderError("the trace kept growing")
         return False
@@ -337,7 +335,7 @@ class Program:
                 if call in calls:
                     self._waiter, self._idle_call = pid, call
                     return True
-            time.sleep(0.01)
+            pause(0.01)
         return False
 
     def sleeps(self):
@@ -370,7 +368,7 @@ class Program:
             if count is not None and count > sleeps_before and \
                     self._main_thread_call(self._waiter) == self._idle_call:
                 return
-            time.sleep(0.001)
+            pause(0.001)
 
     def wait_until_drawn(self, timeout=5):
         """Waits, bounded, until the program sleeps waiting for its next event: a frame it has
@@ -383,7 +381,7 @@ class Program:
         while time.monotonic() < deadline and self.alive():
             if self._main_thread_call(self._waiter) == self._idle_call:
                 return
-            time.sleep(0.001)
+            pause(0.001)
 
     def screenshot(self, png_path=None):
         """The window as it is now, as an Image; written to png_path too when given."""
