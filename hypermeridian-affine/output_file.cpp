@@ -162,6 +162,12 @@ bool sameFile(const struct stat& a, const struct stat& b) {
 
 void removeTemporaryFilesOnSignals() {
     for (int s : kCaughtSignals) {
+        struct sigaction action;
+        // A signal ignored when the program started stays ignored: a background job's SIGINT
+        // (the shell ignores it there), nohup's SIGHUP.
+        if (sigaction(s, nullptr, &action) == 0 && action.sa_handler == SIG_IGN) {
+            continue;
+        }
         std::signal(s, removePendingAndDie);
     }
     std::signal(SIGXFSZ, SIG_IGN);

@@ -52,6 +52,7 @@ class OutputFile {
 bool outputIsInput(const std::string& output, const std::string& input);
 
 // Catches the signals that end a run (INT, TERM, HUP, QUIT) so that a temporary name of an open
-// OutputFile is removed first, and ignores SIGXFSZ, so that a file size limit ends the run as a
-// full disk does: with an error and nothing left behind.
+// OutputFile is removed first, but for one ignored when the program started, which stays
+// ignored; and ignores SIGXFSZ, so that a file size limit ends the run as a full disk does: with
+// an error and nothing left behind. Called before any input is read.
 void removeTemporaryFilesOnSignals();

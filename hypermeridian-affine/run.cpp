@@ -261,7 +261,6 @@ bool readFigure(const CliOptions& options, PointSet& set) {
 // The steps written into the destination, whole or not at all: the exit status.
 int writeOutput(const CliOptions& options, const PointSet& set, const AffineCollection& collection,
                 bool standardOutputClosed, OutputFile& destination) {
-    removeTemporaryFilesOnSignals();
     if (!destination.open(options.output, standardOutputClosed)) {
         complain(destination.openProblem(errno));
         return 1;
@@ -293,8 +292,11 @@ int writeOutput(const CliOptions& options, const PointSet& set, const AffineColl
 
 int runChecked(int argc, const char* const* argv, bool standardOutputClosed,
                OutputFile& destination) {
-    // A closed pipe is a write error with its errno, reported like any other.
+    // A closed pipe is a write error with its errno, reported like any other. The signals that
+    // end a run are caught before anything is read, so that a run behaves the same from its
+    // first byte to its last.
     std::signal(SIGPIPE, SIG_IGN);
+    removeTemporaryFilesOnSignals();
 
     CliOptions options;
     std::string text;

@@ -28,6 +28,8 @@ import short_names
 PROGRAM, FIXTURES, PAGE, NO_TMPFILE, STOP_ON_OUTPUT = (os.path.abspath(a)
                                                        for a in sys.argv[1:6])
 TIMEOUT = 60
+# The signals that end a run, which the program catches to remove a temporary file first.
+SIGNALS = (signal.SIGHUP, signal.SIGINT, signal.SIGQUIT, signal.SIGTERM)
 
 CSV = "step,group,point,x,y,z,q\n"
 CSV3 = "step,group,point,x,y,z\n"
@@ -724,6 +726,55 @@ class Table(unittest.TestCase):
                  '<(sleep 0.5; cat points.txt) --quiet', PROGRAM], cwd=folder,
                 capture_output=True, text=True, timeout=TIMEOUT)
             self.assertEqual((result.returncode, result.stdout), (0, TRANSLATED), result.stderr)
+
+    def test_signals_caught_from_the_start(self):
+        folder = self.folder
+
+        def caught_and_ignored(pid):
+            masks = {}
+            with open("/proc/%d/status" % pid) as f:
+                for line in f:
+                    key, _, value = line.partition(":")
+                    if key in ("SigCgt", "SigIgn"):
+                        masks[key] = int(value, 16)
+            bit = lambda number, key: bool(masks[key] >> (number - 1) & 1)  # noqa: E731
+            return ({n for n in SIGNALS if bit(n, "SigCgt")},
+                    {n for n in SIGNALS if bit(n, "SigIgn")})
+
+        def defaults_then(ignored):
+            def setup():
+                for number in SIGNALS:
+                    signal.signal(number, signal.SIG_IGN if number in ignored else signal.SIG_DFL)
+            return setup
+
+        with self.subTest("while the input is read"):
+            fifo = os.path.join(folder, "collection.fifo")
+            os.mkfifo(fifo)
+            process = subprocess.Popen([PROGRAM, fifo, "--points", "points.txt", "--quiet"],
+                                       cwd=folder, stdout=subprocess.DEVNULL,
+                                       stderr=subprocess.DEVNULL, preexec_fn=defaults_then(()))
+            time.sleep(0.3)  # waiting for the FIFO's writer
+            self.assertEqual(caught_and_ignored(process.pid), (set(SIGNALS), set()))
+            process.send_signal(signal.SIGTERM)
+            self.assertEqual(process.wait(TIMEOUT), -signal.SIGTERM)
+        for number in (signal.SIGINT, signal.SIGHUP):
+            with self.subTest("SIG%s ignored" % signal.Signals(number).name[3:]):
+                fifo = os.path.join(folder, "out-%d.fifo" % number)
+                os.mkfifo(fifo)
+                process = subprocess.Popen([PROGRAM, "translate.txt", "--points", "points.txt",
+                                            "--quiet", "-o", fifo], cwd=folder,
+                                           stderr=subprocess.PIPE,
+                                           preexec_fn=defaults_then({number}))
+                time.sleep(0.3)  # its input read, waiting for the FIFO's reader
+                self.assertEqual(caught_and_ignored(process.pid),
+                                 (set(SIGNALS) - {number}, {number}))
+                process.send_signal(number)
+                time.sleep(0.1)
+                self.assertIsNone(process.poll(), "the ignored signal ended the run")
+                with open(fifo) as f:
+                    self.assertEqual(f.read(), TRANSLATED)
+                _, stderr = process.communicate(timeout=TIMEOUT)
+                self.assertEqual(process.returncode, 0, stderr)
 
     def test_a_closed_standard_output_is_an_error(self):
         # The program finds /dev/null on descriptor 1; data meant for it must not vanish there.
