@@ -12,17 +12,18 @@ namespace {
 
 // The FIFO open on fd opened again, blocking: an open for reading waits for a writer as cat's
 // open does (through /proc, so that it is the same FIFO whatever has become of the name since).
-int reopenWaiting(int fd, const char* fileName) {
+// An open cut short by a signal is tried again unless `untilASignal`.
+int reopenWaiting(int fd, const char* fileName, bool untilASignal) {
     char self[32] = "/proc/self/fd/";
     *std::to_chars(self + 14, self + sizeof self - 1, fd).ptr = '\0';
     int waited;
     do {
         waited = open(self, O_RDONLY | O_CLOEXEC);
-    } while (waited < 0 && errno == EINTR);
+    } while (waited < 0 && errno == EINTR && !untilASignal);
     if (waited < 0 && errno == ENOENT) {
         do {
             waited = open(fileName, O_RDONLY | O_CLOEXEC);
-        } while (waited < 0 && errno == EINTR);
+        } while (waited < 0 && errno == EINTR && !untilASignal);
     }
     return waited;
 }
@@ -46,8 +47,9 @@ std::FILE* openForReading(const char* fileName, int& error, FifoReading fifo) {
         close(fd);
         return nullptr;
     }
-    if (S_ISFIFO(info.st_mode) && fifo == FifoReading::WaitingForWriter) {
-        const int waited = reopenWaiting(fd, fileName);
+    if (S_ISFIFO(info.st_mode) && fifo != FifoReading::WithoutWaiting) {
+        const int waited =
+            reopenWaiting(fd, fileName, fifo == FifoReading::WaitingForWriterUntilASignal);
         error = errno;
         close(fd);
         if (waited < 0) {

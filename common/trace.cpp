@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 
-std::FILE* traceStream = stdout;
+thread_local std::FILE* traceStream = stdout;
 
 void traceText(const char* text) {
     std::fputs(text, traceStream);

@@ -3,8 +3,10 @@
 
 #include <cstdio>
 
-// Where trace lines go; standard output unless a test points it at a file of its own.
-extern std::FILE* traceStream;
+// Where trace lines go; standard output unless a test points it at a file of its own. Each
+// thread has its own, so that a reader on one thread (the Python module's) can keep its lines
+// apart from another's without a lock.
+extern thread_local std::FILE* traceStream;
 
 void traceText(const char* text);
 void traceFloat(float value); // %g: six significant digits, 2.0 as "2"

@@ -29,14 +29,14 @@ PointsResult unreadLine(LineReader::Got got, const LineReader& lines, PointSet& 
 }
 
 PointsResult readNamedInput(const char* fileName, PointSet& set,
-                            const std::function<PointsResult(std::FILE*)>& read) {
+                            const std::function<PointsResult(std::FILE*)>& read, FifoReading fifo) {
     set.clear();
     if (fileName[0] == '-' && fileName[1] == '\0') {
         return read(stdin);
     }
     PointsResult failed;
     failed.outcome = PointsOutcome::NotOpened;
-    std::FILE* file = openForReading(fileName, failed.error, FifoReading::WaitingForWriter);
+    std::FILE* file = openForReading(fileName, failed.error, fifo);
     if (file == nullptr) {
         return failed;
     }

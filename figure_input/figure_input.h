@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "common/input_file.h" // FifoReading
 #include "figure_input/line_reader.h"
 #include "figure_input/point_set.h"
 
@@ -39,10 +40,11 @@ PointsResult refusedLine(long long line, std::string what, PointSet& set);
 PointsResult unreadLine(LineReader::Got got, const LineReader& lines, PointSet& set);
 
 // Opens the named file ("-" is standard input) and hands it to `read`, which fills `set`. A FIFO
-// is read to its end, its writer waited for as cat waits for it. The set is empty when the file
-// does not open.
+// is read to its end, its writer waited for as cat waits for it (or as `fifo` says). The set is
+// empty when the file does not open.
 PointsResult readNamedInput(const char* fileName, PointSet& set,
-                            const std::function<PointsResult(std::FILE*)>& read);
+                            const std::function<PointsResult(std::FILE*)>& read,
+                            FifoReading fifo = FifoReading::WaitingForWriter);
 
 // The result as one message line for the file named `fileName` (escaped, "-" as standard
 // input), without a newline: "points.txt:2: expected 4 numbers, found 3", "m.off: cannot open

@@ -916,6 +916,7 @@ PointsResult readOff(std::FILE* file, PointSet& set) {
     return OffParser(file, set).run();
 }
 
-PointsResult readOffFile(const char* fileName, PointSet& set) {
-    return readNamedInput(fileName, set, [&](std::FILE* file) { return readOff(file, set); });
+PointsResult readOffFile(const char* fileName, PointSet& set, FifoReading fifo) {
+    return readNamedInput(
+        fileName, set, [&](std::FILE* file) { return readOff(file, set); }, fifo);
 }

@@ -24,5 +24,6 @@ constexpr std::size_t kOffFirstRead = kBlockBytes + kTokenCapacity + 1;
 // problem the set is left empty and the result names the line and the word.
 PointsResult readOff(std::FILE* file, PointSet& set);
 
-// The same from a named file (readNamedInput).
-PointsResult readOffFile(const char* fileName, PointSet& set);
+// The same from a named file (readNamedInput, a FIFO's writer waited for as `fifo` says).
+PointsResult readOffFile(const char* fileName, PointSet& set,
+                         FifoReading fifo = FifoReading::WaitingForWriter);

@@ -68,7 +68,7 @@ ArcsResult greatCircleArcs(const Point4* vertices, const std::vector<Edge>& edge
             result.edge = e;
             return result;
         }
-        Point4* arc = out + e * static_cast<std::size_t>(pieces + 1);
+        Point4* arc = out + e * (static_cast<std::size_t>(pieces) + 1);
         arc[0] = vertices[ends[0]];
         arc[pieces] = vertices[ends[1]];
         const double s = std::sin(angle);

@@ -88,6 +88,9 @@ void convertThroughDouble(const py::array& a, const char* name, PointArray& resu
     float* out = converted.mutable_data();
     const py::ssize_t size = a.size();
     for (py::ssize_t i = 0; i < size; ++i) {
+        if (i % (4 * kPiece * kPiecesBetweenLooks) == 0 && i > 0) {
+            seeToSignals(); // a long conversion stops for Ctrl-C as the kernels do
+        }
         const double d = in[i];
         if (!std::isfinite(d)) {
             raiseValueError(std::string(name) + result.elementIndex(i) + " is " + floatText(d) +
@@ -110,6 +113,32 @@ const double kFloatOverflow = std::ldexp(1.0, 128) - std::ldexp(1.0, 103);
 
 [[noreturn]] void raiseValueError(const std::string& message) {
     throw py::value_error(message);
+}
+
+[[noreturn]] void raiseOverflowError(const std::string& message) {
+    PyErr_SetString(PyExc_OverflowError, message.c_str());
+    throw py::error_already_set();
+}
+
+bool wholeNumber(const py::handle& number, long long& value, bool& fits) {
+    if (!py::isinstance<py::int_>(number) &&
+        !py::isinstance(number, py::module_::import("numpy").attr("integer"))) {
+        return false;
+    }
+    const py::int_ whole = py::reinterpret_steal<py::int_>(PyNumber_Index(number.ptr()));
+    if (!whole) {
+        throw py::error_already_set();
+    }
+    int overflow = 0;
+    value = PyLong_AsLongLongAndOverflow(whole.ptr(), &overflow);
+    fits = overflow == 0;
+    return true;
+}
+
+void seeToSignals() {
+    if (PyErr_CheckSignals() != 0) {
+        throw py::error_already_set();
+    }
 }
 
 std::string shapeText(const Shape& shape) {

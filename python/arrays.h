@@ -38,6 +38,17 @@ using ::floatText; // the float32 one, which this one's name would hide
 extern const double kFloatOverflow;
 
 [[noreturn]] void raiseValueError(const std::string& message);
+[[noreturn]] void raiseOverflowError(const std::string& message);
+
+// Whether `number` is a whole number as Python gives one (an int, a NumPy integer); `value`
+// then holds it, or, where it is beyond 64 bits, `fits` is false (the caller names it: a size
+// that overflows is a ValueError or OverflowError saying the number, never a cast's
+// RuntimeError).
+bool wholeNumber(const py::handle& number, long long& value, bool& fits);
+
+// A Ctrl-C (any signal whose Python handler raises) noted since the last look raises its
+// exception now: the long calls look between blocks of their work. With the GIL held.
+void seeToSignals();
 
 // Whether any of the floats is inf or NaN, at about the cost of reading them.
 bool anyNonFinite(const float* values, py::ssize_t count);
@@ -103,21 +114,35 @@ constexpr py::ssize_t kPiece = 16384;
 // Below this many points the work is shorter than letting go of the GIL and taking it back.
 constexpr py::ssize_t kReleaseFrom = 2048;
 
+// Between two looks at the signals, this many pieces: about a million points, a millisecond
+// of mapping.
+constexpr py::ssize_t kPiecesBetweenLooks = 64;
+
 // Runs work(first, n) over the points a piece at a time, without the GIL where the points are
-// many, so that other Python threads run meanwhile. work returns false to stop.
+// many, so that other Python threads run meanwhile, and with a look at the signals every
+// kPiecesBetweenLooks pieces, so that Ctrl-C stops a long call at once. work returns false to
+// stop.
 template <class Work> void eachPiece(py::ssize_t count, Work work) {
-    auto run = [&] {
-        for (py::ssize_t first = 0; first < count; first += kPiece) {
-            if (!work(first, std::min(kPiece, count - first))) {
-                return;
+    for (py::ssize_t start = 0; start < count; start += kPiece * kPiecesBetweenLooks) {
+        const py::ssize_t end = std::min(count, start + kPiece * kPiecesBetweenLooks);
+        bool going = true;
+        auto run = [&] {
+            for (py::ssize_t first = start; going && first < end; first += kPiece) {
+                going = work(first, std::min(kPiece, end - first));
             }
+        };
+        if (count >= kReleaseFrom) {
+            py::gil_scoped_release released;
+            run();
+        } else {
+            run();
         }
-    };
-    if (count >= kReleaseFrom) {
-        py::gil_scoped_release released;
-        run();
-    } else {
-        run();
+        if (!going) {
+            return;
+        }
+        if (end < count) {
+            seeToSignals();
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "python/collection.h"
 
 #include "python/bindings.h"
+#include "python/pickling.h"
 
 #include <pybind11/numpy.h>
 
@@ -118,9 +119,8 @@ Collection collectionFromState(const py::tuple& state) {
         raiseValueError("a pickled Collection holds 4 items, not " + std::to_string(state.size()));
     }
     py::list entries;
-    for (const py::handle item : py::reinterpret_borrow<py::object>(state[1])) {
-        const py::tuple pair = py::reinterpret_borrow<py::tuple>(item);
-        entries.append(py::cast(makeEntry(pair[0].cast<int>(), pair[1], false)));
+    for (const py::handle item : py::iter(state[1])) {
+        entries.append(py::cast(entryFromState(item)));
     }
     Collection c = makeCollection(state[0], entries);
     c.path = state[2];
@@ -289,6 +289,7 @@ void defineContents(py::class_<Collection>& collection) {
 void registerCollection(py::module_& m) {
     py::class_<Collection> collection(m, "Collection", kCollectionDoc);
     defineContents(collection);
+    picklesOnEveryProtocol(collection);
     collection
         .def(
             "matrix",

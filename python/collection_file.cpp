@@ -2,7 +2,6 @@
 // outcome said as Python says it (OSError) or as hypermeridian-affine says it (CollectionError,
 // CollectionWarning).
 #include <cerrno>
-#include <mutex>
 #include <string>
 
 #include "affine/loader.h"
@@ -18,14 +17,31 @@ namespace hmpy {
 namespace {
 
 // The read itself, without the GIL: a file that is slow to come (a FIFO fed by another Python
-// thread, a slow disk) holds this thread only.
+// thread, a slow disk) holds this thread only, and its console capture is this thread's own. A
+// FIFO's writer is waited for, as hypermeridian-affine waits for it, until it comes or a signal
+// cuts the wait short.
 LoadResult loadCollection(const std::string& name, Collection& c) {
     py::gil_scoped_release released;
-    const std::lock_guard<std::mutex> lock(consoleMutex());
     ConsoleCapture capture;
-    const LoadResult result = readAffineFile(name.c_str(), c.collection, c.vector);
+    const LoadResult result = readAffineFile(name.c_str(), c.collection, c.vector,
+                                             FifoReading::WaitingForWriterUntilASignal);
     c.console = capture.text();
     return result;
+}
+
+// The read, again after a signal that cut a FIFO's wait for its writer short and raised nothing
+// (as Python retries a system call its signal handlers let be); a Ctrl-C during the read, which
+// cut a blocked wait or read short, is the caller's before anything the loader made of the file.
+LoadResult loadCollectionSeeingToSignals(const std::string& name, Collection& c) {
+    while (true) {
+        const LoadResult result = loadCollection(name, c);
+        if (PyErr_CheckSignals() != 0) {
+            throw py::error_already_set();
+        }
+        if (result.outcome != LoadOutcome::NotOpened || result.openError != EINTR) {
+            return result;
+        }
+    }
 }
 
 Collection readCollection(const py::object& path, bool echo) {
@@ -37,12 +53,7 @@ Collection readCollection(const py::object& path, bool echo) {
     }
     Collection c;
     c.path = fspath;
-    const LoadResult result = loadCollection(name, c);
-    // A Ctrl-C during the read (which cut a blocked read short) is the caller's before anything
-    // the loader made of the file.
-    if (PyErr_CheckSignals() != 0) {
-        throw py::error_already_set();
-    }
+    const LoadResult result = loadCollectionSeeingToSignals(name, c);
     if (echo) {
         py::module_::import("sys").attr("stdout").attr("write")(decoded(c.console));
     }
@@ -70,10 +81,11 @@ const char* const kReadCollectionDoc = R"(read_collection(path, echo=False) -> C
 
 Reads an affine collection file (a str, bytes or os.PathLike path) with the
 viewer's loader. The loader's console lines are kept in the result's console
-attribute and written to sys.stdout only with echo=True. The read runs
-without the GIL, so other Python threads run meanwhile (one of them may feed
-a FIFO read here); Ctrl-C raises KeyboardInterrupt once the read returns, at
-once where it waits for data.
+attribute and written to sys.stdout only with echo=True. A FIFO's writer is
+waited for, as hypermeridian-affine waits for it. The read runs without the
+GIL, so other Python threads run meanwhile (one of them may feed a FIFO read
+here, or read other collections); Ctrl-C raises KeyboardInterrupt at once
+where the read waits for a writer or for data, else once it returns.
 
 Raises OSError where the file does not open, as open() does
 (FileNotFoundError for a missing file, IsADirectoryError, PermissionError),

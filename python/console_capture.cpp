@@ -29,9 +29,4 @@ std::string ConsoleCapture::text() {
     return std::string(data_, size_);
 }
 
-std::mutex& consoleMutex() {
-    static std::mutex* mutex = new std::mutex;
-    return *mutex;
-}
-
 } // namespace hmpy

@@ -3,13 +3,13 @@
 #pragma once
 
 #include <cstdio>
-#include <mutex>
 #include <string>
 
 namespace hmpy {
 
 // The loader writes its console lines to traceStream; while a capture lives they go into
-// memory. Hold consoleMutex() meanwhile, as traceStream is one stream for the process.
+// memory. traceStream is the thread's own, so that reads on other threads, each with a capture
+// of its own, neither mix their lines nor wait for one another.
 class ConsoleCapture {
   public:
     ConsoleCapture();
@@ -25,9 +25,5 @@ class ConsoleCapture {
     char* data_ = nullptr;
     std::size_t size_ = 0;
 };
-
-// One read at a time captures the console, whichever thread reads (the GIL is let go during
-// the read, so it no longer keeps them apart).
-std::mutex& consoleMutex();
 
 } // namespace hmpy

@@ -11,6 +11,7 @@
 
 #include "common/numeric.h"
 #include "python/arrays.h"
+#include "python/pickling.h"
 
 namespace hmpy {
 
@@ -147,6 +148,22 @@ AffineEntry makeEntry(int type, const py::handle& parameters, bool degrees) {
     return e;
 }
 
+AffineEntry entryFromState(const py::handle& state) {
+    if (!py::isinstance<py::tuple>(state) || py::len(state) != 2 ||
+        !py::isinstance<py::int_>(py::reinterpret_borrow<py::tuple>(state)[0])) {
+        raiseValueError("a pickled Entry holds (type, parameters), not " +
+                        py::repr(state).cast<std::string>());
+    }
+    const py::tuple pair = py::reinterpret_borrow<py::tuple>(state);
+    int overflow = 0;
+    const long type = PyLong_AsLongAndOverflow(pair[0].ptr(), &overflow);
+    if (overflow != 0 || type < 0 || type > 6) {
+        raiseValueError("a pickled Entry's type is " + py::repr(pair[0]).cast<std::string>() +
+                        ", not 0 to 6");
+    }
+    return makeEntry(static_cast<int>(type), pair[1], false);
+}
+
 bool sameEntry(const AffineEntry& a, const AffineEntry& b) {
     const float pa[7] = {a.p0, a.p1, a.p2, a.p3, a.p4, a.p5, a.p6};
     const float pb[7] = {b.p0, b.p1, b.p2, b.p3, b.p4, b.p5, b.p6};
@@ -178,10 +195,9 @@ void registerEntry(py::module_& m) {
              })
         .def(py::pickle(
             [](const AffineEntry& e) { return py::make_tuple(e.type, entryParameters(e)); },
-            [](const py::tuple& state) {
-                return makeEntry(state[0].cast<int>(), state[1], false);
-            }))
+            [](const py::tuple& state) { return entryFromState(state); }))
         .def("__repr__", &entryRepr);
+    picklesOnEveryProtocol(entry);
     entry.attr("__module__") = "hypermeridian";
 }
 

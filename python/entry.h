@@ -15,6 +15,8 @@ namespace py = pybind11;
 // radians as stored (or in degrees, converted as the loader converts the file's), type 0 is an
 // empty slot (what the loader keeps for a type it does not know).
 AffineEntry makeEntry(int type, const py::handle& parameters, bool degrees);
+// An entry from its pickled state (type, parameters), checked as makeEntry checks one.
+AffineEntry entryFromState(const py::handle& state);
 
 // The seven stored parameters p0..p6.
 py::tuple entryParameters(const AffineEntry& e);

@@ -29,8 +29,9 @@ const char* const kOffErrorDoc =
 str(error) is the program's message: the file, the line and the word, e.g.
   cell.off:7: face 2 has 1 vertices: a face has at least 3
 Attributes: path (the file as given), line (the line of the problem, or 0
-where the file did not open or could not be read), errno (the system's error
-number when the file did not open or a read failed, else 0).)";
+where the file could not be read), errno (the system's error number when a
+read failed part way, else 0). A file that does not open raises OSError
+instead (FileNotFoundError, PermissionError...), as Python's open() does.)";
 
 const char* const kCollectionWarningDoc =
     R"(An entry of a type other than 1 to 6 in a collection file that was read.

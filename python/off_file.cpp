@@ -5,6 +5,7 @@
 #include <pybind11/numpy.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 
@@ -60,12 +61,26 @@ py::tuple readOffPolytope(const py::object& path) {
     }
     PointSet set;
     PointsResult result;
-    {
-        py::gil_scoped_release released;
-        result = readOffFile(name.c_str(), set);
-        if (result.outcome == PointsOutcome::Complete) {
-            completeFigure(set); // no cells where the faces bound no convex polytope
+    // A FIFO's writer waited for as the program waits for it, again after a signal that cut the
+    // wait short and raised nothing; a Ctrl-C there, or during the read, is the caller's.
+    do {
+        {
+            py::gil_scoped_release released;
+            result = readOffFile(name.c_str(), set, FifoReading::WaitingForWriterUntilASignal);
+            if (result.outcome == PointsOutcome::Complete) {
+                completeFigure(set); // no cells where the faces bound no convex polytope
+            }
         }
+        if (PyErr_CheckSignals() != 0) {
+            throw py::error_already_set();
+        }
+    } while (result.outcome == PointsOutcome::NotOpened && result.error == EINTR);
+    // A file that does not open is the OSError of its errno, as for any file Python opens
+    // (FileNotFoundError, PermissionError, IsADirectoryError...), as read_collection says it.
+    if (result.outcome == PointsOutcome::NotOpened) {
+        errno = result.error;
+        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, fspath.ptr());
+        throw py::error_already_set();
     }
     if (result.outcome != PointsOutcome::Complete) {
         // The program's own message, as it writes it after its name.
@@ -123,8 +138,10 @@ const char* const kReadOffDoc = R"(_read_off(path) -> tuple
 The arrays of read_off()'s Polytope: the 4-D polytope of an OFF file (a str,
 bytes or os.PathLike path) read with hypermeridian-affine's own OFF reader, as
 --off reads it, its cells found from its faces where they bound a convex
-polytope. Raises OffError with the program's message for a file it would refuse,
-and ValueError for a name holding a NUL byte.)";
+polytope; a FIFO's writer waited for, as the program waits for it. Raises
+OSError where the file does not open, as open() does (FileNotFoundError...),
+OffError with the program's message for a file it would refuse, and ValueError
+for a name holding a NUL byte.)";
 
 const char* const kPolytopeDoc = R"(_polytope(diagram) -> tuple
 

@@ -4,6 +4,7 @@
 #include <pybind11/numpy.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -17,8 +18,12 @@
 #include "python/arrays.h"
 #include "python/bindings.h"
 #include "python/faces.h"
+#include "python/pickling.h"
 
 namespace hmpy {
+
+// Between two looks at the signals, the numbers a sequence of faces or cells gives.
+constexpr std::size_t kNumbersBetweenLooks = 1 << 16;
 
 PyFaces facesOf(const py::handle& faces, py::ssize_t vertexCount) {
     PyFaces result;
@@ -26,18 +31,24 @@ PyFaces facesOf(const py::handle& faces, py::ssize_t vertexCount) {
     for (const py::handle face : py::iter(faces)) {
         py::ssize_t k = 0;
         for (const py::handle number : py::iter(face)) {
-            const std::string where = "faces[" + std::to_string(f) + "][" + std::to_string(k) + "]";
-            if (!py::isinstance<py::int_>(number) &&
-                !py::isinstance(number, py::module_::import("numpy").attr("integer"))) {
-                raiseValueError(where + " is " + py::repr(number).cast<std::string>() +
+            const auto where = [&] {
+                return "faces[" + std::to_string(f) + "][" + std::to_string(k) + "] is ";
+            };
+            long long v = 0;
+            bool fits = true;
+            if (!wholeNumber(number, v, fits)) {
+                raiseValueError(where() + py::repr(number).cast<std::string>() +
                                 ": not a vertex number");
             }
-            const long long v = number.cast<long long>();
-            if (v < 0 || v >= vertexCount) {
-                raiseValueError(where + " is " + std::to_string(v) +
+            if (!fits || v < 0 || v >= vertexCount) {
+                raiseValueError(where() +
+                                (fits ? std::to_string(v) : py::repr(number).cast<std::string>()) +
                                 ": not a vertex number below " + std::to_string(vertexCount));
             }
             result.vertices.push_back(static_cast<std::uint32_t>(v));
+            if (result.vertices.size() % kNumbersBetweenLooks == 0) {
+                seeToSignals();
+            }
             ++k;
         }
         if (k < 3) {
@@ -57,12 +68,17 @@ py::array_t<float> unitSpherePoints(const py::handle& points) {
     const py::ssize_t count = in.count;
     py::array_t<float> out = newPoints(count, 4);
     const Point4* from = in.points();
-    std::size_t origin;
-    {
-        py::gil_scoped_release released;
-        origin = scaleToUnitSphere(from, reinterpret_cast<Point4*>(out.mutable_data()),
-                                   static_cast<std::size_t>(count));
-    }
+    Point4* to = reinterpret_cast<Point4*>(out.mutable_data());
+    std::size_t origin = static_cast<std::size_t>(count);
+    eachPiece(count, [&](py::ssize_t first, py::ssize_t n) {
+        const std::size_t at =
+            scaleToUnitSphere(from + first, to + first, static_cast<std::size_t>(n));
+        if (at < static_cast<std::size_t>(n)) {
+            origin = static_cast<std::size_t>(first) + at;
+            return false;
+        }
+        return true;
+    });
     if (origin < static_cast<std::size_t>(count)) {
         raiseValueError("points[" + std::to_string(origin) +
                         "] is the origin, which has no point on the unit sphere");
@@ -83,25 +99,62 @@ py::array_t<float> unitSpherePoints(const py::handle& points) {
                     " (unit_sphere() puts it there)");
 }
 
-py::array_t<float> greatCircleArcsOf(const py::handle& vertices, const py::handle& faces,
-                                     int pieces) {
-    if (pieces < 1) {
+// n, the pieces of an arc, from 1 to the most the program takes (INT_MAX); one beyond it, or
+// beyond 64 bits, is an OverflowError naming it.
+int piecesOf(const py::handle& n) {
+    long long pieces = 0;
+    bool fits = true;
+    if (!wholeNumber(n, pieces, fits)) {
+        raiseValueError("n is " + py::repr(n).cast<std::string>() + ": not a whole number");
+    }
+    if (fits && pieces < 1) {
         raiseValueError("n is " + std::to_string(pieces) + ": an arc has at least 1 piece");
     }
+    if (!fits || pieces > INT_MAX) {
+        raiseOverflowError("n is " + py::repr(n).cast<std::string>() +
+                           ": more pieces than an arc can have (at most " +
+                           std::to_string(INT_MAX) + ")");
+    }
+    return static_cast<int>(pieces);
+}
+
+// Between two looks at the signals, the points the arcs kernel makes.
+constexpr std::size_t kArcPointsBetweenLooks = 1 << 20;
+
+py::array_t<float> greatCircleArcsOf(const py::handle& vertices, const py::handle& faces,
+                                     const py::handle& n) {
+    const int pieces = piecesOf(n);
     const PointArray in = pointRows(vertices, "vertices");
     const PyFaces f = facesOf(faces, in.count);
     const std::vector<Edge> edges = polytopeEdges(f.list());
-    py::array_t<float> out(
-        std::vector<py::ssize_t>{static_cast<py::ssize_t>(edges.size()), pieces + 1, 4});
-    Point4* arcs = reinterpret_cast<Point4*>(out.mutable_data());
-    ArcsResult r;
-    {
-        // Many edges cut finely are a long kernel: other Python threads run meanwhile.
-        py::gil_scoped_release released;
-        r = greatCircleArcs(in.points(), edges, pieces, arcs);
+    const std::size_t perArc = static_cast<std::size_t>(pieces) + 1;
+    py::ssize_t points = 0;
+    if (__builtin_mul_overflow(static_cast<py::ssize_t>(edges.size()),
+                               static_cast<py::ssize_t>(perArc), &points) ||
+        points > PY_SSIZE_T_MAX / 16) {
+        raiseOverflowError("n is " + std::to_string(pieces) + ": " + std::to_string(edges.size()) +
+                           " arcs of n + 1 points each are more than an array holds");
     }
-    if (r.problem != ArcProblem::None) {
-        raiseArcProblem(r, edges, in.points());
+    py::array_t<float> out(std::vector<py::ssize_t>{static_cast<py::ssize_t>(edges.size()),
+                                                    static_cast<py::ssize_t>(perArc), 4});
+    Point4* arcs = reinterpret_cast<Point4*>(out.mutable_data());
+    // Many edges cut finely are a long kernel: other Python threads run meanwhile, and Ctrl-C is
+    // looked for between its runs of about a million points.
+    const std::size_t step = std::max<std::size_t>(1, kArcPointsBetweenLooks / perArc);
+    for (std::size_t first = 0; first < edges.size(); first += step) {
+        const std::vector<Edge> some(
+            edges.begin() + static_cast<std::ptrdiff_t>(first),
+            edges.begin() + static_cast<std::ptrdiff_t>(std::min(edges.size(), first + step)));
+        ArcsResult r;
+        {
+            py::gil_scoped_release released;
+            r = greatCircleArcs(in.points(), some, pieces, arcs + first * perArc);
+        }
+        if (r.problem != ArcProblem::None) {
+            r.edge += first;
+            raiseArcProblem(r, edges, in.points());
+        }
+        seeToSignals();
     }
     return out;
 }
@@ -152,17 +205,18 @@ void cellsOf(const py::object& cells, PointSet& set) {
     for (const py::handle cell : py::iter(cells)) {
         py::ssize_t k = 0;
         for (const py::handle number : py::iter(cell)) {
-            const std::string where = "cells[" + std::to_string(c) + "][" + std::to_string(k) + "]";
-            const long long f =
-                py::isinstance<py::int_>(number) ||
-                        py::isinstance(number, py::module_::import("numpy").attr("integer"))
-                    ? number.cast<long long>()
-                    : -1;
-            if (f < 0 || f >= static_cast<long long>(set.faceCount())) {
-                raiseValueError(where + " is " + py::repr(number).cast<std::string>() +
+            long long f = -1;
+            bool fits = true;
+            if (!wholeNumber(number, f, fits) || !fits || f < 0 ||
+                f >= static_cast<long long>(set.faceCount())) {
+                raiseValueError("cells[" + std::to_string(c) + "][" + std::to_string(k) + "] is " +
+                                py::repr(number).cast<std::string>() +
                                 ": not a face number below " + std::to_string(set.faceCount()));
             }
             set.cellFaces.push_back(static_cast<std::uint32_t>(f));
+            if (set.cellFaces.size() % kNumbersBetweenLooks == 0) {
+                seeToSignals();
+            }
             ++k;
         }
         set.cellEnds.push_back(set.cellFaces.size());
@@ -203,6 +257,49 @@ PySection sliceOf(const py::handle& vertices, const py::handle& faces, const py:
     return sectionArrays(section, convex);
 }
 
+// A section from its pickled state (vertices, edges, faces, convex), each part checked to be
+// what slice() makes: float32 (V, 3); int64 (E, 2) and faces of int64 numbers below V.
+PySection sectionFromState(const py::tuple& state) {
+    const auto refuse = [](const std::string& what) {
+        raiseValueError("a pickled Section holds " + what);
+    };
+    if (state.size() != 4 || !py::isinstance<py::list>(state[2]) ||
+        !py::isinstance<py::bool_>(state[3])) {
+        refuse("(vertices, edges, faces, convex)");
+    }
+    PySection s;
+    const py::array vertices = py::reinterpret_borrow<py::object>(state[0]);
+    const py::array edges = py::reinterpret_borrow<py::object>(state[1]);
+    if (!py::isinstance<py::array_t<float>>(state[0]) || vertices.ndim() != 2 ||
+        vertices.shape(1) != 3) {
+        refuse("float32 vertices of shape (V, 3)");
+    }
+    if (!py::isinstance<py::array_t<std::int64_t>>(state[1]) || edges.ndim() != 2 ||
+        edges.shape(1) != 2) {
+        refuse("int64 edges of shape (E, 2)");
+    }
+    s.vertices = py::array_t<float, py::array::c_style>::ensure(state[0]);
+    s.edges = py::array_t<std::int64_t, py::array::c_style>::ensure(state[1]);
+    const std::int64_t count = vertices.shape(0);
+    const auto numbers = [&](const py::array_t<std::int64_t>& a) {
+        const std::int64_t* v = a.data();
+        return std::all_of(v, v + a.size(), [&](std::int64_t n) { return n >= 0 && n < count; });
+    };
+    if (!numbers(s.edges)) {
+        refuse("edges between its vertices");
+    }
+    for (const py::handle face : state[2]) {
+        if (!py::isinstance<py::array_t<std::int64_t>>(face) ||
+            py::reinterpret_borrow<py::array>(face).ndim() != 1 ||
+            !numbers(py::array_t<std::int64_t, py::array::c_style>::ensure(face))) {
+            refuse("faces of int64 numbers of its vertices");
+        }
+        s.faces.append(py::array_t<std::int64_t, py::array::c_style>::ensure(face));
+    }
+    s.convex = state[3].cast<bool>();
+    return s;
+}
+
 const char* const kUnitSphereDoc = R"(unit_sphere(points) -> numpy.ndarray
 
 Every point of the (N, 4) array scaled to length 1, as hypermeridian-affine's
@@ -223,7 +320,9 @@ sequences of vertex numbers.
 
 Raises ValueError for vertices as map() does, for a face number that is no
 vertex, for n below 1, and for an edge whose ends are not within @ON_SPHERE@ of the
-unit sphere or are opposite, naming the edge and the end.)";
+unit sphere or are opposite, naming the edge and the end; OverflowError for an n
+above 2147483647 (the most --arcs takes) or arcs more than an array holds, and
+MemoryError for more than memory holds.)";
 
 // The docstring with the tolerance the check uses, made once.
 const char* arcsDoc() {
@@ -240,7 +339,7 @@ const char* const kSectionDoc = R"(A cross-section of a polytope, made by slice(
 vertices: float32 (V, 3), in the hyperplane's own coordinates; edges: int64
 (E, 2), the smaller vertex number first, in ascending order; faces: a list of
 int64 arrays, counter-clockwise seen from outside (empty where the polytope is
-not convex, or the section has no face); convex: whether the polytope is.)";
+not convex, or the section has no face); convex: whether the polytope is. Sections pickle.)";
 
 const char* const kSliceDoc = R"(slice(vertices, faces, normal, offset, cells=None) -> Section
 
@@ -266,16 +365,22 @@ void registerPolytopes(py::module_& m) {
     m.def("unit_sphere", &unitSpherePoints, py::arg("points"), kUnitSphereDoc);
     m.def("arcs", &greatCircleArcsOf, py::arg("vertices"), py::arg("faces"), py::arg("n"),
           arcsDoc());
-    py::class_<PySection>(m, "Section", kSectionDoc)
-        .def_readonly("vertices", &PySection::vertices)
+    py::class_<PySection> section(m, "Section", kSectionDoc);
+    section.def_readonly("vertices", &PySection::vertices)
         .def_readonly("edges", &PySection::edges)
         .def_readonly("faces", &PySection::faces)
         .def_readonly("convex", &PySection::convex)
+        .def(py::pickle(
+            [](const PySection& s) {
+                return py::make_tuple(s.vertices, s.edges, s.faces, s.convex);
+            },
+            &sectionFromState))
         .def("__repr__", [](const PySection& s) {
             return "<hypermeridian.Section of " + std::to_string(s.vertices.shape(0)) +
                    " vertices, " + std::to_string(s.edges.shape(0)) + " edges, " +
                    std::to_string(py::len(s.faces)) + " faces>";
         });
+    picklesOnEveryProtocol(section);
     m.def("slice", &sliceOf, py::arg("vertices"), py::arg("faces"), py::arg("normal"),
           py::arg("offset"), py::arg("cells") = py::none(), kSliceDoc);
 }

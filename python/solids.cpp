@@ -61,7 +61,7 @@ Points3 points3Of(const py::handle& figure) {
 }
 
 // The sizes, checked as the command line checks --tube, --ball and --sides.
-SolidStyle styleOf(const py::object& tube, const py::object& ball, int sides) {
+SolidStyle styleOf(const py::object& tube, const py::object& ball, const py::handle& sidesGiven) {
     SolidStyle style;
     float t = 0;
     if (!tube.is_none()) {
@@ -81,13 +81,15 @@ SolidStyle styleOf(const py::object& tube, const py::object& ball, int sides) {
                             "radius " + floatText(t));
         }
     }
-    if (sides < 3 || sides > kMostSides) {
-        raiseValueError("sides is " + std::to_string(sides) + ": from 3 to " +
+    long long sides = 0;
+    bool fits = true;
+    if (!wholeNumber(sidesGiven, sides, fits) || !fits || sides < 3 || sides > kMostSides) {
+        raiseValueError("sides is " + py::repr(sidesGiven).cast<std::string>() + ": from 3 to " +
                         std::to_string(kMostSides));
     }
     style.tube = t;
     style.ball = b;
-    style.sides = sides;
+    style.sides = static_cast<int>(sides);
     return style;
 }
 
@@ -151,7 +153,8 @@ std::vector<SolidPart> figureSolid(const py::handle& figure, const py::object& f
 }
 
 py::bytes solidFile(const py::handle& figure, const std::string& format, const py::object& faces,
-                    const py::object& tube, const py::object& ball, int sides, bool edgesOnly) {
+                    const py::object& tube, const py::object& ball, const py::object& sides,
+                    bool edgesOnly) {
     if (format != "stl" && format != "glb") {
         raiseValueError("format '" + format + "' is not stl or glb");
     }

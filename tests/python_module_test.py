@@ -856,6 +856,13 @@ class BuiltInCode(Fixtures):
         self.assertEqual(back, move)
         self.assertEqual((back.path, back.console), (move.path, move.console))
         self.assertEqual(pickle.loads(pickle.dumps(move.entries)), move.entries)
+        for state, problem in (((9, (0,) * 7), "type is 9"),
+                               (((1, 2), 1, 2), "holds (type, parameters)"),
+                               ((2 ** 70, ()), "type is 1180591620717411303424")):
+            with self.subTest("a pickled Entry of " + problem):
+                entry = hm.Entry.__new__(hm.Entry)
+                with self.assertRaisesRegex(ValueError, re.escape(problem)):
+                    entry.__setstate__(state)
         rows = [("another vector", hm.Collection((2, 0, 0, 2), move.entries)),
                 ("-0 for 0", hm.Collection((2, -0.0, 0, 1), move.entries)),
                 ("one entry fewer", hm.Collection(move.vector, move.entries[:-1]))]
@@ -864,6 +871,30 @@ class BuiltInCode(Fixtures):
                 self.assertNotEqual(other, move)
         self.assertNotEqual(move, "not a collection")
 
+
+# An Entry, a Collection and a Section pickled and read back on the protocol the argument
+# names, in a child: a protocol that aborts the interpreter fails its own row only.
+PICKLED = textwrap.dedent("""\
+    import pickle, sys
+    sys.path.insert(0, sys.argv[1])
+    import numpy as np
+    import hypermeridian as hm
+    protocol, fixture = int(sys.argv[2]), sys.argv[3]
+    move = hm.read_collection(fixture)
+    turn = hm.Entry(6, (90, 0, 0, 1, 0, 0, 0), degrees=True)
+    cube = hm.polytope("tesseract")
+    cut = hm.slice(cube.vertices, cube.faces, (1, 2, 3, 4), 0.5)
+    for thing in (move, turn, cut):
+        back = pickle.loads(pickle.dumps(thing, protocol))
+        if isinstance(thing, hm.Section):
+            same = (back.vertices.dtype == np.float32 and back.edges.dtype == np.int64
+                    and np.array_equal(back.vertices, thing.vertices)
+                    and np.array_equal(back.edges, thing.edges) and back.convex == thing.convex
+                    and [f.tolist() for f in back.faces] == [f.tolist() for f in thing.faces])
+        else:
+            same = back == thing and type(back) is type(thing)
+        print(type(thing).__name__, same)
+    """)
 
 # A FIFO fed by a Python thread of the reading interpreter, while a 10 ms ticker thread counts:
 # the read must let both run. Run in a child, so that a read that holds the GIL fails the test
@@ -917,7 +948,222 @@ BLOCKED_READ = textwrap.dedent("""\
     """)
 
 
+# Long calls cut short by SIGINT. Reading many faces' numbers (here for arcs with n = 1), which
+# holds the GIL, is cut short by the parent's SIGINT a third of the way in; the child says how
+# long the whole call took, and when the second began and raised (time.monotonic, one clock for
+# both processes).
+FACES_CALL = textwrap.dedent("""\
+    import sys, time
+    sys.path.insert(0, sys.argv[1])
+    import numpy as np
+    import hypermeridian as hm
+    p = hm.polytope("tesseract")
+    v = hm.unit_sphere(p.vertices)
+    faces = np.zeros((2_000_000, 3), np.int64) + [0, 1, 3]  # each number read in turn
+    call = lambda: hm.arcs(v, faces, 1)
+    started = time.monotonic()
+    call()
+    print("whole", time.monotonic() - started, flush=True)
+    print("calling", flush=True)
+    try:
+        call()
+    except KeyboardInterrupt:
+        print("interrupted", time.monotonic(), flush=True)
+    else:
+        print("returned", time.monotonic(), flush=True)
+    """)
+
+# map() and arcs() let go of the GIL for their kernels, and are quicker than a parent's timing
+# can hit once their memory is warm: a thread of the child sends SIGINT once the call has begun,
+# which, with no switching between threads but where the GIL is let go, is when the call lets go
+# of it for its first piece. The KeyboardInterrupt must come within a few pieces of it, not once
+# the whole call is done.
+KERNEL_CALL = textwrap.dedent("""\
+    import os, signal, sys, threading, time
+    sys.path.insert(0, sys.argv[1])
+    import numpy as np
+    import hypermeridian as hm
+    if sys.argv[2] == "map":
+        c = hm.Collection((0, 0, 0, 1), [hm.Entry(1, (2, 2, 2, 2, 2))])
+        x = np.random.default_rng(1).random((20_000_000, 4), np.float32)
+        call = lambda: c.map(x)  # 1,221 pieces of 16,384 points, looked at every 64
+    else:
+        p = hm.polytope("x64o x64o")
+        v = hm.unit_sphere(p.vertices)
+        call = lambda: hm.arcs(v, p.faces, 3000)  # 24 runs of 349 arcs of 3,001 points
+    call()
+    started = time.monotonic()
+    call()
+    whole = time.monotonic() - started
+    sent, calling = [], []
+    def send():
+        while not calling:
+            time.sleep(0.0001)
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+    sender = threading.Thread(target=send)
+    sys.setswitchinterval(1000)
+    sender.start()
+    try:
+        calling.append(True)
+        call()
+    except KeyboardInterrupt:
+        print(whole, time.monotonic() - sent[0], flush=True)
+    else:
+        print(whole, "returned", flush=True)
+    """)
+
+
+class CtrlC(unittest.TestCase):
+    def test_reading_faces_stops_within_a_tenth_of_a_second(self):
+        child = subprocess.Popen([sys.executable, "-c", FACES_CALL, MODULE_DIR],
+                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
+                                 stdin=subprocess.DEVNULL)
+        with child:
+            whole = float(child.stdout.readline().split()[1])
+            self.assertEqual(child.stdout.readline(), "calling\n")
+            self.assertGreater(whole, 0.25, "too short a call to cut short")
+            time.sleep(whole / 3)
+            sent = time.monotonic()
+            child.send_signal(signal.SIGINT)
+            out, err = child.communicate(timeout=60)
+        self.assertEqual(child.returncode, 0, err)
+        word, at = out.split()
+        self.assertEqual(word, "interrupted")
+        self.assertLess(float(at) - sent, 0.1, "raised %.3f s after Ctrl-C (the whole call "
+                        "takes %.2f s)" % (float(at) - sent, whole))
+
+    def test_kernels_stop_within_a_few_pieces(self):
+        for which in ("map", "arcs"):
+            with self.subTest(which):
+                result = subprocess.run([sys.executable, "-c", KERNEL_CALL, MODULE_DIR, which],
+                                        capture_output=True, text=True, timeout=120,
+                                        stdin=subprocess.DEVNULL)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                whole, after = result.stdout.split()
+                self.assertNotEqual(after, "returned")
+                self.assertLess(float(after), max(float(whole) / 5, 0.005),
+                                "raised %s s after Ctrl-C, in a call of %s s" % (after, whole))
+                self.assertLess(float(after), 0.1)
+
+
+class Pickling(unittest.TestCase):
+    def test_every_protocol(self):
+        for protocol in range(pickle.HIGHEST_PROTOCOL + 1):
+            with self.subTest(protocol=protocol):
+                result = subprocess.run([sys.executable, "-c", PICKLED, MODULE_DIR,
+                                         str(protocol), fixture("translate.txt")],
+                                        capture_output=True, text=True, timeout=60,
+                                        stdin=subprocess.DEVNULL)
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertEqual(result.stdout.split(),
+                                 ["Collection", "True", "Entry", "True", "Section", "True"])
+
+
+# A FIFO whose writer opens it only after the read has begun, as a shell's `cmd > fifo &`
+# starts it: the read waits for it, as the program does.
+LATE_WRITER = textwrap.dedent("""\
+    import os, sys, tempfile, threading, time
+    sys.path.insert(0, sys.argv[1])
+    import hypermeridian as hm
+    folder = tempfile.mkdtemp()
+    fifo = os.path.join(folder, "fifo")
+    os.mkfifo(fifo)
+    def write_late():
+        time.sleep(0.3)
+        with open(fifo, "w") as f:
+            f.write("2 0 0 1\\n1\\n2 1 0.5 0 0 1\\n")
+    threading.Thread(target=write_late).start()
+    print(hm.read_collection(fifo).to_text(), end="")
+    """)
+
+# A thread that reads a collection of its own and then feeds the FIFO the main thread reads:
+# neither waits on the other's read (each read's console capture is its own).
+FEEDER_READS_FIRST = textwrap.dedent("""\
+    import os, sys, tempfile, threading
+    sys.path.insert(0, sys.argv[1])
+    import hypermeridian as hm
+    folder = tempfile.mkdtemp()
+    fifo, other = os.path.join(folder, "fifo"), os.path.join(folder, "other.txt")
+    os.mkfifo(fifo)
+    with open(other, "w") as f:
+        f.write("2 0 0 1\\n0\\n")
+    seen = []
+    def feed():
+        seen.append(hm.read_collection(other).console.splitlines()[1])
+        with open(fifo, "w") as f:
+            f.write("2 0 0 1\\n1\\n1 1 2 2 2 2\\n")
+    feeder = threading.Thread(target=feed)
+    feeder.start()
+    c = hm.read_collection(fifo)
+    feeder.join()
+    print(seen[0] == "File Affine Collection %s read successfull!" % other)
+    print(c.to_text(), end="")
+    """)
+
+# A FIFO with no writer at all: Ctrl-C while the read waits for one raises KeyboardInterrupt.
+NO_WRITER = textwrap.dedent("""\
+    import os, sys, tempfile
+    sys.path.insert(0, sys.argv[1])
+    import hypermeridian as hm
+    fifo = os.path.join(tempfile.mkdtemp(), "fifo")
+    os.mkfifo(fifo)
+    print("reading", flush=True)
+    try:
+        getattr(hm, sys.argv[2])(fifo)
+    except KeyboardInterrupt:
+        print("KeyboardInterrupt", flush=True)
+    else:
+        print("the read returned")
+    """)
+
+
 class Threads(unittest.TestCase):
+    def test_a_fifo_s_late_writer_is_waited_for(self):
+        result = subprocess.run([sys.executable, "-c", LATE_WRITER, MODULE_DIR],
+                                capture_output=True, text=True, timeout=30,
+                                stdin=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "2 0 0 1\n1\n2 1 0.5 0 0 1\n")
+        # As the program reads it.
+        with tempfile.TemporaryDirectory() as folder:
+            fifo = os.path.join(folder, "fifo")
+            os.mkfifo(fifo)
+            child = subprocess.Popen([PROGRAM, fifo, "--points", fixture("points.txt"),
+                                      "--quiet"], stdout=subprocess.PIPE,
+                                     stderr=subprocess.PIPE, stdin=subprocess.DEVNULL)
+            time.sleep(0.3)
+            with open(fifo, "w") as f:
+                f.write("2 0 0 1\n1\n2 1 0.5 0 0 1\n")
+            _, err = child.communicate(timeout=30)
+            self.assertEqual(child.returncode, 0, err)
+
+    def test_a_feeder_that_reads_another_file_first(self):
+        result = subprocess.run([sys.executable, "-c", FEEDER_READS_FIRST, MODULE_DIR],
+                                capture_output=True, text=True, timeout=30,
+                                stdin=subprocess.DEVNULL)
+        self.assertEqual(result.returncode, 0, result.stderr)
+        self.assertEqual(result.stdout, "True\n2 0 0 1\n1\n1 1 2 2 2 2\n")
+
+    def test_ctrl_c_while_waiting_for_a_writer(self):
+        for function in ("read_collection", "read_off"):
+            with self.subTest(function):
+                child = subprocess.Popen([sys.executable, "-c", NO_WRITER, MODULE_DIR,
+                                          function], stdout=subprocess.PIPE,
+                                         stderr=subprocess.PIPE, text=True,
+                                         stdin=subprocess.DEVNULL)
+                try:
+                    self.assertEqual(child.stdout.readline(), "reading\n")
+                    time.sleep(0.5)  # waiting for a writer that never comes
+                    child.send_signal(signal.SIGINT)
+                    out, err = child.communicate(timeout=10)
+                finally:
+                    if child.poll() is None:
+                        child.kill()
+                        child.wait()
+                self.assertEqual(child.returncode, 0, err)
+                self.assertEqual(out, "KeyboardInterrupt\n")
+
     def test_a_thread_feeds_a_fifo_that_is_read(self):
         result = subprocess.run([sys.executable, "-c", FIFO_FEEDER, MODULE_DIR],
                                 capture_output=True, text=True, timeout=30,

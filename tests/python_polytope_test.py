@@ -7,6 +7,7 @@ with admesh, the glTF validator and Blender).
 
 Usage: python_polytope_test.py MODULE_DIR PROGRAM"""
 
+import errno
 import itertools
 import math
 import os
@@ -186,14 +187,12 @@ class ReadOff(unittest.TestCase):
     def test_problems_are_the_programs_messages(self):
         with tempfile.TemporaryDirectory() as folder:
             files = {"short_face.off": "4OFF\n3 1 0\n0 0 0 0\n1 0 0 0\n0 1 0 0\n2 0 1\n",
-                     "three_d.off": "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n",
-                     "missing.off": None}
+                     "three_d.off": "OFF\n3 1 0\n0 0 0\n1 0 0\n0 1 0\n3 0 1 2\n"}
             for name, text in files.items():
                 with self.subTest(name):
                     path = os.path.join(folder, name)
-                    if text is not None:
-                        with open(path, "w") as f:
-                            f.write(text)
+                    with open(path, "w") as f:
+                        f.write(text)
                     with open(os.path.join(folder, "identity.txt"), "w") as f:
                         f.write("2 0 0 1\n0\n")
                     result = subprocess.run([PROGRAM, "identity.txt", "--off", name, "--quiet"],
@@ -206,9 +205,56 @@ class ReadOff(unittest.TestCase):
                     self.assertEqual(str(caught.exception),
                                      message.replace(name, path, 1), result.stderr)
                     self.assertEqual(caught.exception.path, path)
-                    self.assertEqual(caught.exception.errno, 2 if text is None else 0)
-                    self.assertEqual(caught.exception.line, 0 if text is None else
+                    self.assertEqual(caught.exception.errno, 0)
+                    self.assertEqual(caught.exception.line,
                                      {"short_face.off": 6, "three_d.off": 1}[name])
+
+    def test_a_file_that_does_not_open_is_an_os_error(self):
+        """As open() and read_collection() say it: the OSError subclass of the system's error,
+        its errno and the name; the program refuses the same file with the same system
+        message."""
+        with tempfile.TemporaryDirectory() as folder:
+            plain = os.path.join(folder, "plain.off")
+            with open(plain, "w") as f:
+                f.write("4OFF\n0 0 0\n")
+            with open(os.path.join(folder, "identity.txt"), "w") as f:
+                f.write("2 0 0 1\n0\n")
+            rows = [
+                ("missing", os.path.join(folder, "missing.off"), FileNotFoundError, errno.ENOENT),
+                ("a folder", folder, IsADirectoryError, errno.EISDIR),
+                ("below a plain file", os.path.join(plain, "x.off"), NotADirectoryError,
+                 errno.ENOTDIR),
+                ("a name too long", os.path.join(folder, "n" * 300), OSError, errno.ENAMETOOLONG),
+            ]
+            for name, path, kind, number in rows:
+                with self.subTest(name):
+                    with self.assertRaises(kind) as caught:
+                        hm.read_off(path)
+                    self.assertEqual(caught.exception.errno, number)
+                    self.assertEqual(caught.exception.filename, path)
+                    self.assertEqual(caught.exception.strerror, os.strerror(number))
+                    result = subprocess.run([PROGRAM, "identity.txt", "--off", path, "--quiet"],
+                                            cwd=folder, capture_output=True, text=True,
+                                            timeout=60)
+                    self.assertEqual(result.returncode, 1)
+                    self.assertIn(os.strerror(number), result.stderr)
+
+    def test_the_reader_s_block_edge_is_no_matter(self):
+        # The edge between the reader's first two reads among the blanks after the counts
+        # line's fourth word, vertex 0's x: read as the same file without the padding, and as the
+        # program reads it.
+        with tempfile.TemporaryDirectory() as folder:
+            body = "4OFF\n1 0 0 5" + " " * 40 + "6 7 8\n"
+            first_read = (1 << 16) + 128
+            padded = "#" + "-" * (first_read - 20 - 2) + "\n" + body + "#" * first_read + "\n"
+            for name, text in (("plain.off", body), ("padded.off", padded)):
+                with self.subTest(name):
+                    path = os.path.join(folder, name)
+                    with open(path, "w") as f:
+                        f.write(text)
+                    vertices, faces = hm.read_off(path)
+                    np.testing.assert_array_equal(vertices, np.array([[5, 6, 7, 8]], np.float32))
+                    self.assertEqual(faces, [])
 
 
 class SphereAndArcs(unittest.TestCase):
@@ -233,6 +279,35 @@ class SphereAndArcs(unittest.TestCase):
             middle = arcs[:, 0] + arcs[:, 8]
             middle /= np.linalg.norm(middle, axis=1, keepdims=True)
             np.testing.assert_allclose(arcs[:, 4], middle, atol=1e-6)
+
+
+    def test_sizes_that_overflow_name_their_number(self):
+        vertices, faces = geomview_off("hypercube.off")
+        on_sphere = hm.unit_sphere(vertices)
+        big = 2 ** 70
+        rows = [
+            ("n past --arcs's most", lambda: hm.arcs(on_sphere, faces, 2 ** 31), OverflowError,
+             "n is 2147483648: more pieces than an arc can have (at most 2147483647)"),
+            ("n past 64 bits", lambda: hm.arcs(on_sphere, faces, big), OverflowError,
+             "n is %d: more pieces" % big),
+            ("a face's number past 64 bits", lambda: hm.arcs(on_sphere, [[0, big, 2]], 4),
+             ValueError, "faces[0][1] is %d: not a vertex number below 16" % big),
+            ("a cell's number past 64 bits",
+             lambda: hm.slice(vertices, faces, (0, 0, 0, 1), 0, cells=[[0, 1, big, 3]]),
+             ValueError, "cells[0][2] is %d: not a face number below 24" % big),
+            ("sides past 64 bits",
+             lambda: hm.export(hm.project(vertices, (0.3, 0.2, 0.1, 1)), "x.stl", faces,
+                               tube=0.1, sides=big),
+             ValueError, "sides is %d: from 3 to 1000" % big),
+        ]
+        for name, call, kind, message in rows:
+            with self.subTest(name):
+                with self.assertRaises(kind) as caught:
+                    call()
+                self.assertIn(message, str(caught.exception))
+        # The most --arcs takes, n + 1 points an arc counted without an overflow: no arcs of
+        # 2147483648 points each.
+        self.assertEqual(hm.arcs(on_sphere, [], 2 ** 31 - 1).shape, (0, 2 ** 31, 4))
 
 
 VECTOR = (0.3, 0.2, 0.1, 1)

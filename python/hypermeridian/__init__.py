@@ -123,8 +123,10 @@ def read_off(path):
     manual page): a Polytope, its vertices and faces in the file's order, its cells found from
     its faces where they bound a convex polytope.
 
-    Raises OffError with the program's message for a file it would refuse, and ValueError for
-    a name holding a NUL byte.
+    A FIFO's writer is waited for, as the program waits for it. Raises OSError where the file
+    does not open, as open() does (FileNotFoundError, PermissionError, IsADirectoryError), OffError
+    with the program's message for a file it would refuse, and ValueError for a name holding a NUL
+    byte.
     """
     return Polytope(*_read_off(path))
 
