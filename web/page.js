@@ -82,8 +82,14 @@
   // #keys= holds every key the program has been given, in order: a byte as its character,
   // percent-encoded as a URL's parts are (so that "[" is always "%5B"), and a special key as its
   // freeglut number in brackets ("[101]"). Replayed at load, they make the same view again.
-  var keys = {given: [], written: null, unread: ''};
+  // The page writes it with history.replaceState, which is no navigation (no hashchange, no
+  // history entry), and at most once in WRITE_GAP ms: a key as it comes when the address has
+  // not changed for that long, the keys of a quick run together once the gap is over. Browsers
+  // refuse a page more changes of its address than 200 in 10 s (Chromium, dropped unsaid) or 100
+  // in 10 s (WebKit, an exception), fewer than a key held down or a fast typist gives.
+  var keys = {given: [], wrote: '', shown: '', due: 0, last: -Infinity, leaving: false};
   var MOST_KEYS = 5000;
+  var WRITE_GAP = 500;
 
   function keyText(special, value) {
     return special ? '[' + value + ']' : encodeURIComponent(String.fromCharCode(value));
@@ -114,38 +120,76 @@
 
   // A page inside another (a notebook's frame, about:srcdoc) has no address of its own to keep.
   var ownAddress = /^(file|https?):$/.test(location.protocol);
+  // The address's keys as the page was opened, read now: the keys typed from here on go into
+  // the address too, and the replay must give only those it came with.
+  var opened = ownAddress ? readKeys(location.hash) : {keys: [], unread: ''};
+  keys.wrote = keys.shown = location.hash;
 
+  // The address with every key given so far, now (a write still due is this one).
   function writeKeys() {
-    if (!ownAddress) return;
+    clearTimeout(keys.due);
+    keys.due = 0;
+    if (!ownAddress || keys.leaving) return;
+    keys.last = performance.now();
     var text = keys.given.map(function(k) { return keyText(k[0], k[1]); }).join('');
-    keys.written = text ? '#keys=' + text : '';
-    if (keys.written !== (location.hash || '')) location.replace(keys.written || '#');
+    var wanted = text ? '#keys=' + text : '';
+    if (wanted === keys.wrote) return;
+    var before = location.hash;
+    try {
+      history.replaceState(history.state, '', location.href.split('#')[0] + wanted);
+    } catch (e) {
+      // refused (too many changes): tried again below
+    }
+    // As the browser wrote it, for the hashchange below to tell the page's own from another's.
+    keys.shown = location.hash;
+    if (keys.shown !== before || wanted === before) {
+      keys.wrote = wanted;
+    } else {
+      keys.due = setTimeout(writeKeys, WRITE_GAP);
+    }
+  }
+
+  // A key given: written now, or with the others once the gap since the last write is over.
+  function keyWritten() {
+    if (keys.due) return;
+    var wait = keys.last + WRITE_GAP - performance.now();
+    if (wait > 0) {
+      keys.due = setTimeout(writeKeys, wait);
+    } else {
+      writeKeys();
+    }
   }
 
   function replayKeys() {
-    if (!ownAddress) return;
-    var read = readKeys(location.hash);
-    keys.unread = read.unread;
-    if (read.unread) {
+    if (opened.unread) {
       var notice = document.getElementById('notice');
-      notice.textContent = 'The address\'s keys from "' + read.unread.slice(0, 20) + '" on are ' +
+      notice.textContent = 'The address\'s keys from "' + opened.unread.slice(0, 20) + '" on are ' +
           'none this page can give the program: they were left out.';
       notice.hidden = false;
     }
-    if (read.keys.length && Module.hmGiveKeys) Module.hmGiveKeys(read.keys);
+    if (opened.keys.length && Module.hmGiveKeys) Module.hmGiveKeys(opened.keys);
   }
 
-  // An address changed by hand (a link pasted into this tab) starts its view afresh.
+  // The page loaded again, at the address it has then; nothing more written into the old one.
+  function loadAgain(address) {
+    keys.leaving = true;
+    clearTimeout(keys.due);
+    if (address === undefined) {
+      location.reload();
+    } else {
+      location.replace(address);
+    }
+  }
+
+  // An address changed by hand (a link pasted into this tab, Back to one) starts its view
+  // afresh: the page's own writes make no hashchange.
   window.addEventListener('hashchange', function() {
-    var now = location.hash === '#' ? '' : location.hash;
-    if (keys.written !== null && now !== keys.written) location.reload();
+    if (location.hash !== keys.shown) loadAgain();
   });
 
-  // Start again: the program afresh, with no keys.
+  // Start again: the program afresh, with no keys (the address without them is a new load).
   document.getElementById('reset').addEventListener('click', function() {
-    keys.written = '';
-    location.replace('#');
-    location.reload();
+    loadAgain(ownAddress ? location.href.split('#')[0] : undefined);
   });
 
   // The picture as the canvas holds it, in device pixels (the context keeps its buffer after a
@@ -195,17 +239,20 @@
           show('panel', sinceSwap.join('\n'));
           sinceSwap = [];
         }
-        // The address's keys once the program has drawn its first frame, after it returns.
+        // The address's keys once the program has drawn its first frame, as soon as it
+        // returns: before any event the browser holds, so before a key typed meanwhile (a
+        // timer would come after them on a busy machine, which runs input first).
         if (!replayed) {
           replayed = true;
-          setTimeout(replayKeys, 0);
+          Promise.resolve().then(replayKeys);
         }
       },
       keyGiven: function(special, value) {
         keys.given.push([special, value]);
-        writeKeys();
+        keyWritten();
       },
       contextLost: function() {
+        writeKeys(); // the address for Start it again, with every key the program had
         say('<p><strong>The browser took the page\'s WebGL away</strong> (a graphics reset, or ' +
             'too many pages drawing at once), so ' + HM_PAGE.program + ' cannot draw any more.' +
             '</p><p><button type="button" onclick="location.reload()">Start it again</button>' +
@@ -223,7 +270,7 @@
         fullScreen.disabled = true;
         buttons(true);
         document.getElementById('save').disabled = false; // the last picture stays
-        // The key that ended the program is not one to replay.
+        // The key that ended the program is not one to replay; the address is final now.
         keys.given.pop();
         writeKeys();
         say('<p><strong>' + HM_PAGE.program + ' has ended</strong> (' + HM_PAGE.endKeys +

@@ -178,11 +178,13 @@ class Browser:
         """A new tab showing the file, its console and exceptions recorded from the start."""
         return self.open_url("file://" + os.path.abspath(path), width, height, **device)
 
-    def open_url(self, url, width=1400, height=1000, scale=1, mobile=False, network=False):
+    def open_url(self, url, width=1400, height=1000, scale=1, mobile=False, network=False,
+                 first=None):
         """A new tab showing the page at the URL, in a viewport of that many CSS pixels with
         scale device pixels to one (emulated: None keeps the browser's own, as
         --force-device-scale-factor sets it); a mobile one is a phone's, touch and all. With
-        network, Page.requests() lists every URL the page asks for from the start."""
+        network, Page.requests() lists every URL the page asks for from the start; first is a
+        script run in the page before its own, at each load."""
         target = self.send("Target.createTarget", {"url": "about:blank"})["targetId"]
         session = self.send("Target.attachToTarget", {"targetId": target, "flatten": True})[
             "sessionId"]
@@ -198,6 +200,9 @@ class Browser:
                    "mobile": mobile}, session=session)
         if mobile:
             self.send("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5},
+                      session=session)
+        if first:
+            self.send("Page.addScriptToEvaluateOnNewDocument", {"source": first},
                       session=session)
         self.send("Page.navigate", {"url": url}, session=session)
         deadline = time.monotonic() + 30

@@ -2,11 +2,12 @@
 """In a real browser: what a class gets from the pages besides the program. The address keeps the
 keys typed (#keys=...): opened at it, a page replays them at load and shows the same view as the
 page the link was taken from (the viewer's trace the model's frame for frame, the pictures the
-same); typing writes them back; the net window's special keys and its keys that end it are kept
-and dropped as they should be; an address with a part no key reads is replayed up to it and the
-page says so. Start again gives the program afresh, with no keys; Save picture downloads the
-canvas as a PNG in device pixels, the picture on the screen; each page has a colour legend and a
-"What you see"."""
+same), before keys typed at once after the first frame, each given once, even when the page's
+timers come late; typing writes them back; an address changed by hand starts afresh from its keys;
+the net window's special keys and its keys that end it are kept and dropped as they should be; an
+address with a part no key reads is replayed up to it and the page says so. Start again gives the
+program afresh, with no keys; Save picture downloads the canvas as a PNG in device pixels, the
+picture on the screen; each page has a colour legend and a "What you see"."""
 
 import io
 import os
@@ -22,6 +23,22 @@ import model  # noqa: E402
 import net_page  # noqa: E402
 
 K = net_page
+
+
+# Every timer of the page LATENESS seconds late: a busy machine's browser runs the page's timers
+# after its input and its frames (seen there: 0.1 to 0.9 s after the frame that set them).
+LATENESS = 1.5
+LATE_TIMERS = ("var onTime = window.setTimeout; window.setTimeout = function(f, ms) {"
+               " var rest = Array.prototype.slice.call(arguments, 2);"
+               " return onTime.apply(window, [f, (ms || 0) + %d].concat(rest)); };"
+               % (LATENESS * 1000))
+
+# Every animation frame held back until the test lets them go (window.hmHeld = false), as a busy
+# machine may hold the first frame: the program is listening for keys before it has drawn.
+HELD = ("window.hmHeld = true; var onFrame = window.requestAnimationFrame;"
+        " window.requestAnimationFrame = function(f) { var held = function(t) {"
+        " if (window.hmHeld) onFrame.call(window, held); else f(t); };"
+        " return onFrame.call(window, held); };")
 
 
 def url(path, keys=""):
@@ -85,6 +102,61 @@ class ClassroomTest(harness.TestCase):
                 self.assertIn(page.evaluate("location.hash"), ("", "#"))
             with self.subTest("no script errors"):
                 self.assertNoProblems(page.errors() + other.errors())
+
+    def test_an_address_changed_by_hand(self):
+        # A fragment navigation the page did not make itself, as an address pasted into the tab
+        # makes: the view starts afresh from the new address's keys, whether keys were typed
+        # before it or not (the last of them perhaps not yet written).
+        browser.require_page(self.viewer())
+        fresh = model.Viewer()
+        want = [fresh.frame(), fresh.key("q"), fresh.key("w")]
+        with browser.Browser(self.artifacts) as chromium:
+            for typed in ("", "rr"):
+                with self.subTest(typed=typed or "nothing"):
+                    page = self.open(chromium, url(self.viewer()))
+                    for c in typed:
+                        page.key(c, code="Key" + c.upper())
+                    page.wait_frames(1 + len(typed), "the typed keys' frames")
+                    before = len(page.console())
+                    page.evaluate("location.hash = '#keys=qw'; true")
+                    page.wait_for(lambda lines: len(browser.cut_frames(lines[before:])) >= 3, 30,
+                                  "the new start")
+                    page.settle(quiet=0.5)
+                    self.assertFramesMatch(browser.cut_frames(page.console()[before:]), want)
+                    self.assertEqual(page.evaluate("location.hash"), "#keys=qw")
+                    self.assertNoProblems(page.errors())
+
+    def test_keys_typed_at_once(self):
+        # Keys typed in a page opened at an address, as early as they can be: the address's keys
+        # are given right after the first frame, each key once, and the address says so. Rows:
+        # the keys typed as the first frame is there, or before it; the program's keys then.
+        browser.require_page(self.viewer())
+        with browser.Browser(self.artifacts) as chromium:
+            for row, first, order in (("timers late", LATE_TIMERS, "rrqe"),
+                                      ("before the first frame", HELD, "qrre")):
+                with self.subTest(row):
+                    held = first is HELD
+                    page = chromium.open_url(url(self.viewer(), "rr"), first=first)
+                    if held:
+                        page.wait_for(lambda lines: page.evaluate(
+                            "!!(window.Module && Module.hmGiveKeys)"), 30, "the program")
+                    else:
+                        page.wait_frames(1, "the first frame")
+                    for c in "qe":
+                        page.key(c, code="Key" + c.upper())
+                    page.evaluate("window.hmHeld = false")
+                    expected = model.Viewer()
+                    want = [expected.frame()] + [expected.key(c) for c in order]
+                    if held:
+                        # The viewer draws at each key: the first key drew the first frame, and
+                        # the held exposure draws once more when the frames go.
+                        want = want[1:] + want[-1:]
+                    page.wait_frames(len(want), "the frames")
+                    page.settle(quiet=LATENESS + 0.5)
+                    self.assertFramesMatch(browser.cut_frames(page.console()), want)
+                    page.wait_for(lambda lines: page.evaluate("location.hash") ==
+                                  "#keys=" + order, 10, "the address")
+                    self.assertNoProblems(page.errors())
 
     def test_an_address_part_no_key_reads(self):
         browser.require_page(self.viewer())

@@ -1,10 +1,12 @@
 """One driver per browser engine with the same few methods, so one test body runs in each:
-open(path) shows a page from file://, key() presses and releases a key, drag() presses a mouse
-button on the canvas, moves and releases, run() runs a script in the page and returns its value,
+open(path) shows a page from file://, key() presses and releases a key, type_letters() types
+lowercase letters one after another as fast as the engine takes them, drag() presses a mouse button
+on the canvas, moves and releases, run() runs a script in the page and returns its value,
 screenshot() is the canvas as the engine shows it, console() the page's console lines in order
 (errors() the script errors), ctrl_wheel() turns a mouse's wheel with Ctrl held (not in WebKit,
-whose MiniBrowser gives an X wheel's Ctrl no page) and show() opens any URL and nothing more. Each engine is a with-block owning one browser with one page, its
-profile and X server its own, so several test runs can share the machine.
+whose MiniBrowser gives an X wheel's Ctrl no page) and show() opens any URL and nothing more. Each
+engine is a with-block owning one browser with one page, its profile and X server its own, so
+several test runs can share the machine.
   - Chromium: headless, over the DevTools pipe (browser.py).
   - Firefox (firefox-esr): under an Xvfb of its own (its headless mode gives no WebGL here),
     driven over Marionette, its own protocol on a port it picks itself; the console comes from
@@ -179,6 +181,10 @@ class Chromium(Engine):
     def key(self, key, code=None, key_code=None, modifiers=0):
         self.page.key(key, code=code, key_code=key_code, modifiers=modifiers)
 
+    def type_letters(self, letters):
+        for c in letters:
+            self.page.key(c, code="Key" + c.upper(), key_code=ord(c.upper()))
+
     def drag(self, button, points, each=None, modifiers=0):
         name, bit = self.page.BUTTONS[button]
 
@@ -239,6 +245,10 @@ class WebDriverEngine(Engine):
         actions += [{"type": "keyDown", "value": value}, {"type": "keyUp", "value": value}]
         actions += [{"type": "keyUp", "value": k} for k in reversed(held)]
         self.perform({"type": "key", "id": "keyboard", "actions": actions})
+
+    def type_letters(self, letters):
+        self.perform({"type": "key", "id": "keyboard", "actions": [
+            {"type": kind, "value": c} for c in letters for kind in ("keyDown", "keyUp")]})
 
     def pointer(self, *actions):
         self.perform({"type": "pointer", "id": "mouse", "parameters": {"pointerType": "mouse"},

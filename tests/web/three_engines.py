@@ -3,17 +3,19 @@
 for the whole file: the viewer page's trace for real keys and drags of every button, checked frame
 by frame against the independent model (each move waits for its frame, so no two positions share
 one); its first frame at pixels worked out apart, with the axes 3 pixels and the gizmo 1 pixel
-wide, and within 0.4 % of the native viewer's first frame (harness.MOST_DIFFERENT); the net page's status lines for
-its keys, with its picture half folded at the ray-cast pixels; and the polytope page's trace for
-real keys and drags of every button, frame by frame the model's (polytope_model.Window) and the
-native window's for the same events sent through X. Then the rows of the pages for a class: a
-slow pan (the middle button, and Shift with the left one) pans as far as a fast one over the
-same path; each notch of Ctrl and the wheel zooms by 1.25 to its size, in as out (not in WebKit,
-whose MiniBrowser gives no page the Ctrl of an X wheel); and at a phone's viewports upright and
-on its side and a laptop's at 125 % (the page in a frame of that size: the engines' own windows
-cannot be as narrow) the most used keys are beside or under the whole canvas and the rest is
-reached with the canvas in view. An engine that is not installed is skipped with a message
-saying so (exit status 77, which CTest counts as skipped).
+wide, and within 0.4 % of the native viewer's first frame (harness.MOST_DIFFERENT); the net page's
+status lines for its keys, with its picture half folded at the ray-cast pixels; and the polytope
+page's trace for real keys and drags of every button, frame by frame the model's
+(polytope_model.Window) and the native window's for the same events sent through X. A quick run of
+keys, more than the engines let a page change its address for in a while: the page never loads
+again, the program's view is that of each key once and the address ends up holding them all. Then
+the rows of the pages for a class: a slow pan (the middle button, and Shift with the left one) pans
+as far as a fast one over the same path; each notch of Ctrl and the wheel zooms by 1.25 to its
+size, in as out (not in WebKit, whose MiniBrowser gives no page the Ctrl of an X wheel); and at a
+phone's viewports upright and on its side and a laptop's at 125 % (the page in a frame of that
+size: the engines' own windows cannot be as narrow) the most used keys are beside or under the
+whole canvas and the rest is reached with the canvas in view. An engine that is not installed is
+skipped with a message saying so (exit status 77, which CTest counts as skipped).
 
 usage: three_engines.py ENGINE PAGE_DIR NATIVE_VIEWER NATIVE_POLYTOPE ARTIFACTS"""
 
@@ -59,6 +61,11 @@ def given_positions(button, points):
     for point in points[1:]:
         given.append(glut_record.pan_step(given[-1], point))
     return given[1:]
+
+
+# A quick run of keys, as a key held down or a fast typist gives: more than the engines let a
+# page change its address in a while (200 changes in 10 s in Chromium, 100 in WebKit).
+QUICK_RUN = "qwer" * 30 + "asdf" * 30 + "q" * 10
 
 
 # The viewports the most used keys must be in reach at beside the whole canvas: a phone held
@@ -220,6 +227,26 @@ class EngineTest(harness.TestCase):
         with self.subTest("no script errors"):
             self.assertNoProblems(engine.errors())
         engine.screenshot(os.path.join(self.artifacts, "after_input.png"))
+
+    def test_a_quick_run_of_keys(self):
+        engine = self.engine
+        self.open_viewer()
+        expected = model.Viewer()
+        for c in QUICK_RUN:
+            last = expected.key(c)
+        engine.run("window.hmStill = true; return true;")
+        engine.type_letters(QUICK_RUN)
+        with self.subTest("the view after every key once"):
+            engine.wait_for(lambda lines: not harness.compare_lines(
+                browser.cut_frames(lines)[-1], last, "the last frame"), 30, "the run's view")
+        engine.settle()
+        with self.subTest("the page never loaded again"):
+            self.assertTrue(engine.run("return window.hmStill === true;"))
+        with self.subTest("the address keeps them all"):
+            engine.wait_for(lambda lines: engine.run("return location.hash;") ==
+                            "#keys=" + QUICK_RUN, 4, "the address")
+        with self.subTest("no script errors"):
+            self.assertNoProblems(engine.errors())
 
     def test_viewer_first_frame(self):
         self.open_viewer()
