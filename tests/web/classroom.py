@@ -158,6 +158,26 @@ class ClassroomTest(harness.TestCase):
                                   "#keys=" + order, 10, "the address")
                     self.assertNoProblems(page.errors())
 
+    def test_an_address_the_browser_refuses(self):
+        # Chromium drops a page's changes of its address past 200 in 10 s: with them used up,
+        # a key's write is refused, and the page writes it once the browser takes it again.
+        browser.require_page(self.viewer())
+        expected = model.Viewer()
+        want = [expected.frame(), expected.key("r")]
+        with browser.Browser(self.artifacts) as chromium:
+            page = self.open(chromium, url(self.viewer()))
+            page.evaluate("for (var i = 0; i < 200; i++) history.replaceState(null, '', "
+                          "location.href); true")
+            page.key("r", code="KeyR")
+            page.wait_frames(len(want), "the key's frame")
+            with self.subTest("refused"):
+                self.assertEqual(page.evaluate("location.hash"), "")
+            with self.subTest("written when taken"):
+                page.wait_for(lambda lines: page.evaluate("location.hash") == "#keys=r", 15,
+                              "the address")
+                self.assertFramesMatch(browser.cut_frames(page.console()), want)
+                self.assertNoProblems(page.errors())
+
     def test_an_address_part_no_key_reads(self):
         browser.require_page(self.viewer())
         expected = model.Viewer()
