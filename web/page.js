@@ -87,7 +87,8 @@
   // not changed for that long, the keys of a quick run together once the gap is over. Browsers
   // refuse a page more changes of its address than 200 in 10 s (Chromium, dropped unsaid) or 100
   // in 10 s (WebKit, an exception), fewer than a key held down or a fast typist gives.
-  var keys = {given: [], wrote: '', shown: '', due: 0, last: -Infinity, leaving: false};
+  var keys = {given: [], wrote: '', shown: '', due: 0, last: -Infinity, replaying: false,
+              leaving: false};
   var MOST_KEYS = 5000;
   var WRITE_GAP = 500;
 
@@ -130,6 +131,11 @@
     clearTimeout(keys.due);
     keys.due = 0;
     if (!ownAddress || keys.leaving) return;
+    // An address changed by hand whose hashchange has not come yet is not written over.
+    if (location.hash !== keys.shown) {
+      loadAgain();
+      return;
+    }
     keys.last = performance.now();
     var text = keys.given.map(function(k) { return keyText(k[0], k[1]); }).join('');
     var wanted = text ? '#keys=' + text : '';
@@ -150,8 +156,9 @@
   }
 
   // A key given: written now, or with the others once the gap since the last write is over.
+  // The address's own keys, given again, are in it already.
   function keyWritten() {
-    if (keys.due) return;
+    if (keys.due || keys.replaying) return;
     var wait = keys.last + WRITE_GAP - performance.now();
     if (wait > 0) {
       keys.due = setTimeout(writeKeys, wait);
@@ -167,7 +174,14 @@
           'none this page can give the program: they were left out.';
       notice.hidden = false;
     }
-    if (opened.keys.length && Module.hmGiveKeys) Module.hmGiveKeys(opened.keys);
+    if (!opened.keys.length || !Module.hmGiveKeys) return;
+    keys.replaying = true;
+    try {
+      Module.hmGiveKeys(opened.keys);
+    } finally {
+      keys.replaying = false;
+    }
+    writeKeys(); // as this page writes them (what it could not read left out)
   }
 
   // The page loaded again, at the address it has then; nothing more written into the old one.

@@ -53,8 +53,8 @@ class ClassroomTest(harness.TestCase):
     def net(self):
         return os.path.join(self.pages, "hypermeridian-net.html")
 
-    def open(self, chromium, address, frames=1):
-        page = chromium.open_url(address)
+    def open(self, chromium, address, frames=1, first=None):
+        page = chromium.open_url(address, first=first)
         page.wait_frames(frames, "%d frames" % frames)
         page.settle(quiet=0.3)
         return page
@@ -106,14 +106,15 @@ class ClassroomTest(harness.TestCase):
     def test_an_address_changed_by_hand(self):
         # A fragment navigation the page did not make itself, as an address pasted into the tab
         # makes: the view starts afresh from the new address's keys, whether keys were typed
-        # before it or not (the last of them perhaps not yet written).
+        # before it or not (the last of them perhaps not yet written). The new address stays
+        # as it is, also while its keys are given again (late timers: a write due then shows).
         browser.require_page(self.viewer())
         fresh = model.Viewer()
         want = [fresh.frame(), fresh.key("q"), fresh.key("w")]
         with browser.Browser(self.artifacts) as chromium:
             for typed in ("", "rr"):
                 with self.subTest(typed=typed or "nothing"):
-                    page = self.open(chromium, url(self.viewer()))
+                    page = self.open(chromium, url(self.viewer()), first=LATE_TIMERS)
                     for c in typed:
                         page.key(c, code="Key" + c.upper())
                     page.wait_frames(1 + len(typed), "the typed keys' frames")
