@@ -1059,6 +1059,24 @@ class Pickling(unittest.TestCase):
                 self.assertEqual(result.stdout.split(),
                                  ["Collection", "True", "Entry", "True", "Section", "True"])
 
+    def test_a_section_s_state_is_checked(self):
+        v = np.zeros((3, 3), np.float32)
+        e = np.array([[0, 1], [1, 2]], np.int64)
+        rows = [("not four parts", (v, e, []), "(vertices, edges, faces, convex)"),
+                ("float64 vertices", (v.astype(np.float64), e, [], True), "float32 vertices"),
+                ("vertices of 4", (np.zeros((3, 4), np.float32), e, [], True), "float32 vertices"),
+                ("an edge past the vertices", (v, e + 1, [], True), "edges between its vertices"),
+                ("a face past the vertices", (v, e, [np.array([0, 1, 3])], True),
+                 "faces of int64 numbers of its vertices"),
+                ("a face of floats", (v, e, [np.array([0.0, 1.0, 2.0])], True),
+                 "faces of int64 numbers"),
+                ("convex not a bool", (v, e, [], 1), "(vertices, edges, faces, convex)")]
+        for name, state, problem in rows:
+            with self.subTest(name):
+                section = hm.Section.__new__(hm.Section)
+                with self.assertRaisesRegex(ValueError, re.escape(problem)):
+                    section.__setstate__(state)
+
 
 # A FIFO whose writer opens it only after the read has begun, as a shell's `cmd > fifo &`
 # starts it: the read waits for it, as the program does.
@@ -1200,7 +1218,7 @@ class Threads(unittest.TestCase):
             problems = []
 
             def read(path, i):
-                for _ in range(25):
+                for _ in range(200):
                     c = hm.read_collection(path)
                     lines = c.console.splitlines()
                     if (c.entries[0].parameters[1] != i or lines[0] != "Start Read Special Files "
