@@ -2,30 +2,26 @@
 #include "common/input_file.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <charconv>
 
 namespace {
 
-// The FIFO open on fd opened again, blocking: an open for reading waits for a writer as cat's
-// open does (through /proc, so that it is the same FIFO whatever has become of the name since).
-// An open cut short by a signal is tried again unless `untilASignal`.
-int reopenWaiting(int fd, const char* fileName, bool untilASignal) {
-    char self[32] = "/proc/self/fd/";
-    *std::to_chars(self + 14, self + sizeof self - 1, fd).ptr = '\0';
-    int waited;
+// Waits on the FIFO open without blocking on fd until a writer has written to it or has come and
+// gone: poll says POLLIN, or POLLHUP, which Linux says only once a writer has been since the
+// open. Opening the FIFO again, blocking, as cat's open waits, would wait for a writer that may
+// have come, written and gone already between the two opens, its data left in the FIFO unread.
+// A wait cut short by a signal is taken up again unless `untilASignal`.
+bool waitForWriter(int fd, bool untilASignal) {
+    struct pollfd wait = {fd, POLLIN, 0};
+    int ready;
     do {
-        waited = open(self, O_RDONLY | O_CLOEXEC);
-    } while (waited < 0 && errno == EINTR && !untilASignal);
-    if (waited < 0 && errno == ENOENT) {
-        do {
-            waited = open(fileName, O_RDONLY | O_CLOEXEC);
-        } while (waited < 0 && errno == EINTR && !untilASignal);
-    }
-    return waited;
+        ready = poll(&wait, 1, -1);
+    } while (ready < 0 && errno == EINTR && !untilASignal);
+    return ready >= 0;
 }
 
 } // namespace
@@ -47,20 +43,11 @@ std::FILE* openForReading(const char* fileName, int& error, FifoReading fifo) {
         close(fd);
         return nullptr;
     }
-    if (S_ISFIFO(info.st_mode) && fifo != FifoReading::WithoutWaiting) {
-        const int waited =
-            reopenWaiting(fd, fileName, fifo == FifoReading::WaitingForWriterUntilASignal);
+    if (S_ISFIFO(info.st_mode) && fifo != FifoReading::WithoutWaiting &&
+        !waitForWriter(fd, fifo == FifoReading::WaitingForWriterUntilASignal)) {
         error = errno;
         close(fd);
-        if (waited < 0) {
-            return nullptr;
-        }
-        std::FILE* file = fdopen(waited, "r");
-        if (file == nullptr) {
-            error = errno;
-            close(waited);
-        }
-        return file;
+        return nullptr;
     }
     // Blocking again for the reading itself: a FIFO's writer may be slower than we are.
     const int flags = fcntl(fd, F_GETFL);

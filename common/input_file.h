@@ -13,9 +13,9 @@ enum class FifoReading {
     // Wait for a writer as cat does, then read to the end of what it writes (the command-line
     // program, whose users feed it from other programs).
     WaitingForWriter,
-    // The same, but a signal that cuts the wait short (one whose handler does not restart the
-    // call) fails the open with EINTR, for a caller that sees to its signals and tries again
-    // (the Python module, where Ctrl-C must not wait for the writer).
+    // The same, but a signal whose handler runs while it waits fails the open with EINTR, for a
+    // caller that sees to its signals and tries again (the Python module, where Ctrl-C must not
+    // wait for the writer).
     WaitingForWriterUntilASignal,
 };
 

@@ -720,6 +720,22 @@ class Table(unittest.TestCase):
                 self.assertEqual(done, [True], "the writer was left blocked")
                 self.assertEqual((process.returncode, stdout.decode()), (0, TRANSLATED),
                                  stderr.decode())
+        with self.subTest("a writer come and gone"):
+            # The state a race leaves between the program's opens: the points written and the
+            # writer gone before the program waits for one (a reader of the test's own keeps the
+            # FIFO's data). They are read, not waited on for ever.
+            fifo = os.path.join(folder, "fifo-gone")
+            os.mkfifo(fifo)
+            keeper = os.open(fifo, os.O_RDONLY | os.O_NONBLOCK)
+            try:
+                writer = os.open(fifo, os.O_WRONLY)
+                os.write(writer, points)
+                os.close(writer)
+                code, stdout, stderr = run(["translate.txt", "--points", fifo, "--quiet"],
+                                           folder)
+            finally:
+                os.close(keeper)
+            self.assertEqual((code, stdout), (0, TRANSLATED), stderr)
         with self.subTest("process substitution"):
             result = subprocess.run(
                 ["bash", "-c", '"$0" <(sleep 0.3; cat translate.txt) --points '
