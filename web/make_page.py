@@ -2,8 +2,7 @@
 """Writes the page around one program's canvas (the shell file emscripten puts the program into):
 web/page.html filled with the program's texts, web/page.js, the icon (web/favicon.svg, inside the
 page as a data URL, so the page fetches nothing) and the program's key table taken from the
-Markdown page that gives it (the README for the viewer and the net window, docs/polytope.md for
-the polytope window), so the page shows the table the manual gives and it is written once.
+README, so the page shows the table the README gives and it is written once.
 
 usage: make_page.py PROGRAM KEYS TEMPLATE SCRIPT ICON OUTPUT"""
 
@@ -127,7 +126,7 @@ PROGRAMS = {
                  "that hold the fourth axis; every key and every drag step draws a frame and "
                  "writes its trace, which stands beside the picture and goes to the browser's "
                  "console too.",
-        "keys_section": "## Keys and mouse",
+        "keys_section": "## Turning a polytope",
         "panel": "Trace of the last frame",
         "panel_mode": "frame",
         "note": "The keys in the table are buttons as well: a tap or a click on one acts as "

@@ -452,8 +452,6 @@ def require_page(path):
 
 README = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.pardir,
                       "README.md")
-# The polytope window's manual page, which gives its key table.
-POLYTOPE_PAGE = os.path.join(os.path.dirname(README), "docs", "polytope.md")
 
 
 def readme_key_table(heading, path=README):

@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """In a real browser: the polytope window's page in headless chromium. Its first frame is the
-model's; the key table is its manual page's (docs/polytope.md) with buttons that act as the keys;
+model's; the key table is the README's with buttons that act as the keys;
 a name or a diagram typed on the page, an OFF file picked and one dropped on the picture each
 show their polytope (its counts in the next frame), and a bad one says why on the page and
 draws nothing; two fingers and Shift with the left button turn it as a middle drag does, at
@@ -67,8 +67,8 @@ class PolytopePageTest(harness.TestCase):
             window = tesseract()
             with self.subTest("the first frame"):
                 self.assertFramesMatch(self.frames(page), [window.frame()])
-            with self.subTest("the manual's key table on the page"):
-                want_table = browser.readme_key_table("## Keys and mouse", browser.POLYTOPE_PAGE)
+            with self.subTest("the README's key table on the page"):
+                want_table = browser.readme_key_table("## Turning a polytope")
                 self.assertGreaterEqual(len(want_table), 15)
                 self.assertEqual(browser.page_key_table(page), want_table)
             with self.subTest("a key button acts as its key"):
