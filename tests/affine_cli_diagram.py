@@ -18,26 +18,12 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from off_text import read_off, read_off_cells  # noqa: E402
+import polychora  # noqa: E402
 import short_names  # noqa: E402
 
 PROGRAM = os.path.abspath(sys.argv[1]) if len(sys.argv) > 1 else None
 IDENTITY = "2 0 0 1\n0\n"
 TIMEOUT = 60
-
-# (name, diagram, vertices, edges, faces, cells) as the tables of uniform polychora give them.
-MADE = [
-    ("five_cell", "5-cell", 5, 10, 10, 5),
-    ("tesseract", "tesseract", 16, 32, 24, 8),
-    ("sixteen_cell", "16-cell", 8, 24, 32, 16),
-    ("twenty_four_cell", "24-cell", 24, 96, 96, 24),
-    ("hundred_twenty_cell", "120-cell", 600, 1200, 720, 120),
-    ("six_hundred_cell", "600-cell", 120, 720, 1200, 600),
-    ("snub_24_cell", "snub 24-cell", 96, 432, 480, 144),
-    ("grand_antiprism", "grand antiprism", 100, 500, 720, 320),
-    ("truncated_5_cell", "x3x3o3o", 20, 40, 30, 10),
-    ("duoprism_5_6", "x5o x6o", 30, 60, 41, 11),
-    ("dodecahedral_prism", "x x5o3o", 40, 80, 54, 14),
-]
 
 
 def run(argv, folder):
@@ -71,7 +57,7 @@ class Made(unittest.TestCase):
         return out
 
     def test_shape_as_published(self):
-        for name, diagram, v, e, f, c in MADE:
+        for name, diagram, v, e, f, c in polychora.PUBLISHED:
             with self.subTest(name):
                 text = self.made(diagram)
                 vertices, faces, edge_count, cells = read_off_cells(text)
@@ -89,7 +75,7 @@ class Made(unittest.TestCase):
                     self.assertEqual(set(runs.values()), {2}, cell)
 
     def test_read_back_its_cells_are_found_again(self):
-        for name, diagram, _, _, _, _ in MADE:
+        for name, diagram, _, _, _, _ in polychora.PUBLISHED:
             with self.subTest(name):
                 text = self.made(diagram)
                 path = os.path.join(self.folder, "made.off")
@@ -106,7 +92,7 @@ class Made(unittest.TestCase):
     def test_obj_groups_are_the_cells(self):
         if shutil.which("assimp") is None:
             self.fail("assimp is missing: install assimp-utils")
-        for name, diagram, _, _, f, c in MADE[:4]:
+        for name, diagram, _, _, f, c in polychora.SMALL_REGULAR:
             with self.subTest(name):
                 code, _, err = run(["--polytope", diagram, "--project", "0", "0", "0", "1",
                                     "--format", "obj", "--cells", "--quiet", "-o", "cells.obj"],

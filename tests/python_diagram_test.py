@@ -16,21 +16,12 @@ import numpy as np
 MODULE_DIR, PROGRAM = sys.argv[1:3]
 sys.path.insert(0, MODULE_DIR)
 import hypermeridian as hm  # noqa: E402
+import polychora  # noqa: E402
 import short_names  # noqa: E402
 
 GEOM = "/usr/share/geomview/geom/spherical"
 EXAMPLES = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir,
                         "hypermeridian-affine", "examples")
-
-# (name, diagram, vertices, edges, faces, cells), as published.
-MADE = [
-    ("five_cell", "5-cell", 5, 10, 10, 5),
-    ("tesseract", "x4o3o3o", 16, 32, 24, 8),
-    ("six_hundred_cell", "600-cell", 120, 720, 1200, 600),
-    ("truncated_5_cell", "x3x3o3o", 20, 40, 30, 10),
-    ("duoprism_5_6", "x5o x6o", 30, 60, 41, 11),
-    ("snub_24_cell", "s3s4o3o", 96, 432, 480, 144),
-]
 
 
 class Polytopes(unittest.TestCase):
@@ -57,7 +48,7 @@ class Polytopes(unittest.TestCase):
             return f.read()
 
     def test_made_as_published(self):
-        for name, diagram, v, e, f, c in MADE:
+        for name, diagram, v, e, f, c in polychora.PUBLISHED:
             with self.subTest(name):
                 p = hm.polytope(diagram)
                 self.assertEqual((len(p.vertices), len(p.edges), len(p.faces), len(p.cells)),
@@ -72,7 +63,7 @@ class Polytopes(unittest.TestCase):
                     p.vertices[0, 0] = 2  # read-only: the record keeps agreeing with itself
 
     def test_written_as_the_program_writes(self):
-        for name, diagram, _, _, _, _ in MADE:
+        for name, diagram, _, _, _, _ in polychora.PUBLISHED:
             with self.subTest(name):
                 p = hm.polytope(diagram)
                 self.assertEqual(self.written(p),

@@ -7,6 +7,7 @@ picture, and the unittest base class the end-to-end tests share."""
 import ctypes
 import os
 import re
+import shutil
 import sys
 import unittest
 
@@ -49,6 +50,21 @@ class Viewer(xsession.Program):
                          os.path.join(artifacts, name + ".stderr.txt"), title, env=env,
                          closed=closed, args=args)
         self.artifacts = artifacts
+
+
+def fresh_folder(parent, name):
+    """An empty folder NAME in parent, whatever an earlier run left there."""
+    path = os.path.join(parent, name)
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def write_file(path, text, mode=0o644):
+    with open(path, "w") as f:
+        f.write(text)
+    os.chmod(path, mode)
+    return path
 
 
 def window_camera(program, eye, center, up):

@@ -23,6 +23,7 @@ import sys
 import time
 import unittest
 
+import harness  # noqa: E402
 import measure  # noqa: E402
 import short_names  # noqa: E402
 
@@ -37,17 +38,10 @@ LOCK = ".hypermeridian-render.lock"
 
 
 def fresh(name):
-    path = os.path.join(ARTIFACTS, name)
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(path)
-    return path
+    return harness.fresh_folder(ARTIFACTS, name)
 
 
-def write(path, text, mode=0o644):
-    with open(path, "w") as f:
-        f.write(text)
-    os.chmod(path, mode)
-    return path
+write = harness.write_file
 
 
 def defaults():

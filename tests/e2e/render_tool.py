@@ -59,17 +59,10 @@ def run_tool(args, timeout=120, tool=None, env=None):
 
 
 def fresh(name):
-    path = os.path.join(ARTIFACTS, name)
-    shutil.rmtree(path, ignore_errors=True)
-    os.makedirs(path)
-    return path
+    return harness.fresh_folder(ARTIFACTS, name)
 
 
-def write(path, text, mode=0o644):
-    with open(path, "w") as f:
-        f.write(text)
-    os.chmod(path, mode)
-    return path
+write = harness.write_file
 
 
 stat_fields, children_of, running = measure.stat_fields, measure.children_of, measure.running
