@@ -13,6 +13,21 @@
 #include "common/numeric.h"
 #include "common/trace.h"
 
+int parameterCount(int type) {
+    switch (type) {
+    case 1:
+    case 2:
+    case 4:
+    case 5:
+        return 5;
+    case 3:
+    case 6:
+        return 7;
+    default:
+        return 0; // an unknown type takes no numbers of its own
+    }
+}
+
 namespace {
 
 struct OutcomeText {
@@ -91,21 +106,6 @@ void traceParameters(const float* p, int n) {
         traceFloat(p[i]);
     }
     traceEnd();
-}
-
-int parameterCount(int type) {
-    switch (type) {
-    case 1:
-    case 2:
-    case 4:
-    case 5:
-        return 5;
-    case 3:
-    case 6:
-        return 7;
-    default:
-        return 0; // an unknown type takes no numbers of its own
-    }
 }
 
 // The projection vector, traced and stored; false, with the problem in `failed`, where it

@@ -34,6 +34,10 @@ struct UnknownEntry {
     long long line = 0;
 };
 
+// The numbers an entry of `type` takes in a file: 5 for types 1, 2, 4 and 5, 7 for the
+// rotations 3 and 6 (the first the angle in degrees), 0 for a type the loader does not know.
+int parameterCount(int type);
+
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::Complete;
     int entry = 0;                           // 1-based, for BadEntry

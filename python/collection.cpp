@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "affine/figure.h"
+#include "affine/loader.h"
 #include "affine/point_map.h"
 #include "python/arrays.h"
 #include "python/entry.h"
@@ -83,13 +84,13 @@ std::string collectionText(const Collection& c) {
                        floatText(v.q) + "\n" + std::to_string(entryCount(c)) + "\n";
     for (int i = 0; i < entryCount(c); ++i) {
         const AffineEntry& e = c.collection.entries[i];
-        if (e.type < 1 || e.type > 6) {
+        const int count = parameterCount(e.type);
+        if (count == 0) {
             text += "0\n";
             continue;
         }
         const float p[7] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
         text += std::to_string(e.type);
-        const int count = isRotation(e.type) ? 7 : 5;
         for (int j = 0; j < count; ++j) {
             float value = p[j];
             if (j == 0 && isRotation(e.type) && !degreesFor(p[0], value)) {

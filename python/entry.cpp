@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "affine/loader.h"
 #include "common/numeric.h"
 #include "python/arrays.h"
 #include "python/pickling.h"
@@ -115,12 +116,13 @@ bool degreesFor(float radians, float& degrees) {
     return false;
 }
 
+// The loader reads seven numbers only for a rotation, the first its angle in degrees.
 bool isRotation(int type) {
-    return type == 3 || type == 6;
+    return parameterCount(type) == 7;
 }
 
 AffineEntry makeEntry(int type, const py::handle& parameters, bool degrees) {
-    if (type < 0 || type > 6) {
+    if (type != 0 && parameterCount(type) == 0) {
         raiseValueError("type must be 1 to 6, or 0 for an empty slot, not " + std::to_string(type));
     }
     const std::vector<float> p = parameterFloats(parameters);
