@@ -15,29 +15,16 @@
 namespace {
 
 using vector4::cross;
+using vector4::dot;
+using vector4::removeAlong;
 using vector4::wide;
 using vector4::Wide;
-
-double dot4(const double* a, const double* b) {
-    return vector4::dot(a, b);
-}
 
 // A face's centre and the plane at right angles to it.
 struct FaceFrame {
     double centre[4];
     double across[2][4];
 };
-
-// r less its parts along the orthonormal `along`, and its length after.
-double removeAlong(double r[4], const double (*along)[4], int count) {
-    for (int a = 0; a < count; ++a) {
-        const double d = dot4(r, along[a]);
-        for (int k = 0; k < 4; ++k) {
-            r[k] -= d * along[a][k];
-        }
-    }
-    return std::sqrt(dot4(r, r));
-}
 
 // The frame of face f; false when its corners are not one flat polygon (within `within`).
 bool faceFrame(const Polytope& p, std::size_t f, double within, FaceFrame& frame) {
@@ -82,7 +69,7 @@ bool faceFrame(const Polytope& p, std::size_t f, double within, FaceFrame& frame
         double e[4] = {0, 0, 0, 0}, n[4];
         e[axis] = 1;
         cross(in[0], in[1], e, n);
-        const double l = std::sqrt(dot4(n, n));
+        const double l = std::sqrt(dot(n, n));
         if (l > best) {
             best = l;
             for (int k = 0; k < 4; ++k) {
@@ -91,7 +78,7 @@ bool faceFrame(const Polytope& p, std::size_t f, double within, FaceFrame& frame
         }
     }
     cross(in[0], in[1], frame.across[0], frame.across[1]);
-    const double l = std::sqrt(dot4(frame.across[1], frame.across[1]));
+    const double l = std::sqrt(dot(frame.across[1], frame.across[1]));
     for (double& x : frame.across[1]) {
         x /= l;
     }
@@ -187,7 +174,7 @@ void CellSearch::edgeDirections(std::size_t e) {
     for (int k = 0; k < 4; ++k) {
         along[0][k] = b.c[k] - a.c[k];
     }
-    const double length = std::sqrt(dot4(along[0], along[0]));
+    const double length = std::sqrt(dot(along[0], along[0]));
     for (double& x : along[0]) {
         x /= length;
     }
@@ -226,7 +213,7 @@ std::string CellSearch::neighbours(std::size_t e, std::size_t at) {
         }
         const std::size_t place = k - first;
         const double* w = &directions_[4 * place];
-        const double u = dot4(w, frames_[f].across[0]), v = dot4(w, frames_[f].across[1]);
+        const double u = dot(w, frames_[f].across[0]), v = dot(w, frames_[f].across[1]);
         if (std::sqrt(u * u + v * v) < 1e-3) {
             if (count != 2) {
                 return "faces " + std::to_string(f) + " and " + std::to_string(g) + " at " +
@@ -275,8 +262,8 @@ std::string CellSearch::join(std::size_t e, std::size_t at) {
         // A face cut in two: both pieces are in both cells, on the sides the same way round.
         const std::size_t g = faceAt(flat_[at]);
         const FaceFrame &a = frames_[f], &b = frames_[g];
-        const double turn = dot4(a.across[0], b.across[0]) * dot4(a.across[1], b.across[1]) -
-                            dot4(a.across[0], b.across[1]) * dot4(a.across[1], b.across[0]);
+        const double turn = dot(a.across[0], b.across[0]) * dot(a.across[1], b.across[1]) -
+                            dot(a.across[0], b.across[1]) * dot(a.across[1], b.across[0]);
         sides_.join(2 * f, 2 * g + (turn > 0 ? 0 : 1));
         sides_.join(2 * f + 1, 2 * g + (turn > 0 ? 1 : 0));
         return "";
@@ -313,8 +300,8 @@ std::string CellSearch::run(const double centre[4]) {
         for (int k = 0; k < 4; ++k) {
             out[k] = centre[k] - frames_[f].centre[k];
         }
-        toward_[2 * f] = dot4(out, frames_[f].across[0]);
-        toward_[2 * f + 1] = dot4(out, frames_[f].across[1]);
+        toward_[2 * f] = dot(out, frames_[f].across[0]);
+        toward_[2 * f + 1] = dot(out, frames_[f].across[1]);
         if (std::hypot(toward_[2 * f], toward_[2 * f + 1]) <= within_) {
             return "face " + std::to_string(f) + "'s plane runs through the centre";
         }
@@ -395,7 +382,7 @@ std::string centreOf(const Polytope& p, double centre[4], double& radius) {
         const Wide w = wide(v);
         const double d[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
                              w.c[3] - centre[3]};
-        radius = std::max(radius, std::sqrt(dot4(d, d)));
+        radius = std::max(radius, std::sqrt(dot(d, d)));
     }
     std::vector<bool> used(p.vertices.size(), false);
     for (const std::uint32_t v : p.faceVertices) {

@@ -11,6 +11,7 @@ namespace {
 
 using vector4::cross;
 using vector4::dot;
+using vector4::removeAlong;
 using vector4::wide;
 using vector4::Wide;
 
@@ -27,18 +28,6 @@ void centreOf(const Polytope& p, const std::uint32_t* numbers, std::size_t count
     }
 }
 
-// r less its part along the unit vectors `along` (once: they are orthonormal and r is no
-// longer than the polytope), and its length after.
-double residual(double r[4], const double (*along)[4], int count) {
-    for (int a = 0; a < count; ++a) {
-        const double d = dot(r, along[a]);
-        for (int k = 0; k < 4; ++k) {
-            r[k] -= d * along[a][k];
-        }
-    }
-    return std::sqrt(dot(r, r));
-}
-
 // The cell's hyperplane, its normal pointing away from `inside`: through the cell's centre,
 // spanned by the vertex farthest from it, the one farthest from that line and the one farthest
 // from that plane. False when the vertices do not span three dimensions or do not lie within
@@ -53,7 +42,8 @@ bool cellPlane(const Polytope& p, const std::vector<std::uint32_t>& corners, con
             const Wide w = wide(p.vertices[v]);
             double r[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
                            w.c[3] - centre[3]};
-            const double d = axis < 3 ? residual(r, axes, axis) : std::fabs(dot(r, plane.normal));
+            const double d =
+                axis < 3 ? removeAlong(r, axes, axis) : std::fabs(dot(r, plane.normal));
             if (d > farthest) {
                 farthest = d;
                 std::copy(r, r + 4, best);

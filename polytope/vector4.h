@@ -2,6 +2,8 @@
 // its cells share.
 #pragma once
 
+#include <cmath>
+
 #include "common/geometry.h"
 
 namespace vector4 {
@@ -29,6 +31,18 @@ inline void cross(const double* a, const double* b, const double* c, double out[
     out[1] = det3(a[0], a[2], a[3], b[0], b[2], b[3], c[0], c[2], c[3]);
     out[2] = -det3(a[0], a[1], a[3], b[0], b[1], b[3], c[0], c[1], c[3]);
     out[3] = det3(a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]);
+}
+
+// r less its parts along the orthonormal unit vectors `along` (once: r is no longer than the
+// polytope), and its length after.
+inline double removeAlong(double r[4], const double (*along)[4], int count) {
+    for (int a = 0; a < count; ++a) {
+        const double d = dot(r, along[a]);
+        for (int k = 0; k < 4; ++k) {
+            r[k] -= d * along[a][k];
+        }
+    }
+    return std::sqrt(dot(r, r));
 }
 
 } // namespace vector4
