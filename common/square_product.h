@@ -1,7 +1,8 @@
-// The product of two square matrices, written once for GL's 4x4 matrices (double, column-major)
-// and the 5x5 homogeneous matrices of 4-space (float, row-major): each element the sum from zero
-// of its N products in ascending order, every product and partial sum in the element type, so
-// that each keeps the precision and the order of sums its traces are computed with.
+// The product of two square matrices, written once for GL's 4x4 matrices (double, column-major),
+// the 5x5 homogeneous matrices of 4-space (float, row-major) and the polytope window's rotations
+// of 4-space (double, row-major): each element the sum from zero of its N products in ascending
+// order, every product and partial sum in the element type, so that each keeps the precision and
+// the order of sums its traces are computed with.
 #pragma once
 
 // result = a * b, where index(row, column) is where an element lies in each array.

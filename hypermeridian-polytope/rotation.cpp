@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "common/square_product.h"
+
 namespace {
 
 constexpr int kAxes[kPlaneCount][2] = {{0, 1}, {0, 2}, {0, 3}, {1, 2}, {1, 3}, {2, 3}};
@@ -59,16 +61,9 @@ Rotation4 planeRotation(Plane plane, double angle) {
 }
 
 Rotation4 product(const Rotation4& a, const Rotation4& b) {
-    Rotation4 p{};
-    for (int i = 0; i < 4; ++i) {
-        for (int j = 0; j < 4; ++j) {
-            double sum = 0;
-            for (int k = 0; k < 4; ++k) {
-                sum += a.m[i][k] * b.m[k][j];
-            }
-            p.m[i][j] = sum;
-        }
-    }
+    Rotation4 p;
+    squareProduct<4>(&a.m[0][0], &b.m[0][0], &p.m[0][0],
+                     [](int row, int column) { return row * 4 + column; });
     return p;
 }
 
