@@ -8,6 +8,7 @@
 #include <pybind11/numpy.h>
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -45,9 +46,9 @@ std::string collectionBytes(const Collection& c) {
     std::string bytes(reinterpret_cast<const char*>(&c.vector), sizeof(Point4));
     for (int i = 0; i < entryCount(c); ++i) {
         const AffineEntry& e = c.collection.entries[i];
-        const float p[7] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
+        const std::array<float, 7> p = storedParameters(e);
         bytes.append(reinterpret_cast<const char*>(&e.type), sizeof e.type);
-        bytes.append(reinterpret_cast<const char*>(p), sizeof p);
+        bytes.append(reinterpret_cast<const char*>(p.data()), sizeof p);
     }
     return bytes;
 }
@@ -89,7 +90,7 @@ std::string collectionText(const Collection& c) {
             text += "0\n";
             continue;
         }
-        const float p[7] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
+        const std::array<float, 7> p = storedParameters(e);
         text += std::to_string(e.type);
         for (int j = 0; j < count; ++j) {
             float value = p[j];

@@ -4,6 +4,7 @@
 #include "python/bindings.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -91,6 +92,11 @@ py::tuple entryParameters(const AffineEntry& e) {
     return py::make_tuple(e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6);
 }
 
+std::array<float, 7> storedParameters(const AffineEntry& e) {
+    static_assert(sizeof(std::array<float, 7>) == 7 * sizeof(float), "seven packed floats");
+    return {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
+}
+
 bool sameBits(float a, float b) {
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
@@ -167,9 +173,9 @@ AffineEntry entryFromState(const py::handle& state) {
 }
 
 bool sameEntry(const AffineEntry& a, const AffineEntry& b) {
-    const float pa[7] = {a.p0, a.p1, a.p2, a.p3, a.p4, a.p5, a.p6};
-    const float pb[7] = {b.p0, b.p1, b.p2, b.p3, b.p4, b.p5, b.p6};
-    return a.type == b.type && std::memcmp(pa, pb, sizeof pa) == 0;
+    const std::array<float, 7> pa = storedParameters(a);
+    const std::array<float, 7> pb = storedParameters(b);
+    return a.type == b.type && std::memcmp(pa.data(), pb.data(), sizeof pa) == 0;
 }
 
 void registerEntry(py::module_& m) {
@@ -191,9 +197,9 @@ void registerEntry(py::module_& m) {
              })
         .def("__hash__",
              [](const AffineEntry& e) {
-                 const float p[7] = {e.p0, e.p1, e.p2, e.p3, e.p4, e.p5, e.p6};
-                 return py::hash(
-                     py::make_tuple(e.type, py::bytes(reinterpret_cast<const char*>(p), sizeof p)));
+                 const std::array<float, 7> p = storedParameters(e);
+                 return py::hash(py::make_tuple(
+                     e.type, py::bytes(reinterpret_cast<const char*>(p.data()), sizeof p)));
              })
         .def(py::pickle(
             [](const AffineEntry& e) { return py::make_tuple(e.type, entryParameters(e)); },

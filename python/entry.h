@@ -4,6 +4,8 @@
 
 #include <pybind11/pybind11.h>
 
+#include <array>
+
 #include "common/affine_collection.h"
 
 namespace hmpy {
@@ -18,8 +20,10 @@ AffineEntry makeEntry(int type, const py::handle& parameters, bool degrees);
 // An entry from its pickled state (type, parameters), checked as makeEntry checks one.
 AffineEntry entryFromState(const py::handle& state);
 
-// The seven stored parameters p0..p6.
+// The seven stored parameters p0..p6: for Python, and as the packed floats whose bytes
+// equality and hashing look at.
 py::tuple entryParameters(const AffineEntry& e);
+std::array<float, 7> storedParameters(const AffineEntry& e);
 
 bool sameBits(float a, float b);
 bool sameEntry(const AffineEntry& a, const AffineEntry& b);
