@@ -45,3 +45,33 @@ std::vector<Edge> polytopeEdges(const FaceList& faces) {
     }
     return edges;
 }
+
+std::vector<std::uint32_t> cornerEdges(const FaceList& faces, const std::vector<Edge>& edges,
+                                       std::size_t vertexCount) {
+    // Where each vertex's edges to higher numbers begin among the sorted edges, so that a
+    // corner's edge is looked up among its vertex's few.
+    std::vector<std::size_t> from(vertexCount + 1, 0);
+    for (const Edge& e : edges) {
+        ++from[e.first + 1];
+    }
+    for (std::size_t v = 0; v < vertexCount; ++v) {
+        from[v + 1] += from[v];
+    }
+    std::vector<std::uint32_t> corners(faces.count == 0 ? 0 : faces.end(faces.count - 1));
+    for (std::size_t f = 0; f < faces.count; ++f) {
+        const std::size_t begin = faces.begin(f), end = faces.end(f);
+        for (std::size_t i = begin; i < end; ++i) {
+            const std::uint32_t a = faces.vertices[i];
+            const std::uint32_t b = faces.vertices[i + 1 < end ? i + 1 : begin];
+            std::size_t edge = edges.size();
+            if (a != b) {
+                const Edge key(std::min(a, b), std::max(a, b));
+                const auto first = edges.begin() + static_cast<std::ptrdiff_t>(from[key.first]);
+                const auto last = edges.begin() + static_cast<std::ptrdiff_t>(from[key.first + 1]);
+                edge = static_cast<std::size_t>(std::lower_bound(first, last, key) - edges.begin());
+            }
+            corners[i] = static_cast<std::uint32_t>(edge);
+        }
+    }
+    return corners;
+}

@@ -24,3 +24,10 @@ using Edge = std::pair<std::uint32_t, std::uint32_t>;
 // each once, in ascending order: sorted rather than hashed, so that the order of the edges (and
 // so every output made from them) depends on the faces only.
 std::vector<Edge> polytopeEdges(const FaceList& faces);
+
+// Beside the faces' corners: the number (into `edges`, polytopeEdges of the faces, over vertex
+// numbers below `vertexCount`) of the edge from each corner to the next one round its face, the
+// last corner's going back to the first. A corner repeated (a == b) has no edge: it is marked
+// past the last.
+std::vector<std::uint32_t> cornerEdges(const FaceList& faces, const std::vector<Edge>& edges,
+                                       std::size_t vertexCount);

@@ -231,34 +231,7 @@ void Polytope::cellVertices(std::size_t c, std::vector<char>& seen,
 
 void findEdges(Polytope& p) {
     p.edges = polytopeEdges(p.faces());
-    // Where each vertex's edges to higher numbers begin among the sorted edges, so that a
-    // corner's edge is looked up among its vertex's few.
-    std::vector<std::size_t> from(p.vertices.size() + 1, 0);
-    for (const Edge& e : p.edges) {
-        ++from[e.first + 1];
-    }
-    for (std::size_t v = 0; v < p.vertices.size(); ++v) {
-        from[v + 1] += from[v];
-    }
-    p.faceEdges.resize(p.faceVertices.size());
-    for (std::size_t f = 0; f < p.faceCount(); ++f) {
-        const std::size_t begin = p.faceBegin(f), end = p.faceEnds[f];
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::uint32_t a = p.faceVertices[i];
-            const std::uint32_t b = p.faceVertices[i + 1 < end ? i + 1 : begin];
-            // A corner repeated (a == b) has no edge: it is marked past the last.
-            std::size_t edge = p.edges.size();
-            if (a != b) {
-                const Edge key(std::min(a, b), std::max(a, b));
-                const auto first = p.edges.begin() + static_cast<std::ptrdiff_t>(from[key.first]);
-                const auto last =
-                    p.edges.begin() + static_cast<std::ptrdiff_t>(from[key.first + 1]);
-                edge =
-                    static_cast<std::size_t>(std::lower_bound(first, last, key) - p.edges.begin());
-            }
-            p.faceEdges[i] = static_cast<std::uint32_t>(edge);
-        }
-    }
+    p.faceEdges = cornerEdges(p.faces(), p.edges, p.vertices.size());
 }
 
 std::string completeCells(Polytope& polytope, double tolerance) {

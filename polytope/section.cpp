@@ -230,22 +230,9 @@ SectionFrame sectionFrame(const double normal[4], double offset) {
 
 PolytopeSlicer::PolytopeSlicer(std::size_t vertexCount, const FaceList& faces,
                                const CellList& cells)
-    : vertexCount_(vertexCount), edges_(polytopeEdges(faces)) {
+    : vertexCount_(vertexCount), edges_(polytopeEdges(faces)),
+      cornerEdges_(cornerEdges(faces, edges_, vertexCount)) {
     takeFaces(faces);
-    cornerEdges_.resize(faceVertices_.size());
-    for (std::size_t f = 0; f < faces.count; ++f) {
-        const std::size_t begin = faces.begin(f), end = faces.end(f);
-        for (std::size_t i = begin; i < end; ++i) {
-            const std::uint32_t a = faceVertices_[i];
-            const std::uint32_t b = faceVertices_[i + 1 < end ? i + 1 : begin];
-            const Edge edge(std::min(a, b), std::max(a, b));
-            // A corner repeated (a == b) has no edge; it is marked past the last.
-            cornerEdges_[i] =
-                a == b ? static_cast<std::uint32_t>(edges_.size())
-                       : static_cast<std::uint32_t>(
-                             std::lower_bound(edges_.begin(), edges_.end(), edge) - edges_.begin());
-        }
-    }
     if (cells.count > 0) {
         takeCells(cells);
     }
