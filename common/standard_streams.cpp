@@ -4,6 +4,7 @@
 #include "common/standard_streams.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -42,4 +43,12 @@ ClosedStandardDescriptors ensureStandardDescriptors() {
         }
     }
     return closed;
+}
+
+int finishStandardOutput(const char* program) {
+    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
+        std::fprintf(stderr, "%s: could not write to standard output\n", program);
+        return 1;
+    }
+    return 0;
 }

@@ -1,4 +1,5 @@
-// The three standard descriptors, made safe to use before the program opens anything else.
+// The three standard descriptors, made safe to use before the program opens anything else, and
+// standard output seen out whole before the program ends.
 #pragma once
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (0 for reading, 1 and 2 for
@@ -11,3 +12,7 @@ struct ClosedStandardDescriptors {
     bool error = false;
 };
 ClosedStandardDescriptors ensureStandardDescriptors();
+
+// 0 once what the program wrote to standard output is out, 1 if it could not be (a full disk, a
+// closed pipe), with "PROGRAM: could not write to standard output" on standard error.
+int finishStandardOutput(const char* program);

@@ -18,15 +18,6 @@ const char* const kUsage =
     "  -h, --help  this text\n"
     "  --version   the version\n";
 
-// 0 once the text is written out, 1 if it could not be (a full disk, a closed pipe).
-int finishOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fputs("hypermeridian-net: could not write to standard output\n", stderr);
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -36,11 +27,11 @@ int main(int argc, char** argv) {
         // GLUT has no -h of its own, so it can mean help as users expect.
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::fputs(kUsage, stdout);
-            return finishOutput();
+            return finishStandardOutput("hypermeridian-net");
         }
         if (std::strcmp(argv[i], "--version") == 0) {
             std::printf("hypermeridian-net %s\n", HM_VERSION);
-            return finishOutput();
+            return finishStandardOutput("hypermeridian-net");
         }
     }
     return runNetWindow(argc, argv);

@@ -12,15 +12,6 @@ namespace {
 
 const char kProgram[] = "hypermeridian-polytope";
 
-// 0 once the text is written out, 1 if it could not be (a full disk, a closed pipe).
-int finishOutput() {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: could not write to standard output\n", kProgram);
-        return 1;
-    }
-    return 0;
-}
-
 } // namespace
 
 int main(int argc, char** argv) {
@@ -30,10 +21,10 @@ int main(int argc, char** argv) {
     switch (options.action) {
     case PolytopeOptions::Action::Help:
         std::fputs(kPolytopeUsage, stdout);
-        return finishOutput();
+        return finishStandardOutput(kProgram);
     case PolytopeOptions::Action::Version:
         std::printf("%s %s\n", kProgram, HM_VERSION);
-        return finishOutput();
+        return finishStandardOutput(kProgram);
     case PolytopeOptions::Action::Usage:
         std::fprintf(stderr, "%s: %s\n%s", kProgram, options.problem.c_str(), kPolytopeUsage);
         return 2;
