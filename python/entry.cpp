@@ -19,6 +19,12 @@ namespace hmpy {
 
 namespace {
 
+// Radians' own value in degrees, rounded to float: the degrees a file would give for them,
+// give or take a few steps of the float.
+float degreesGuess(float radians) {
+    return static_cast<float>(static_cast<double>(radians) * 180.0 / static_cast<double>(kPi));
+}
+
 // The parameters as finite float32 numbers, each named by its place where it is not one.
 std::vector<float> parameterFloats(const py::handle& parameters) {
     std::vector<float> p;
@@ -47,8 +53,7 @@ AffineEntry rotationEntry(int type, const std::vector<float>& p, bool degrees,
     if (degrees) {
         angle = degreesToRadians(p[0]);
     } else if (!degreesFor(angle, unused)) {
-        const float near = degreesToRadians(
-            static_cast<float>(static_cast<double>(angle) * 180.0 / static_cast<double>(kPi)));
+        const float near = degreesToRadians(degreesGuess(angle));
         raiseValueError(what + ": no angle in degrees that a file can hold is stored as " +
                         floatText(angle) + " radians (the nearest is " + floatText(near) +
                         "); give degrees=True to pass the file's degrees");
@@ -104,8 +109,7 @@ bool sameBits(float a, float b) {
 // The conversion only ever grows with its argument, so the floats next to radians' own value in
 // degrees are the only ones that can reach it.
 bool degreesFor(float radians, float& degrees) {
-    const float guess =
-        static_cast<float>(static_cast<double>(radians) * 180.0 / static_cast<double>(kPi));
+    const float guess = degreesGuess(radians);
     if (!std::isfinite(guess)) {
         return false;
     }
