@@ -45,11 +45,6 @@ def install():
             signal.signal(number, _note)
 
 
-def noted():
-    """The signal that came, or None."""
-    return _noted
-
-
 def stop_point():
     """Raises KeyboardInterrupt (SIGINT) or Stopped (SIGTERM, SIGHUP) once a signal has come:
     once only, so that the clean-up after it waits for what it must. The main thread's: the
