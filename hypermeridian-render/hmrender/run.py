@@ -167,11 +167,11 @@ class ShotWriter:
         self.pending = []
         self.written = 0
 
-    def write(self, image, path, line, finish=None):
+    def write(self, image, path, line, finish):
         """The shot written on the writer's thread, made into its final picture there first
         (finish: its caption band)."""
         def job():
-            (finish(image) if finish else image).save_png(path)
+            finish(image).save_png(path)
             self.written += 1
             self.progress("shot %d of %d: %s" % (self.written, self.total, printable(path)))
         self.pending.append((line, self.pool.submit(job)))
