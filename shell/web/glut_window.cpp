@@ -125,11 +125,6 @@ int deliverInput(int answer) {
     return answer;
 }
 
-PagePoint pagePoint(double clientX, double clientY, double left, double top, double width,
-                    double height) {
-    return {clientX, clientY, left, top, width, height};
-}
-
 } // namespace
 
 extern "C" {
@@ -251,13 +246,14 @@ EMSCRIPTEN_KEEPALIVE void hmWebFrame(double time) {
 EMSCRIPTEN_KEEPALIVE int hmWebPointer(int type, int id, int touch, int button, int buttons,
                                       int modifiers, double clientX, double clientY, double left,
                                       double top, double width, double height, double time) {
+    const PagePoint at = {clientX, clientY, left, top, width, height};
     const PointerRecord record = {static_cast<PointerRecord::Type>(type),
                                   id,
                                   touch != 0,
                                   button,
                                   buttons,
                                   modifiers,
-                                  pagePoint(clientX, clientY, left, top, width, height),
+                                  at,
                                   time};
     return deliverInput(window.loopRunning ? window.input.pointer(record) : 0);
 }
@@ -265,8 +261,8 @@ EMSCRIPTEN_KEEPALIVE int hmWebPointer(int type, int id, int touch, int button, i
 EMSCRIPTEN_KEEPALIVE int hmWebWheel(double deltaX, double deltaY, int deltaMode, int modifiers,
                                     double clientX, double clientY, double left, double top,
                                     double width, double height, double time) {
-    const WheelRecord record = {deltaX, deltaY, deltaMode, modifiers,
-                                pagePoint(clientX, clientY, left, top, width, height)};
+    const PagePoint at = {clientX, clientY, left, top, width, height};
+    const WheelRecord record = {deltaX, deltaY, deltaMode, modifiers, at};
     return deliverInput(window.loopRunning ? window.input.wheel(record, time) : 0);
 }
 
