@@ -33,10 +33,6 @@ int wholeSteps(int pixels) {
     return pixels / kPanStepPixels * kPanStepPixels;
 }
 
-int floorToInt(double v) {
-    return static_cast<int>(std::floor(v));
-}
-
 double notches(const WheelRecord& r) {
     switch (r.deltaMode) {
     case 1:
@@ -84,6 +80,10 @@ void PageInput::takes(bool takesKeys, bool takesSpecial) {
 
 void PageInput::deliver(GlutEvent::Kind kind, int a, int b, int x, int y) {
     events.push_back({kind, a, b, x, y});
+}
+
+int PageInput::floorToInt(double v) {
+    return static_cast<int>(std::floor(v));
 }
 
 // Window pixels from the top-left corner, as X gives them; the canvas may be shown at another

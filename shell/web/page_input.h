@@ -146,6 +146,8 @@ class PageInput {
     };
 
     void deliver(GlutEvent::Kind kind, int a, int b, int x, int y);
+    // The pixel a position in window pixels lies in, for the mouse and the fingers alike.
+    static int floorToInt(double v);
     void point(const PagePoint& at, double& x, double& y) const;
     void moveTo(int x, int y);
     void flushMotion();

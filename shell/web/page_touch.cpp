@@ -14,10 +14,6 @@ double distance(double ax, double ay, double bx, double by) {
     return std::max(1.0, std::hypot(ax - bx, ay - by));
 }
 
-int floorToInt(double v) {
-    return static_cast<int>(std::floor(v));
-}
-
 } // namespace
 
 PageInput::Finger* PageInput::finger(int id) {
