@@ -308,6 +308,9 @@
       said.textContent = problem ? problem : 'Showing ' + what + '.';
       canvas.focus({preventScroll: true});
     }
+    function showName() {
+      answer(Module.ccall(HM_PAGE.chooser.byName, 'string', ['string'], [name.value]), name.value);
+    }
     function open(picked) {
       if (!live) return;
       var reader = new FileReader();
@@ -326,8 +329,7 @@
     form.addEventListener('submit', function(e) {
       e.preventDefault();
       if (!live) return;
-      answer(Module.ccall(HM_PAGE.chooser.byName, 'string', ['string'], [name.value]),
-             name.value);
+      showName();
     });
     file.addEventListener('change', function() {
       if (file.files.length) open(file.files[0]);
@@ -346,8 +348,7 @@
         // The polytope a notebook's show() asked for (HM_START, in the page's own script).
         if (HM_START.polytope) {
           name.value = HM_START.polytope;
-          answer(Module.ccall(HM_PAGE.chooser.byName, 'string', ['string'], [name.value]),
-                 name.value);
+          showName();
         }
       },
     };
