@@ -93,14 +93,14 @@ def manual(source, out):
         with open(path, encoding="utf-8") as f:
             text = f.read()
         title = next((line[2:].strip() for line in text.splitlines() if line.startswith("# ")),
-                     name)
+                     name).replace("`", "")
         body = markdown.markdown(text, extensions=["tables", "fenced_code", "toc"],
                                  extension_configs={"toc": {"slugify": slug}})
         body = relinked(body, source, path, copies)
         home = os.path.relpath("index.html", os.path.dirname(name))
         target = name[:-3] + ".html"
-        write(os.path.join(out, target), page(re.sub(r"`", "", title), body, home))
-        converted.append((target, re.sub(r"`", "", title)))
+        write(os.path.join(out, target), page(title, body, home))
+        converted.append((target, title))
     for name in sorted(copies):
         os.makedirs(os.path.dirname(os.path.join(out, name)), exist_ok=True)
         shutil.copyfile(os.path.join(source, name), os.path.join(out, name))
