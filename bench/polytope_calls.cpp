@@ -3,6 +3,7 @@
 // by q = 0.1 shown, each batch a line "MODE WIDTH COUNT" and then its points, each x y z r g b.
 #include <cstdio>
 
+#include "bench/polytope_bench_frame.h"
 #include "hypermeridian-polytope/polytope_frame.h"
 #include "hypermeridian-polytope/polytope_scene.h"
 #include "hypermeridian-polytope/shown_polytope.h"
@@ -10,13 +11,10 @@
 
 int main() {
     ShownPolytope shown;
-    if (!openPolytope("120-cell", "", nullptr, shown).empty()) {
+    if (!openBenchPolytope(shown)) {
         return 1;
     }
-    PolytopeState state = startPolytopeState();
-    state.turning = 1;
-    state.showSection = 1;
-    state.h = 0.1f;
+    PolytopeState state = benchPolytopeState();
     PolytopeCutter cutter(shown);
     Scene scene;
     computeScene(state, shown, cutter, scene);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/polytope_bench_frame.h"
 #include "common/trace.h"
 #include "hypermeridian-polytope/polytope_frame.h"
 #include "hypermeridian-polytope/polytope_scene.h"
@@ -75,17 +76,14 @@ int main(int argc, char** argv) {
     }
     const int frames = std::atoi(argv[argc - 1]);
     ShownPolytope shown;
-    if (!openPolytope("120-cell", "", nullptr, shown).empty()) {
+    if (!openBenchPolytope(shown)) {
         return 1;
     }
     int glutArgc = 1;
     openWindow(kPolytopeWindow, glutArgc, argv);
     setUpPolytopeGl();
     traceStream = std::fopen("/dev/null", "w");
-    PolytopeState state = startPolytopeState();
-    state.turning = 1;
-    state.showSection = 1;
-    state.h = 0.1f;
+    PolytopeState state = benchPolytopeState();
     PolytopeCutter cutter(shown);
     Scene scene;
     computeScene(state, shown, cutter, scene);
