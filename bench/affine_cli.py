@@ -17,14 +17,12 @@ against the size of their file, and 10 points at 100,000 steps against the same 
 import os
 import random
 import subprocess
-import sys
 import tempfile
 
+import callgrind
 import gbench
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
-import measure  # noqa: E402
 
 # The runs of affine_cli_bench --once NAME that callgrind counts, and the function counted.
 ONCE = {"million": "programMillion", "million-floor": "floorMillion", "off": "programOff",
@@ -35,13 +33,9 @@ def instructions(bench_dir, name):
     """The instructions of one call of a run's function (its input made before it, and the
     program's start and end, not counted)."""
     with tempfile.TemporaryDirectory(prefix="hm-affine-callgrind-") as folder:
-        out = os.path.join(folder, "callgrind.out")
-        subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out,
-                        "--toggle-collect=*::%s(int)" % ONCE[name],
-                        os.path.join(bench_dir, "affine_cli_bench"), "--once", name],
-                       stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                       stderr=subprocess.DEVNULL, timeout=600, check=True)
-        return measure.callgrind_total(out)
+        return callgrind.total([os.path.join(bench_dir, "affine_cli_bench"), "--once", name],
+                               os.path.join(folder, "callgrind.out"),
+                               options=["--toggle-collect=*::%s(int)" % ONCE[name]], timeout=600)
 
 COLLECTION = "2 0 0 1\n3\n6 30 1 0 0.5 0 0.25 0\n5 1 0.1 0 0 1 1 1\n1 1 1.5 1.5 1.5 1.5 1 1\n"
 

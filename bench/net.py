@@ -14,20 +14,14 @@ import sys
 import tempfile
 import time
 
+import callgrind
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 import harness  # noqa: E402
 import measure  # noqa: E402
 
-FRAMES = int(os.environ.get("HM_BENCH_FRAMES", "20"))
 ANGLE = "135"  # the angle net_frame_window draws
-
-
-def _instructions(command, env, out):
-    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command,
-                   env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=1200, check=True)
-    return measure.callgrind_total(out)
 
 
 def _cpu_over(pid, seconds):
@@ -49,16 +43,9 @@ def rows(bench_dir, xvfb_env_factory=None):
             with open(arrays[kind], "wb") as f:
                 subprocess.run([os.path.join(bench_dir, "net_vertices"), kind, ANGLE], stdout=f,
                                stdin=subprocess.DEVNULL, timeout=60, check=True)
-        env = xvfb.env()
-        env["MESA_SHADER_CACHE_DISABLE"] = "true"
-        env["LP_NUM_THREADS"] = "0"
-        per_frame = {}
-        for mode, args in (("net", []), ("replay", [arrays["calls"]]),
-                           ("placed", [arrays["placed"]])):
-            counts = [_instructions([frame_window, mode] + args + [str(n)], env,
-                                    os.path.join(folder, "callgrind.%s.%d" % (mode, n)))
-                      for n in (FRAMES, 2 * FRAMES)]
-            per_frame[mode] = (counts[1] - counts[0]) / FRAMES
+        per_frame = callgrind.per_frame(frame_window, (("net", []), ("replay", [arrays["calls"]]),
+                                                       ("placed", [arrays["placed"]])),
+                                        xvfb.env(), folder)
 
         # The real program: paused it must sleep in GLUT's loop; playing is the comparison.
         title = harness.WINDOWS["hypermeridian-net"]["title"]

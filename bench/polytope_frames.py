@@ -20,15 +20,15 @@ import sys
 import tempfile
 import time
 
+import callgrind
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 sys.path.insert(0, os.path.join(ROOT, "tests", "e2e"))
 sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
 import browser  # noqa: E402
 import engines  # noqa: E402
 import harness  # noqa: E402
-import measure  # noqa: E402
 
-FRAMES = int(os.environ.get("HM_BENCH_FRAMES", "20"))
 TIMED = 200
 RUNS = 5
 DISPLAY = 60.0
@@ -40,13 +40,6 @@ STEPS = 1000.0 / 16
 SECONDS = 3.0
 CHOOSE = ("document.getElementById('chooser-name').value = '120-cell';"
           "document.getElementById('chooser-show').click(); return 1;")
-
-
-def _instructions(command, env, out):
-    subprocess.run(["valgrind", "--tool=callgrind", "--callgrind-out-file=" + out] + command,
-                   env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                   stderr=subprocess.DEVNULL, timeout=1200, check=True)
-    return measure.callgrind_total(out)
 
 
 def _seconds(command, env):
@@ -67,14 +60,8 @@ def native_rows(bench_dir, folder):
         rate = statistics.median(
             TIMED / (_seconds([window, "polytope", str(2 * TIMED)], env) -
                      _seconds([window, "polytope", str(TIMED)], env)) for _ in range(RUNS))
-        env["MESA_SHADER_CACHE_DISABLE"] = "true"
-        env["LP_NUM_THREADS"] = "0"
-        per_frame = {}
-        for mode, args in (("polytope", []), ("replay", [calls])):
-            counts = [_instructions([window, mode] + args + [str(n)], env,
-                                    os.path.join(folder, "callgrind.%s.%d" % (mode, n)))
-                      for n in (FRAMES, 2 * FRAMES)]
-            per_frame[mode] = (counts[1] - counts[0]) / FRAMES
+        per_frame = callgrind.per_frame(window, (("polytope", []), ("replay", [calls])), env,
+                                        folder)
     return [
         ("polytope window frame, 120-cell turning with its section (instructions)",
          per_frame["polytope"], per_frame["replay"],
