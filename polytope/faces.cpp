@@ -1,4 +1,4 @@
-// The edges a polytope's faces share.
+// The edges a polytope's faces share, the edge of each corner, and the vertices of a cell.
 #include "polytope/faces.h"
 
 #include <algorithm>
@@ -74,4 +74,22 @@ std::vector<std::uint32_t> cornerEdges(const FaceList& faces, const std::vector<
         }
     }
     return corners;
+}
+
+void appendCellVertices(const FaceList& faces, const CellList& cells, std::size_t c,
+                        std::vector<char>& seen, std::vector<std::uint32_t>& out) {
+    const std::size_t first = out.size();
+    for (std::size_t i = cells.begin(c); i < cells.end(c); ++i) {
+        const std::size_t f = cells.faces[i];
+        for (std::size_t k = faces.begin(f); k < faces.end(f); ++k) {
+            const std::uint32_t v = faces.vertices[k];
+            if (!seen[v]) {
+                seen[v] = 1;
+                out.push_back(v);
+            }
+        }
+    }
+    for (std::size_t i = first; i < out.size(); ++i) {
+        seen[out[i]] = 0;
+    }
 }

@@ -1,4 +1,5 @@
-// The faces of a 4-D polytope as plain arrays, and the edges they define.
+// The faces and cells of a 4-D polytope as plain arrays, the edges the faces define and the
+// vertices of a cell.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +18,17 @@ struct FaceList {
     std::size_t end(std::size_t f) const { return ends[f]; }
 };
 
+// The 3-cells of a polytope as plain arrays: cell c is bounded by the faces (numbers into the
+// polytope's FaceList) faces[begin(c)] up to faces[ends[c]]. The arrays belong to the caller.
+struct CellList {
+    const std::uint32_t* faces = nullptr;
+    const std::size_t* ends = nullptr;
+    std::size_t count = 0;
+
+    std::size_t begin(std::size_t c) const { return c == 0 ? 0 : ends[c - 1]; }
+    std::size_t end(std::size_t c) const { return ends[c]; }
+};
+
 // The smaller vertex number first.
 using Edge = std::pair<std::uint32_t, std::uint32_t>;
 
@@ -31,3 +43,8 @@ std::vector<Edge> polytopeEdges(const FaceList& faces);
 // past the last.
 std::vector<std::uint32_t> cornerEdges(const FaceList& faces, const std::vector<Edge>& edges,
                                        std::size_t vertexCount);
+
+// Appends to `out` the vertices of cell c, each once, in the order the cell's faces first reach
+// them; `seen` holds a flag a vertex, all 0 (and left so), for going over every cell.
+void appendCellVertices(const FaceList& faces, const CellList& cells, std::size_t c,
+                        std::vector<char>& seen, std::vector<std::uint32_t>& out);

@@ -215,18 +215,7 @@ std::vector<std::uint32_t> Polytope::cellVertices(std::size_t c) const {
 void Polytope::cellVertices(std::size_t c, std::vector<char>& seen,
                             std::vector<std::uint32_t>& out) const {
     out.clear();
-    for (std::size_t i = cellBegin(c); i < cellEnds[c]; ++i) {
-        const std::size_t f = cellFaces[i];
-        for (std::size_t k = faceBegin(f); k < faceEnds[f]; ++k) {
-            if (!seen[faceVertices[k]]) {
-                seen[faceVertices[k]] = 1;
-                out.push_back(faceVertices[k]);
-            }
-        }
-    }
-    for (const std::uint32_t v : out) {
-        seen[v] = 0;
-    }
+    appendCellVertices(faces(), cells(), c, seen, out);
 }
 
 void findEdges(Polytope& p) {

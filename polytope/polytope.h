@@ -49,6 +49,7 @@ struct Polytope {
     std::size_t cellBegin(std::size_t c) const { return c == 0 ? 0 : cellEnds[c - 1]; }
     bool hasCells() const { return !cellEnds.empty(); }
     FaceList faces() const { return {faceVertices.data(), faceEnds.data(), faceEnds.size()}; }
+    CellList cells() const { return {cellFaces.data(), cellEnds.data(), cellEnds.size()}; }
 
     // The vertices of cell c, each once, in ascending order.
     std::vector<std::uint32_t> cellVertices(std::size_t c) const;

@@ -243,7 +243,7 @@ PolytopeSlicer::PolytopeSlicer(const Polytope& polytope)
       cornerEdges_(polytope.faceEdges) {
     takeFaces(polytope.faces());
     if (polytope.hasCells()) {
-        takeCells({polytope.cellFaces.data(), polytope.cellEnds.data(), polytope.cellCount()});
+        takeCells(polytope.cells());
     }
 }
 
@@ -258,22 +258,10 @@ void PolytopeSlicer::takeCells(const CellList& cells) {
     convex_ = true;
     cellFaces_.assign(cells.faces, cells.faces + cells.end(cells.count - 1));
     cellEnds_.assign(cells.ends, cells.ends + cells.count);
+    const FaceList faces{faceVertices_.data(), faceEnds_.data(), faceEnds_.size()};
     std::vector<char> seen(vertexCount_, 0);
     for (std::size_t c = 0; c < cells.count; ++c) {
-        const std::size_t first = cellVertices_.size();
-        for (std::size_t i = cells.begin(c); i < cells.end(c); ++i) {
-            const std::size_t f = cellFaces_[i];
-            for (std::size_t k = f == 0 ? 0 : faceEnds_[f - 1]; k < faceEnds_[f]; ++k) {
-                const std::uint32_t v = faceVertices_[k];
-                if (!seen[v]) {
-                    seen[v] = 1;
-                    cellVertices_.push_back(v);
-                }
-            }
-        }
-        for (std::size_t i = first; i < cellVertices_.size(); ++i) {
-            seen[cellVertices_[i]] = 0;
-        }
+        appendCellVertices(faces, cells, c, seen, cellVertices_);
         cellVertexEnds_.push_back(cellVertices_.size());
     }
 }

@@ -29,17 +29,6 @@ SectionFrame sectionFrame(const double normal[4], double offset);
 // the five decimals polytope files hold.
 constexpr double kOnHyperplane = 1e-5;
 
-// The 3-cells of a polytope as plain arrays: cell c is bounded by the faces (numbers into the
-// polytope's FaceList) faces[begin(c)] up to faces[ends[c]]. The arrays belong to the caller.
-struct CellList {
-    const std::uint32_t* faces = nullptr;
-    const std::size_t* ends = nullptr;
-    std::size_t count = 0;
-
-    std::size_t begin(std::size_t c) const { return c == 0 ? 0 : ends[c - 1]; }
-    std::size_t end(std::size_t c) const { return ends[c]; }
-};
-
 struct Section {
     std::vector<Point3> vertices; // in the frame's coordinates
     std::vector<Edge> edges;      // ascending
