@@ -454,10 +454,10 @@ README = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir, os.
                       "README.md")
 
 
-def readme_key_table(heading, path=README):
-    """The first Markdown table under the heading of the README (or of another page of the
-    manual), as rows of cell texts as a reader sees them (backticks gone), header row first."""
-    with open(path, encoding="utf-8") as f:
+def readme_key_table(heading):
+    """The first Markdown table under the README heading, as rows of cell texts as a reader sees
+    them (backticks gone), header row first."""
+    with open(README, encoding="utf-8") as f:
         lines = f.read().split("\n")
     start = next(i for i, line in enumerate(lines) if line.startswith(heading))
     rows = []
