@@ -45,14 +45,10 @@ LoadResult loadCollectionSeeingToSignals(const std::string& name, Collection& c)
 }
 
 Collection readCollection(const py::object& path, bool echo) {
-    const py::object fspath = py::module_::import("os").attr("fspath")(path);
-    const py::bytes encoded = py::module_::import("os").attr("fsencode")(fspath);
-    const std::string name = encoded;
-    if (name.find('\0') != std::string::npos) {
-        raiseValueError("the collection file's name holds a NUL byte");
-    }
+    const FilePath file = filePath(path, "collection file");
+    const std::string& name = file.name;
     Collection c;
-    c.path = fspath;
+    c.path = file.fspath;
     const LoadResult result = loadCollectionSeeingToSignals(name, c);
     if (echo) {
         py::module_::import("sys").attr("stdout").attr("write")(decoded(c.console));
@@ -60,15 +56,13 @@ Collection readCollection(const py::object& path, bool echo) {
     // A file that did not open is an OSError as for any file Python opens (FileNotFoundError,
     // PermissionError, IsADirectoryError...), with the errno and the name.
     if (result.outcome == LoadOutcome::NotOpened) {
-        errno = result.openError;
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, fspath.ptr());
-        throw py::error_already_set();
+        raiseNotOpened(result.openError, file.fspath);
     }
     // The program's own lines for what the loader met: its message naming file, line and word
     // where it exits with status 1, its warning for each entry of unknown type where it goes on.
     const std::string shown = shownName(name);
     if (result.outcome != LoadOutcome::Complete) {
-        raiseCollectionError(loadProblemMessage(shown, result), fspath, c.console,
+        raiseCollectionError(loadProblemMessage(shown, result), file.fspath, c.console,
                              result.readError);
     }
     for (int i = 0; i < result.unknownCount; ++i) {

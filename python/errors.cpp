@@ -3,6 +3,10 @@
 
 #include "python/bindings.h"
 
+#include <cerrno>
+
+#include "python/arrays.h"
+
 namespace hmpy {
 
 namespace {
@@ -61,6 +65,23 @@ py::str decoded(const std::string& bytes) {
         throw py::error_already_set();
     }
     return py::reinterpret_steal<py::str>(text);
+}
+
+FilePath filePath(const py::object& path, const char* file) {
+    const py::module_ os = py::module_::import("os");
+    FilePath p;
+    p.fspath = os.attr("fspath")(path);
+    p.name = py::bytes(os.attr("fsencode")(p.fspath));
+    if (p.name.find('\0') != std::string::npos) {
+        raiseValueError(std::string("the ") + file + "'s name holds a NUL byte");
+    }
+    return p;
+}
+
+[[noreturn]] void raiseNotOpened(int error, const py::object& fspath) {
+    errno = error;
+    PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, fspath.ptr());
+    throw py::error_already_set();
 }
 
 [[noreturn]] void raiseCollectionError(const std::string& message, const py::object& path,

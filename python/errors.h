@@ -1,5 +1,6 @@
 // The module's own exceptions and warning (CollectionError, OffError, CollectionWarning), raised
-// with the programs' messages, and the loader's bytes as Python text.
+// with the programs' messages, the loader's bytes as Python text, and a file's path as Python
+// gives it and as its OSError names it.
 #pragma once
 
 #include <pybind11/pybind11.h>
@@ -13,6 +14,19 @@ namespace py = pybind11;
 // The loader's bytes as text: file names may hold any byte but control bytes, which the loader
 // escapes; an undecodable byte is shown as an escape rather than failing the read.
 py::str decoded(const std::string& bytes);
+
+// A path as Python takes one (str, bytes, os.PathLike): os.fspath's value, which errors name,
+// and the bytes the system is given. ValueError "the <file>'s name holds a NUL byte" where they
+// hold one.
+struct FilePath {
+    py::object fspath;
+    std::string name;
+};
+FilePath filePath(const py::object& path, const char* file);
+
+// A file that did not open as the OSError open() raises (FileNotFoundError, PermissionError,
+// IsADirectoryError...), with the errno and the name.
+[[noreturn]] void raiseNotOpened(int error, const py::object& fspath);
 
 // CollectionError with the program's message, the path as given, the loader's console and the
 // system's error number of a failed read (or 0).

@@ -53,12 +53,8 @@ py::tuple polytopeArrays(const PointSet& set) {
 }
 
 py::tuple readOffPolytope(const py::object& path) {
-    const py::object fspath = py::module_::import("os").attr("fspath")(path);
-    const py::bytes encoded = py::module_::import("os").attr("fsencode")(fspath);
-    const std::string name = encoded;
-    if (name.find('\0') != std::string::npos) {
-        raiseValueError("the OFF file's name holds a NUL byte");
-    }
+    const FilePath file = filePath(path, "OFF file");
+    const std::string& name = file.name;
     PointSet set;
     PointsResult result;
     // A FIFO's writer waited for as the program waits for it, again after a signal that cut the
@@ -78,13 +74,11 @@ py::tuple readOffPolytope(const py::object& path) {
     // A file that does not open is the OSError of its errno, as for any file Python opens
     // (FileNotFoundError, PermissionError, IsADirectoryError...), as read_collection says it.
     if (result.outcome == PointsOutcome::NotOpened) {
-        errno = result.error;
-        PyErr_SetFromErrnoWithFilenameObject(PyExc_OSError, fspath.ptr());
-        throw py::error_already_set();
+        raiseNotOpened(result.error, file.fspath);
     }
     if (result.outcome != PointsOutcome::Complete) {
         // The program's own message, as it writes it after its name.
-        raiseOffError(pointsProblemMessage(name, result, "the OFF file"), fspath,
+        raiseOffError(pointsProblemMessage(name, result, "the OFF file"), file.fspath,
                       result.outcome == PointsOutcome::BadLine ? result.line : 0, result.error);
     }
     return polytopeArrays(set);
