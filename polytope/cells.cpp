@@ -367,23 +367,7 @@ std::string cellsOfSides(Polytope& p, UnionFind& sides) {
 
 // The centre (the vertices' mean) and the circumradius about it; "" or the vertex in no face.
 std::string centreOf(const Polytope& p, double centre[4], double& radius) {
-    std::fill(centre, centre + 4, 0.0);
-    for (const Point4& v : p.vertices) {
-        const Wide w = wide(v);
-        for (int k = 0; k < 4; ++k) {
-            centre[k] += w.c[k];
-        }
-    }
-    for (int k = 0; k < 4; ++k) {
-        centre[k] /= static_cast<double>(p.vertices.size());
-    }
-    radius = 0;
-    for (const Point4& v : p.vertices) {
-        const Wide w = wide(v);
-        const double d[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
-                             w.c[3] - centre[3]};
-        radius = std::max(radius, std::sqrt(dot(d, d)));
-    }
+    radius = centreAndRadius(p, centre);
     std::vector<bool> used(p.vertices.size(), false);
     for (const std::uint32_t v : p.faceVertices) {
         used[v] = true;

@@ -157,20 +157,8 @@ std::string cellsOfFaces(Polytope& p) {
 
 // The planes and the face order in them; "" or what is wrong.
 std::string orientCells(Polytope& p, double tolerance) {
-    std::vector<std::uint32_t> all(p.vertices.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        all[i] = static_cast<std::uint32_t>(i);
-    }
     double centre[4];
-    centreOf(p, all.data(), all.size(), centre);
-    double radius = 0;
-    for (const Point4& v : p.vertices) {
-        const Wide w = wide(v);
-        const double d[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
-                             w.c[3] - centre[3]};
-        radius = std::max(radius, std::sqrt(dot(d, d)));
-    }
-    const double within = tolerance * radius;
+    const double within = tolerance * centreAndRadius(p, centre);
     std::vector<double> cellCentres(4 * p.cellCount());
     p.cellPlanes.resize(p.cellCount());
     std::vector<char> seen(p.vertices.size(), 0);
@@ -203,6 +191,22 @@ std::string orientCells(Polytope& p, double tolerance) {
 }
 
 } // namespace
+
+double centreAndRadius(const Polytope& p, double centre[4]) {
+    std::vector<std::uint32_t> all(p.vertices.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        all[i] = static_cast<std::uint32_t>(i);
+    }
+    centreOf(p, all.data(), all.size(), centre);
+    double radius = 0;
+    for (const Point4& v : p.vertices) {
+        const Wide w = wide(v);
+        const double d[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
+                             w.c[3] - centre[3]};
+        radius = std::max(radius, std::sqrt(dot(d, d)));
+    }
+    return radius;
+}
 
 std::vector<std::uint32_t> Polytope::cellVertices(std::size_t c) const {
     std::vector<char> seen(vertices.size(), 0);

@@ -61,6 +61,10 @@ struct Polytope {
     bool turnsOutwardIn(std::size_t f, std::size_t c) const { return faceCells[2 * f] == c; }
 };
 
+// The centre of the polytope's vertices (their mean, in double precision) into `centre`, and
+// its circumradius about it, which is returned.
+double centreAndRadius(const Polytope& polytope, double centre[4]);
+
 // Fills in the edges and faceEdges from the faces.
 void findEdges(Polytope& polytope);
 
