@@ -44,14 +44,8 @@ void drawNetFigure(int figure, float angle) {
 
 void drawNetOverlay(const char* status, int showHelp) {
     beginOverlay(kNetWindow.width, kNetWindow.height);
-    drawTextBlock(kTextMargin, kNetWindow.height, 0, &status, 1);
-    // The key list sits at the bottom, where the net reaches least at every angle.
-    if (showHelp == 1) {
-        drawTextBlock(kTextMargin, kNetWindow.height, -kHelpLineCount, kHelpLines, kHelpLineCount);
-    } else {
-        const char* const hint = "h: keys";
-        drawTextBlock(kTextMargin, kNetWindow.height, 1, &hint, 1);
-    }
+    // The key list at the bottom, where the net reaches least at every angle.
+    drawStatusAndKeys(kNetWindow.height, status, showHelp, kHelpLines, kHelpLineCount);
     endOverlay();
 }
 

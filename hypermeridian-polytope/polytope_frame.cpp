@@ -114,13 +114,7 @@ void drawPolytopeScene(const Scene& scene, int faded) {
 void drawPolytopeOverlay(const char* status, int showHelp, int showSection, float h) {
     const int width = kPolytopeWindow.width, height = kPolytopeWindow.height;
     beginOverlay(width, height);
-    drawTextBlock(kTextMargin, height, 0, &status, 1);
-    if (showHelp == 1) {
-        drawTextBlock(kTextMargin, height, -kHelpLineCount, kHelpLines, kHelpLineCount);
-    } else {
-        const char* const hint = "h: keys";
-        drawTextBlock(kTextMargin, height, 1, &hint, 1);
-    }
+    drawStatusAndKeys(height, status, showHelp, kHelpLines, kHelpLineCount);
     drawLegend(showSection, h);
     endOverlay();
 }

@@ -87,3 +87,14 @@ void drawTextLines(int left, int topBaseline, const char* const* lines, int coun
 void drawTextBlock(int left, int height, int firstRow, const char* const* lines, int count) {
     drawTextLines(left, textBaseline(height, firstRow), lines, count);
 }
+
+void drawStatusAndKeys(int height, const char* status, int showKeys, const char* const* keyLines,
+                       int keyLineCount) {
+    drawTextBlock(kTextMargin, height, 0, &status, 1);
+    if (showKeys == 1) {
+        drawTextBlock(kTextMargin, height, -keyLineCount, keyLines, keyLineCount);
+    } else {
+        const char* const hint = "h: keys";
+        drawTextBlock(kTextMargin, height, 1, &hint, 1);
+    }
+}

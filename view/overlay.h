@@ -43,5 +43,10 @@ void drawTextLines(int left, int topBaseline, const char* const* lines, int coun
 // The same from the row `firstRow` (textBaseline) of a window `height` pixels high.
 void drawTextBlock(int left, int height, int firstRow, const char* const* lines, int count);
 
+// A window's status line at the top left, and under it the hint "h: keys" or, while showKeys is
+// 1, instead the key list at the bottom left. Inside beginOverlay and endOverlay.
+void drawStatusAndKeys(int height, const char* status, int showKeys, const char* const* keyLines,
+                       int keyLineCount);
+
 // How wide a line of text is, in pixels.
 int textWidth(const char* line);
