@@ -45,9 +45,13 @@ PointsResult readNamedInput(const char* fileName, PointSet& set,
     return result;
 }
 
+std::string shownInput(const std::string& fileName) {
+    return fileName == "-" ? std::string("standard input") : shownName(fileName);
+}
+
 std::string pointsProblemMessage(const std::string& fileName, const PointsResult& result,
                                  const char* fileKind) {
-    const std::string shown = fileName == "-" ? std::string("standard input") : shownName(fileName);
+    const std::string shown = shownInput(fileName);
     const char* message = "";
     switch (result.outcome) {
 #define HM_POINTS_TEXT(kind, text)                                                                 \

@@ -46,6 +46,9 @@ PointsResult readNamedInput(const char* fileName, PointSet& set,
                             const std::function<PointsResult(std::FILE*)>& read,
                             FifoReading fifo = FifoReading::WaitingForWriter);
 
+// A named input as a message shows it: "standard input" for "-", else escaped (shownName).
+std::string shownInput(const std::string& fileName);
+
 // The result as one message line for the file named `fileName` (escaped, "-" as standard
 // input), without a newline: "points.txt:2: expected 4 numbers, found 3", "m.off: cannot open
 // the OFF file: No such file or directory" for a fileKind of "the OFF file"; empty for Complete.

@@ -49,8 +49,7 @@ std::string inputOverwritten(const CliOptions& options) {
         }
         const std::string output =
             options.output == "-" ? std::string("standard output") : shownName(options.output);
-        const std::string shown =
-            input.name == "-" ? std::string("standard input") : shownName(input.name);
+        const std::string shown = shownInput(input.name);
         return output + ": the output is " + input.what + " " + shown +
                "; refused before anything was read or written";
     }
@@ -130,9 +129,7 @@ std::string stepProblem(const CliOptions& options, const StepsResult& r) {
     case StepsOutcome::SolidFault:
         return step + ": " + faultText(r.fault, r.part);
     case StepsOutcome::NotConvex:
-        return (options.offFile == "-" ? std::string("standard input")
-                                       : shownName(options.offFile)) +
-               ": its faces bound no convex polytope (" + r.noCells +
+        return shownInput(options.offFile) + ": its faces bound no convex polytope (" + r.noCells +
                "), so its sections have edges only: write them as OBJ with --edges (or as CSV)";
     default:
         return noImageProblem(options, r);
@@ -248,9 +245,7 @@ bool readFigure(const CliOptions& options, PointSet& set) {
     if (options.off && (options.slice || options.shape.cells)) {
         const std::string problem = completeFigure(set);
         if (options.shape.cells && !problem.empty()) {
-            complain((options.offFile == "-" ? std::string("standard input")
-                                             : shownName(options.offFile)) +
-                     ": --cells finds no cells: " + problem +
+            complain(shownInput(options.offFile) + ": --cells finds no cells: " + problem +
                      " (its faces must bound a convex polytope)");
             return false;
         }
