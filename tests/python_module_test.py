@@ -1163,24 +1163,27 @@ class Threads(unittest.TestCase):
         self.assertEqual(result.returncode, 0, result.stderr)
         self.assertEqual(result.stdout, "True\n2 0 0 1\n1\n1 1 2 2 2 2\n")
 
+    def interrupt_once_reading(self, *argv):
+        """Runs a child script that says "reading" and then waits for what never comes, sends it
+        Ctrl-C half a second into the wait, and sees that it raised KeyboardInterrupt."""
+        child = subprocess.Popen([sys.executable, "-c", *argv], stdout=subprocess.PIPE,
+                                 stderr=subprocess.PIPE, text=True, stdin=subprocess.DEVNULL)
+        try:
+            self.assertEqual(child.stdout.readline(), "reading\n")
+            time.sleep(0.5)
+            child.send_signal(signal.SIGINT)
+            out, err = child.communicate(timeout=10)
+        finally:
+            if child.poll() is None:
+                child.kill()
+                child.wait()
+        self.assertEqual(child.returncode, 0, err)
+        self.assertEqual(out, "KeyboardInterrupt\n")
+
     def test_ctrl_c_while_waiting_for_a_writer(self):
         for function in ("read_collection", "read_off"):
             with self.subTest(function):
-                child = subprocess.Popen([sys.executable, "-c", NO_WRITER, MODULE_DIR,
-                                          function], stdout=subprocess.PIPE,
-                                         stderr=subprocess.PIPE, text=True,
-                                         stdin=subprocess.DEVNULL)
-                try:
-                    self.assertEqual(child.stdout.readline(), "reading\n")
-                    time.sleep(0.5)  # waiting for a writer that never comes
-                    child.send_signal(signal.SIGINT)
-                    out, err = child.communicate(timeout=10)
-                finally:
-                    if child.poll() is None:
-                        child.kill()
-                        child.wait()
-                self.assertEqual(child.returncode, 0, err)
-                self.assertEqual(out, "KeyboardInterrupt\n")
+                self.interrupt_once_reading(NO_WRITER, MODULE_DIR, function)
 
     def test_a_thread_feeds_a_fifo_that_is_read(self):
         result = subprocess.run([sys.executable, "-c", FIFO_FEEDER, MODULE_DIR],
@@ -1196,20 +1199,7 @@ class Threads(unittest.TestCase):
         self.assertEqual(text, ["2 0 0 1", "3", "1 1 2 2 2 2", "2 1 0.5 0 0 1", "6 90 0 0 1 0 0 0"])
 
     def test_ctrl_c_during_a_blocked_read(self):
-        child = subprocess.Popen([sys.executable, "-c", BLOCKED_READ, MODULE_DIR],
-                                 stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True,
-                                 stdin=subprocess.DEVNULL)
-        try:
-            self.assertEqual(child.stdout.readline(), "reading\n")
-            time.sleep(0.5)  # into the read, which waits for data that never comes
-            child.send_signal(signal.SIGINT)
-            out, err = child.communicate(timeout=10)
-        finally:
-            if child.poll() is None:
-                child.kill()
-                child.wait()
-        self.assertEqual(child.returncode, 0, err)
-        self.assertEqual(out, "KeyboardInterrupt\n")
+        self.interrupt_once_reading(BLOCKED_READ, MODULE_DIR)
 
     def test_reads_in_many_threads_keep_their_own_console(self):
         with tempfile.TemporaryDirectory() as folder:
