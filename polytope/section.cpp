@@ -7,18 +7,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "polytope/vector4.h"
+
 namespace {
 
-void widen(Point4 p, double out[4]) {
-    out[0] = p.x;
-    out[1] = p.y;
-    out[2] = p.z;
-    out[3] = p.q;
-}
+using vector4::dot;
+using vector4::wide;
+using vector4::Wide;
 
 double distanceTo(const SectionFrame& frame, const double p[4]) {
-    return frame.normal[0] * p[0] + frame.normal[1] * p[1] + frame.normal[2] * p[2] +
-           frame.normal[3] * p[3] - frame.distance;
+    return dot(frame.normal, p) - frame.distance;
 }
 
 // The axes are orthogonal to the normal, so the frame's origin (a multiple of it) has
@@ -26,8 +24,7 @@ double distanceTo(const SectionFrame& frame, const double p[4]) {
 // difference taken first that would leave rounding noise where a coordinate is 0.
 void inFrame(const SectionFrame& frame, const double p[4], double out[3]) {
     for (int a = 0; a < 3; ++a) {
-        out[a] = frame.axes[a][0] * p[0] + frame.axes[a][1] * p[1] + frame.axes[a][2] * p[2] +
-                 frame.axes[a][3] * p[3];
+        out[a] = dot(frame.axes[a], p);
     }
 }
 
@@ -41,9 +38,8 @@ Point3 narrow(const double p[3]) {
 double onHyperplane(const Point4* points, std::size_t count) {
     double largest = 0;
     for (std::size_t i = 0; i < count; ++i) {
-        double p[4];
-        widen(points[i], p);
-        largest = std::max(largest, p[0] * p[0] + p[1] * p[1] + p[2] * p[2] + p[3] * p[3]);
+        const Wide p = wide(points[i]);
+        largest = std::max(largest, dot(p.c, p.c));
     }
     return kOnHyperplane * std::sqrt(largest);
 }
@@ -189,8 +185,7 @@ void aroundAwayFrom(std::vector<std::uint32_t>& face, const std::vector<double>&
 
 SectionFrame sectionFrame(const double normal[4], double offset) {
     SectionFrame frame;
-    const double length = std::sqrt(normal[0] * normal[0] + normal[1] * normal[1] +
-                                    normal[2] * normal[2] + normal[3] * normal[3]);
+    const double length = std::sqrt(dot(normal, normal));
     int largest = 0;
     for (int i = 0; i < 4; ++i) {
         frame.normal[i] = normal[i] / length;
@@ -210,7 +205,7 @@ SectionFrame sectionFrame(const double normal[4], double offset) {
         double v[4] = {0, 0, 0, 0};
         v[axis] = 1;
         const auto remove = [&v](const double* along) {
-            const double d = v[0] * along[0] + v[1] * along[1] + v[2] * along[2] + v[3] * along[3];
+            const double d = dot(v, along);
             for (int i = 0; i < 4; ++i) {
                 v[i] -= d * along[i];
             }
@@ -219,7 +214,7 @@ SectionFrame sectionFrame(const double normal[4], double offset) {
         for (int b = 0; b < a; ++b) {
             remove(frame.axes[b]);
         }
-        const double l = std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2] + v[3] * v[3]);
+        const double l = std::sqrt(dot(v, v));
         for (int i = 0; i < 4; ++i) {
             frame.axes[a][i] = v[i] / l;
         }
@@ -303,21 +298,18 @@ void PolytopeSlicer::placeVertices(const Point4* vertices, const SectionFrame& f
         return static_cast<std::int64_t>(section.vertices.size() - 1);
     };
     for (std::size_t i = 0; i < vertexCount_; ++i) {
-        double p[4];
-        widen(vertices[i], p);
-        distance_[i] = distanceTo(frame, p);
+        const Wide p = wide(vertices[i]);
+        distance_[i] = distanceTo(frame, p.c);
         side_[i] = sideOf(distance_[i], tolerance);
         if (side_[i] == 0) {
-            vertexAt_[i] = add(p);
+            vertexAt_[i] = add(p.c);
         }
     }
     for (std::size_t e = 0; e < edges_.size(); ++e) {
         const std::uint32_t a = edges_[e].first, b = edges_[e].second;
         if (side_[a] * side_[b] < 0) {
-            double pa[4], pb[4], p[4];
-            widen(vertices[a], pa);
-            widen(vertices[b], pb);
-            crossing(pa, pb, distance_[a], distance_[b], p);
+            double p[4];
+            crossing(wide(vertices[a]).c, wide(vertices[b]).c, distance_[a], distance_[b], p);
             edgeAt_[e] = add(p);
         }
     }
@@ -508,8 +500,8 @@ void slicePolylines(const Point4* points, const std::size_t* groupEnds, std::siz
         double previous[4] = {0, 0, 0, 0}, previousDistance = 0;
         signed char previousSide = 0;
         for (std::size_t i = begin; i < end; ++i) {
-            double p[4];
-            widen(points[i], p);
+            const Wide w = wide(points[i]);
+            const double* p = w.c;
             const double d = distanceTo(frame, p);
             const signed char side = sideOf(d, tolerance);
             if (i > begin && side * previousSide < 0) {

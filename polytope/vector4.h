@@ -1,5 +1,5 @@
-// Inside this library: the few operations on 4-vectors of doubles that the polytope's making and
-// its cells share.
+// Inside this library: the few operations on 4-vectors of doubles that the polytope's making, its
+// cells and its sections share.
 #pragma once
 
 #include <cmath>
