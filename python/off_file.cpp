@@ -100,18 +100,12 @@ py::tuple madePolytope(const std::string& diagram) {
 // The OFF text of vertices, faces and (not None) cells, as bytes.
 py::bytes offText(const py::handle& vertices, const py::handle& faces, const py::handle& cells) {
     const PointArray in = pointRows(vertices, "vertices");
-    PointSet set;
-    set.polytope = true;
+    PointSet set = polytopeFigure(in, facesOf(faces, in.count));
     // As the program writes them after the identity map, which makes -0 a 0 and keeps the rest.
     std::vector<float> values(in.values(), in.values() + 4 * in.count);
     for (float& x : values) {
         x += 0.0f;
     }
-    set.points.assign(in.points(), in.points() + in.count);
-    set.groupEnds = {set.points.size()};
-    PyFaces f = facesOf(faces, in.count);
-    set.faceVertices = std::move(f.vertices);
-    set.faceEnds = std::move(f.ends);
     const bool withCells = !cells.is_none();
     if (withCells) {
         // The cells' face numbers checked as faces' vertex numbers are: read as faces of faces.

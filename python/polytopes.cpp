@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "figure_input/point_set.h"
@@ -59,6 +60,16 @@ PyFaces facesOf(const py::handle& faces, py::ssize_t vertexCount) {
         ++f;
     }
     return result;
+}
+
+PointSet polytopeFigure(const PointArray& vertices, PyFaces faces) {
+    PointSet set;
+    set.polytope = true;
+    set.points.assign(vertices.points(), vertices.points() + vertices.count);
+    set.groupEnds = {set.points.size()};
+    set.faceVertices = std::move(faces.vertices);
+    set.faceEnds = std::move(faces.ends);
+    return set;
 }
 
 namespace {
@@ -235,12 +246,7 @@ PySection sliceOf(const py::handle& vertices, const py::handle& faces, const py:
     if (!std::isfinite(offset) || std::fabs(offset) >= kFloatOverflow) {
         raiseValueError("offset " + floatText(offset) + " is not a finite float32");
     }
-    PointSet set;
-    set.polytope = true;
-    set.points.assign(in.points(), in.points() + in.count);
-    set.groupEnds = {set.points.size()};
-    set.faceVertices = f.vertices;
-    set.faceEnds = f.ends;
+    PointSet set = polytopeFigure(in, f);
     // Rounded to float32 as the command line reads its numbers, then widened as it widens them.
     const double wide[4] = {n.x, n.y, n.z, n.q};
     const SectionFrame frame = sectionFrame(wide, static_cast<float>(offset));
