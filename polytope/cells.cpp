@@ -9,7 +9,7 @@
 #include <cmath>
 #include <numeric>
 
-#include "polytope/hull.h"
+#include "polytope/span.h"
 #include "polytope/vector4.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <map>
 #include <numeric>
 
-#include "polytope/hull.h"
+#include "polytope/span.h"
 #include "polytope/sphere_hull.h"
 
 namespace {

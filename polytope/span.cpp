@@ -1,10 +1,9 @@
-// The part of hull.h that needs no hull: the affine span of a set of points, in double
-// precision.
+// The affine span of a set of points, in double precision.
+#include "polytope/span.h"
+
 #include <algorithm>
 #include <cmath>
 #include <numeric>
-
-#include "polytope/hull.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <numeric>
 #include <set>
 
-#include "polytope/hull.h"
+#include "polytope/span.h"
 #include "polytope/vector4.h"
 
 namespace {
