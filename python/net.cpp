@@ -2,7 +2,6 @@
 // the net window places them.
 #include <pybind11/numpy.h>
 
-#include <cmath>
 #include <string>
 #include <vector>
 
@@ -25,10 +24,7 @@ py::array_t<double> netFaces(double angle, const std::string& figure, bool inset
     } else {
         raiseValueError("figure must be 'net', 'cube' or 'face', not '" + figure + "'");
     }
-    if (!std::isfinite(angle) || std::fabs(angle) >= kFloatOverflow) {
-        raiseValueError("angle " + floatText(angle) + " is not a finite float32");
-    }
-    const FoldedFaces faces = foldedFaces(which, static_cast<float>(angle));
+    const FoldedFaces faces = foldedFaces(which, finiteFloat(angle, "angle"));
     py::array_t<double> result(std::vector<py::ssize_t>{faces.count, 4, 3});
     double* out = result.mutable_data();
     const auto& corners = inset ? faces.fill : faces.outline;

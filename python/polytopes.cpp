@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <cmath>
 #include <cstdint>
 #include <string>
 #include <utility>
@@ -243,13 +242,11 @@ PySection sliceOf(const py::handle& vertices, const py::handle& faces, const py:
     if (n.x == 0 && n.y == 0 && n.z == 0 && n.q == 0) {
         raiseValueError("normal is 0, which is no hyperplane");
     }
-    if (!std::isfinite(offset) || std::fabs(offset) >= kFloatOverflow) {
-        raiseValueError("offset " + floatText(offset) + " is not a finite float32");
-    }
+    const float at = finiteFloat(offset, "offset");
     PointSet set = polytopeFigure(in, f);
     // Rounded to float32 as the command line reads its numbers, then widened as it widens them.
     const double wide[4] = {n.x, n.y, n.z, n.q};
-    const SectionFrame frame = sectionFrame(wide, static_cast<float>(offset));
+    const SectionFrame frame = sectionFrame(wide, at);
     Section section;
     bool convex;
     cellsOf(cells, set);
