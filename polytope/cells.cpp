@@ -367,7 +367,7 @@ std::string cellsOfSides(Polytope& p, UnionFind& sides) {
 
 // The centre (the vertices' mean) and the circumradius about it; "" or the vertex in no face.
 std::string centreOf(const Polytope& p, double centre[4], double& radius) {
-    radius = centreAndRadius(p, centre);
+    radius = centreAndRadius(p.vertices.data(), p.vertices.size(), centre);
     std::vector<bool> used(p.vertices.size(), false);
     for (const std::uint32_t v : p.faceVertices) {
         used[v] = true;

@@ -158,7 +158,7 @@ std::string cellsOfFaces(Polytope& p) {
 // The planes and the face order in them; "" or what is wrong.
 std::string orientCells(Polytope& p, double tolerance) {
     double centre[4];
-    const double within = tolerance * centreAndRadius(p, centre);
+    const double within = tolerance * centreAndRadius(p.vertices.data(), p.vertices.size(), centre);
     std::vector<double> cellCentres(4 * p.cellCount());
     p.cellPlanes.resize(p.cellCount());
     std::vector<char> seen(p.vertices.size(), 0);
@@ -192,15 +192,20 @@ std::string orientCells(Polytope& p, double tolerance) {
 
 } // namespace
 
-double centreAndRadius(const Polytope& p, double centre[4]) {
-    std::vector<std::uint32_t> all(p.vertices.size());
-    for (std::size_t i = 0; i < all.size(); ++i) {
-        all[i] = static_cast<std::uint32_t>(i);
+double centreAndRadius(const Point4* points, std::size_t count, double centre[4]) {
+    std::fill(centre, centre + 4, 0.0);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Wide w = wide(points[i]);
+        for (int k = 0; k < 4; ++k) {
+            centre[k] += w.c[k];
+        }
     }
-    centreOf(p, all.data(), all.size(), centre);
+    for (int k = 0; k < 4; ++k) {
+        centre[k] /= static_cast<double>(count);
+    }
     double radius = 0;
-    for (const Point4& v : p.vertices) {
-        const Wide w = wide(v);
+    for (std::size_t i = 0; i < count; ++i) {
+        const Wide w = wide(points[i]);
         const double d[4] = {w.c[0] - centre[0], w.c[1] - centre[1], w.c[2] - centre[2],
                              w.c[3] - centre[3]};
         radius = std::max(radius, std::sqrt(dot(d, d)));

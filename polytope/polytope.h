@@ -61,9 +61,9 @@ struct Polytope {
     bool turnsOutwardIn(std::size_t f, std::size_t c) const { return faceCells[2 * f] == c; }
 };
 
-// The centre of the polytope's vertices (their mean, in double precision) into `centre`, and
-// its circumradius about it, which is returned.
-double centreAndRadius(const Polytope& polytope, double centre[4]);
+// The centre of the points (their mean, in double precision) into `centre`, and the distance of
+// the farthest from it, which is returned: of a polytope's vertices, its circumradius.
+double centreAndRadius(const Point4* points, std::size_t count, double centre[4]);
 
 // Fills in the edges and faceEdges from the faces.
 void findEdges(Polytope& polytope);
