@@ -51,13 +51,13 @@ def defaults():
         signal.signal(number, signal.SIG_DFL)
 
 
-def start(args, keep_ignored=()):
+def start(args, keep_ignored=(), env=None):
     def setup():
         defaults()
         for number in keep_ignored:
             signal.signal(number, signal.SIG_IGN)
     return subprocess.Popen([TOOL, *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.PIPE, text=True, preexec_fn=setup)
+                            stderr=subprocess.PIPE, text=True, env=env, preexec_fn=setup)
 
 
 def ended_within(process, seconds):
@@ -227,10 +227,7 @@ class KnownWindowsTest(unittest.TestCase):
                 script = write(os.path.join(work, "key.render"), "shot first\nkey c\n")
                 out = os.path.join(work, "out")
                 env = dict(os.environ, PATH=folder + os.pathsep + os.environ["PATH"])
-                tool = subprocess.Popen([TOOL, script, out, "--binary", VIEWER],
-                                        stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                                        stderr=subprocess.PIPE, text=True, env=env,
-                                        preexec_fn=defaults)
+                tool = start([script, out, "--binary", VIEWER], env=env)
                 self.assertIn("shot 1 of 1", tool.stdout.readline())
                 sleeping = []
                 self.assertTrue(wait_for(lambda: sleeping.extend(
