@@ -8,7 +8,7 @@ order, as a reader keeps one terminal open.
 
 Usage: readme_examples.py TOP FILE [FILE...]
   TOP is the folder the examples start in; each FILE is a Markdown page whose examples run. The
-  package test imports this module for its own run, with the sections it takes."""
+  package test imports this module for its own run."""
 
 import os
 import re
@@ -110,15 +110,12 @@ def _quoted(path):
     return "'" + path.replace("'", "'\\''") + "'"
 
 
-def check(readme, top, sections=None, env=None):
-    """Runs the page's examples (of the sections whose heading starts with one of sections)
-    from top; the problems, the tree left as it was among them."""
+def check(readme, top, env=None):
+    """Runs the page's examples from top; the problems, the tree left as it was among them."""
     with open(readme) as f:
         found = sessions(f.read())
-    if sections:
-        found = [(h, c) for h, c in found if any(h.startswith(s) for s in sections)]
     if not found:
-        return ["no examples found in %s for %s" % (readme, sections or "any section")]
+        return ["no examples found in %s for any section" % readme]
     problems = []
     for heading, commands in found:
         before = snapshot(top)

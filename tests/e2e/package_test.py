@@ -51,9 +51,8 @@ REQUIRED_DEPENDENCIES = {
 # What the render tool runs beside Python, which the package recommends (apt installs them).
 RECOMMENDED = ["python3", "python3-pil", "xvfb", "xdotool", "x11-apps", "imagemagick", "ffmpeg"]
 
-# The pages whose examples run from the installed doc folder, each with the sections that do
-# (None: all of them).
-INSTALLED_EXAMPLES = {os.path.join("docs", "affine.md"): None}
+# The pages whose examples run from the installed doc folder.
+INSTALLED_EXAMPLES = [os.path.join("docs", "affine.md")]
 
 DOC = os.path.join("usr", "share", "doc", "hypermeridian")
 MACHINE_READABLE = "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/"
@@ -401,10 +400,10 @@ def check_examples(root, source):
     env = dict(os.environ, PATH=os.path.join(root, "usr", "bin") + os.pathsep
                + os.environ.get("PATH", ""))
     problems = []
-    for page, sections in INSTALLED_EXAMPLES.items():
+    for page in INSTALLED_EXAMPLES:
         problems += ["installed %s: %s" % (page, p) for p in
                      readme_examples.check(os.path.join(root, DOC, page), os.path.join(root, DOC),
-                                           sections, env)]
+                                           env)]
     return problems
 
 
