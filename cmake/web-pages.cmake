@@ -7,8 +7,16 @@
 option(HM_WEB_PAGES "Build the web pages with emscripten inside this build" OFF)
 set(HM_WEB_PAGE_NAMES hypermeridian.html hypermeridian-net.html hypermeridian-polytope.html)
 if(HM_WEB_PAGES)
-    include(ExternalProject)
     set(HM_WEB_PAGE_DIR ${PROJECT_BINARY_DIR}/web)
+else()
+    set(HM_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
+        "Where the web pages are found when this build does not make them (scripts/web's build/web)")
+endif()
+set(HM_WEB_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/hypermeridian/web)
+list(TRANSFORM HM_WEB_PAGE_NAMES PREPEND ${HM_WEB_PAGE_DIR}/ OUTPUT_VARIABLE hm_pages)
+
+if(HM_WEB_PAGES)
+    include(ExternalProject)
     ExternalProject_Add(web_pages
         SOURCE_DIR ${PROJECT_SOURCE_DIR}
         BINARY_DIR ${HM_WEB_PAGE_DIR}
@@ -20,21 +28,11 @@ if(HM_WEB_PAGES)
                    -DCMAKE_EXE_LINKER_FLAGS=
         BUILD_ALWAYS ON
         INSTALL_COMMAND ""
-        BUILD_BYPRODUCTS ${HM_WEB_PAGE_DIR}/hypermeridian.html
-                         ${HM_WEB_PAGE_DIR}/hypermeridian-net.html
-                         ${HM_WEB_PAGE_DIR}/hypermeridian-polytope.html)
-else()
-    set(HM_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
-        "Where the web pages are found when this build does not make them (scripts/web's build/web)")
+        BUILD_BYPRODUCTS ${hm_pages})
 endif()
-set(HM_WEB_INSTALL_DIR ${CMAKE_INSTALL_DATADIR}/hypermeridian/web)
 
 # Pages that were never built are said, not an install that fails: everything else installs, and
 # the message says how to add them.
-set(hm_pages "")
-foreach(name IN LISTS HM_WEB_PAGE_NAMES)
-    list(APPEND hm_pages ${HM_WEB_PAGE_DIR}/${name})
-endforeach()
 install(CODE "
     foreach(page ${hm_pages})
         if(NOT EXISTS \${page})
