@@ -4,7 +4,6 @@
 #include "common/standard_streams.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -43,12 +42,4 @@ ClosedStandardDescriptors ensureStandardDescriptors() {
         }
     }
     return closed;
-}
-
-int finishStandardOutput(const char* program) {
-    if (std::fflush(stdout) != 0 || std::ferror(stdout)) {
-        std::fprintf(stderr, "%s: could not write to standard output\n", program);
-        return 1;
-    }
-    return 0;
 }

@@ -1,5 +1,4 @@
-// The three standard descriptors, made safe to use before the program opens anything else, and
-// standard output seen out whole before the program ends.
+// The three standard descriptors, made safe to use before the program opens anything else.
 #pragma once
 
 // Opens /dev/null on each of descriptors 0, 1 and 2 that is closed (0 for reading, 1 and 2 for
@@ -12,7 +11,3 @@ struct ClosedStandardDescriptors {
     bool error = false;
 };
 ClosedStandardDescriptors ensureStandardDescriptors();
-
-// 0 once what the program wrote to standard output is out, 1 if it could not be (a full disk, a
-// closed pipe), with "PROGRAM: could not write to standard output" on standard error.
-int finishStandardOutput(const char* program);

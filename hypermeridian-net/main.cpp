@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/standard_output.h"
 #include "common/standard_streams.h"
 #include "hypermeridian-net/net_window.h"
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "common/standard_output.h"
 #include "common/standard_streams.h"
 #include "hypermeridian-polytope/options.h"
 #include "hypermeridian-polytope/polytope_window.h"
