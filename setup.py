@@ -20,7 +20,7 @@ ROOT = os.path.dirname(os.path.abspath(__file__))
 # setuptools' own folders under build/, beside the CMake presets' and out of the source tree.
 WORK = os.path.join("build", "python-package")
 os.makedirs(os.path.join(ROOT, WORK), exist_ok=True)
-PAGES = ("hypermeridian.html", "hypermeridian-net.html")
+PAGES = ("hypermeridian.html", "hypermeridian-net.html", "hypermeridian-polytope.html")
 
 
 def check_interpreter():

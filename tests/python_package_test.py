@@ -23,7 +23,7 @@ import short_names
 ROOT, BUILD, PAGES = sys.argv[1:4]
 PYTHON = sys.executable
 SITE = "lib/python%d.%d/site-packages" % sys.version_info[:2]
-PAGE_NAMES = ("hypermeridian.html", "hypermeridian-net.html")
+PAGE_NAMES = ("hypermeridian.html", "hypermeridian-net.html", "hypermeridian-polytope.html")
 
 
 def project_version():

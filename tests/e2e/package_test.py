@@ -13,7 +13,7 @@ the README's pages and pictures are beside it and the command-line tool's exampl
 installed doc folder with the installed programs, printing what they show; the dependencies
 name Debian packages installed here; the viewer opens its window under Xvfb, draws the start frame, answers a key and
 ends with status 0 when its window is closed; the net window writes its status line; the render
-tool takes a shot; the module imports and projects; the two pages, opened where the package puts
+tool takes a shot; the module imports and projects; the three pages, opened where the package puts
 them in headless chromium, write their programs' first lines. Purging the three leaves nothing.
 
 The checks take the root the packages were installed into, so debian/tests/installed runs them
