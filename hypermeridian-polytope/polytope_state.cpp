@@ -6,6 +6,7 @@
 
 #include <cstring>
 
+#include "common/drag_steps.h"
 #include "common/numeric.h"
 #include "view/drag.h"
 
@@ -197,8 +198,8 @@ PolytopeState afterMotion(PolytopeState state, int x, int y) {
     const int right = x - state.lastMouseX;
     const int up = state.lastMouseY - y;
     if (state.mouseButton == GLUT_MIDDLE_BUTTON) {
-        state = turnedIn(state, Plane::XQ, right / static_cast<double>(kDragPixelsPerRadian));
-        state = turnedIn(state, Plane::YQ, up / static_cast<double>(kDragPixelsPerRadian));
+        state = turnedIn(state, Plane::XQ, right / static_cast<double>(kOrbitPixelsPerRadian));
+        state = turnedIn(state, Plane::YQ, up / static_cast<double>(kOrbitPixelsPerRadian));
     } else {
         dragCamera(state.view, state.angles, state.mouseButton, -right, up);
     }

@@ -20,12 +20,11 @@ constexpr float kPerspectiveEyeQ = 2;
 constexpr Point4 kParallelVector{0.6f, 0.4f, 0.2f, 1};
 
 // A plane key turns by kKeyTurnDegrees; a steady turn by kSteadyTurnDegrees each timer step of
-// kTimerMilliseconds (about 60 a second); a middle drag by one radian every kDragPixelsPerRadian
-// pixels the pointer moves, as the left drag orbits the camera.
+// kTimerMilliseconds (about 60 a second); a middle drag by one radian every kOrbitPixelsPerRadian
+// pixels the pointer moves, as the left drag orbits the camera (common/drag_steps.h).
 constexpr float kKeyTurnDegrees = 5;
 constexpr float kSteadyTurnDegrees = 1;
 constexpr int kTimerMilliseconds = 16;
-constexpr float kDragPixelsPerRadian = 200;
 
 // The section's hyperplane q = h: the h keys move it by kSectionStep and the sweep by
 // kSweepStep a timer step, h staying within the polytope's circumradius (1).

@@ -2,6 +2,7 @@
 // eye coordinates in the trace are reproducible only with exactly these roundings.
 #include <math.h>
 
+#include "common/drag_steps.h"
 #include "common/numeric.h"
 #include "view/scene_view.h"
 
@@ -23,8 +24,8 @@ void SceneView::orbit(OrbitAngles& angles, float dx, float dy) {
     const float r = distance();
     float& azimuth = angles.azimuth;
     float& elevation = angles.elevation;
-    azimuth = static_cast<float>(azimuth + dx / 200.0);
-    elevation = static_cast<float>(elevation + dy / 200.0);
+    azimuth = static_cast<float>(azimuth + dx / static_cast<double>(kOrbitPixelsPerRadian));
+    elevation = static_cast<float>(elevation + dy / static_cast<double>(kOrbitPixelsPerRadian));
 
     const double limit = elevationLimit();
     if (elevation > limit) {
