@@ -19,6 +19,9 @@ sys.path.insert(0, os.environ.get("HM_RENDER_DIR") or
                              "hypermeridian-render"))
 from hmrender import common, programs, pictures, trace, xsession  # noqa: E402
 from hmrender.windows import WINDOWS  # noqa: E402
+# The tests' shared runner, in the folder above, for main(): CTest puts that folder on the path,
+# but the benchmarks import this module without it.
+sys.path.insert(0, os.path.join(HERE, os.pardir))
 from measure import Camera, float32  # noqa: E402
 import short_names  # noqa: E402
 
