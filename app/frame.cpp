@@ -13,7 +13,7 @@ void onDisplay() {
     if (!windowCanDraw()) {
         return;
     }
-    traceLine("           Start Draw           ");
+    traceFrameStart();
 
     beginFrame();
     // The identity once more before the camera, as the viewer's frame has always set it.
@@ -35,8 +35,7 @@ void onDisplay() {
     traceText(" of ");
     traceInt(viewerState.meridianTotal);
     traceEnd();
-    traceLine("-----------End Draw-----------");
-    traceLine("==============================");
+    traceFrameEnd();
 
     glFlush();
     glutSwapBuffers();

@@ -43,3 +43,12 @@ void traceLine(const char* text) {
     traceText(text);
     traceEnd();
 }
+
+void traceFrameStart() {
+    traceLine("           Start Draw           ");
+}
+
+void traceFrameEnd() {
+    traceLine("-----------End Draw-----------");
+    traceLine("==============================");
+}

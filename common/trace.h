@@ -15,3 +15,8 @@ void traceEnd(); // newline and flush, so a reader of a pipe sees every line at 
 
 // A whole line of fixed text.
 void traceLine(const char* text);
+
+// The lines that open and close a frame's trace, the same in the viewer and the polytope window,
+// so that a reader of the console finds each frame's lines between them.
+void traceFrameStart();
+void traceFrameEnd();

@@ -43,7 +43,7 @@ void traceProjection(Projection projection) {
 
 void writeFrameTrace(const PolytopeState& state, const ShownPolytope& shown,
                      const SectionCounts& counts) {
-    traceLine("           Start Draw           ");
+    traceFrameStart();
     const Polytope& p = shown.polytope;
     traceText("Polytope ");
     traceText(shown.name.c_str());
@@ -80,8 +80,7 @@ void writeFrameTrace(const PolytopeState& state, const ShownPolytope& shown,
     traceText("Eye (x,y,z) ");
     traceFloats(eye, 3);
     traceEnd();
-    traceLine("-----------End Draw-----------");
-    traceLine("==============================");
+    traceFrameEnd();
 }
 
 void statusLine(const PolytopeState& state, const ShownPolytope& shown, char* text,
