@@ -23,6 +23,12 @@ struct PolytopeWindow {
 
 PolytopeWindow window;
 
+// The cutter is made from the polytope it cuts, so the two are replaced together.
+void hold(ShownPolytope shown) {
+    window.shown = std::move(shown);
+    window.cutter = std::make_unique<PolytopeCutter>(window.shown);
+}
+
 void apply(const PolytopeState& next) {
     const PolytopeState before = window.state;
     window.state = next;
@@ -93,8 +99,7 @@ void onPolytopeTimer(int token) {
 }
 
 void showPolytope(ShownPolytope shown) {
-    window.shown = std::move(shown);
-    window.cutter = std::make_unique<PolytopeCutter>(window.shown);
+    hold(std::move(shown));
     onPolytopeDisplay();
 }
 
@@ -104,8 +109,7 @@ int runPolytopeWindow(int argc, char** argv, ShownPolytope shown) {
     openWindow(kPolytopeWindow, argc, argv);
     setUpPolytopeGl();
     window.state = startPolytopeState();
-    window.shown = std::move(shown);
-    window.cutter = std::make_unique<PolytopeCutter>(window.shown);
+    hold(std::move(shown));
     glutDisplayFunc(onPolytopeDisplay);
     glutKeyboardFunc(onPolytopeKeyboard);
     glutSpecialFunc(onPolytopeSpecial);
