@@ -42,15 +42,6 @@ long findRun(const Calls& whole, const Calls& part) {
     return -1;
 }
 
-long indexOf(const std::vector<std::string>& names, const std::string& name, size_t from = 0) {
-    for (size_t i = from; i < names.size(); ++i) {
-        if (names[i] == name) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
-}
-
 class NetFrameTest : public RecordingTest {};
 
 struct FrameRow {

@@ -276,15 +276,6 @@ class PolytopeFrameTest : public RecordingTest {
     Scene scene;
 };
 
-long indexOf(const std::vector<std::string>& names, const std::string& name) {
-    for (size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name) {
-            return static_cast<long>(i);
-        }
-    }
-    return -1;
-}
-
 TEST_F(PolytopeFrameTest, EmitsTheScenesPointsInOrderThenTheOverlay) {
     PolytopeState state = startPolytopeState();
     state.showSection = 1;

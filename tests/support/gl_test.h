@@ -31,6 +31,18 @@ inline std::vector<std::string> callOutline() {
     return outline;
 }
 
+// Where the first call of this name stands in a list of call names, from `from` on; -1 where
+// there is none.
+inline long indexOf(const std::vector<std::string>& names, const std::string& name,
+                    size_t from = 0) {
+    for (size_t i = from; i < names.size(); ++i) {
+        if (names[i] == name) {
+            return static_cast<long>(i);
+        }
+    }
+    return -1;
+}
+
 class RecordingTest : public testing::Test {
   protected:
     void SetUp() override {
