@@ -35,8 +35,7 @@ void resetNetCamera(SceneView& view, OrbitAngles& angles) {
     angles.azimuth = -2.2f;
     angles.elevation = -0.9f;
     view.center.set(0.5f, 0, 1);
-    view.eye.set(0.5f, 13, 1); // distance 13; orbit(0, 0) turns it to the angles above
-    view.orbit(angles, 0, 0);
+    view.placeEye(angles, 13);
 }
 
 FoldFigure foldFigureOf(int figure) {
@@ -120,10 +119,8 @@ void frameFigure(SceneView& view, OrbitAngles& angles, int figure, float angle) 
     const double distance = radius / (std::sin(halfFieldOfView) * kFrameFill);
     view.center.set(static_cast<float>(middle[0]), static_cast<float>(middle[1]),
                     static_cast<float>(middle[2]));
-    view.eye.set(view.center.x + static_cast<float>(distance), view.center.y, view.center.z);
-    // The orbit puts the eye back where the angles say, at that distance: the camera looks the
-    // same way as before, and the next drag goes on from there without a jump.
-    view.orbit(angles, 0, 0);
+    // Where the angles say, at that distance: the camera looks the same way as before.
+    view.placeEye(angles, static_cast<float>(distance));
 }
 
 NetState afterKey(NetState state, unsigned char key) {

@@ -32,8 +32,7 @@ void resetPolytopeCamera(SceneView& view, OrbitAngles& angles) {
     angles.azimuth = -2.2f;
     angles.elevation = -0.5f;
     view.center.set(0, 0, 0);
-    view.eye.set(4, 0, 0); // distance 4; orbit(0, 0) turns it to the angles above
-    view.orbit(angles, 0, 0);
+    view.placeEye(angles, 4);
 }
 
 float clampH(float h) {

@@ -1,5 +1,5 @@
-// Orbit, pan and zoom of the scene view. The mix of float and double steps is deliberate: the
-// eye coordinates in the trace are reproducible only with exactly these roundings.
+// Orbit, placing the eye, pan and zoom of the scene view. The mix of float and double steps is
+// deliberate: the eye coordinates in the trace are reproducible only with exactly these roundings.
 #include <math.h>
 
 #include "common/drag_steps.h"
@@ -40,6 +40,12 @@ void SceneView::orbit(OrbitAngles& angles, float dx, float dy) {
     eye.x = static_cast<float>(center.x + r * cosElevation * cos(-static_cast<double>(azimuth)));
     eye.z = static_cast<float>(center.z + r * cosElevation * sin(-static_cast<double>(azimuth)));
     eye.y = static_cast<float>(center.y + r * sin(-static_cast<double>(elevation)));
+}
+
+void SceneView::placeEye(OrbitAngles& angles, float distance) {
+    // An orbit by nothing keeps the distance and turns the eye to the angles.
+    eye.set(center.x + distance, center.y, center.z);
+    orbit(angles, 0, 0);
 }
 
 void SceneView::pan(int dx, int dy, int dz) {

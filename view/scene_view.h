@@ -31,6 +31,9 @@ struct SceneView {
 
     float distance() const;
     void orbit(OrbitAngles& angles, float dx, float dy);
+    // The eye put `distance` from the center, where the orbit angles say: as the next drag's
+    // orbit would put it, so that drag goes on from there without a jump.
+    void placeEye(OrbitAngles& angles, float distance);
     void pan(int dx, int dy, int dz);
     void zoom(int percent);
 };
