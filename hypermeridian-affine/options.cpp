@@ -239,9 +239,6 @@ struct GivenValues {
     std::string tubeText, ballText, sidesText;
 };
 
-// The largest --sides: a ball of 1,000 sides already has half a million triangles.
-constexpr int kMostSides = 1000;
-
 // --tube, --ball and --sides into the shape's solid style: "" or the usage problem.
 std::string settledSolid(const GivenValues& given, CliOptions& options) {
     std::string problem;

@@ -23,9 +23,6 @@ namespace {
 
 using Pair = std::pair<std::uint32_t, std::uint32_t>;
 
-// The largest number of sides, as the command line takes it.
-constexpr int kMostSides = 1000;
-
 // Points of 3-space: any array-like of real numbers of shape (..., 3), each finite in float32.
 struct Points3 {
     std::vector<Point3> points;

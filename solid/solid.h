@@ -29,6 +29,10 @@ struct SolidStyle {
 // The default of SolidStyle::ball: twice the tube's radius.
 constexpr double kBallPerTube = 2;
 
+// The largest SolidStyle::sides a caller should take: a ball of 1,000 sides already has half a
+// million triangles.
+constexpr int kMostSides = 1000;
+
 // A tube for each edge (a pair of numbers into `points`): a prism of `sides` sides about the
 // segment, capped, ending inside the balls at its ends (half way from the ball's centre to where
 // the tube's surface leaves the ball), so no two tubes at a point touch and no cap shows. An edge
