@@ -189,9 +189,7 @@ class HelpFormatter : public CLI::Formatter {
 
 // The footer with the tolerance the arcs' check uses.
 std::string footerText() {
-    std::string text = kFooter;
-    const std::string mark = "@ON_SPHERE@";
-    return text.replace(text.find(mark), mark.size(), onUnitSphereText());
+    return withOnUnitSphereText(kFooter);
 }
 
 // "hypermeridian-affine 1.0.0"

@@ -92,6 +92,11 @@ std::string onUnitSphereText() {
     return text;
 }
 
+std::string withOnUnitSphereText(std::string text) {
+    const std::string mark = "@ON_SPHERE@";
+    return text.replace(text.find(mark), mark.size(), onUnitSphereText());
+}
+
 std::string antipodalText() {
     return "its ends are opposite points of the unit sphere, joined by no one great circle";
 }

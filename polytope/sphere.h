@@ -41,6 +41,9 @@ ArcsResult greatCircleArcs(const Point4* vertices, const std::vector<Edge>& edge
 
 // kOnUnitSphere as the programs write it ("1e-06"), in their help and messages.
 std::string onUnitSphereText();
+// `text` with its "@ON_SPHERE@" (which it must hold) replaced by onUnitSphereText(): how a
+// program's help names the tolerance without writing its figure twice.
+std::string withOnUnitSphereText(std::string text);
 // The words of an arc's problem that the programs' messages share: for Antipodal, "its ends are
 // opposite points of the unit sphere, joined by no one great circle"; for OffSphere, "lies L from
 // the origin, not within 1e-06 of the unit sphere" with the end's length L to nine digits.

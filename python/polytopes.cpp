@@ -329,11 +329,7 @@ MemoryError for more than memory holds.)";
 
 // The docstring with the tolerance the check uses, made once.
 const char* arcsDoc() {
-    static const std::string doc = [] {
-        std::string text = kArcsDoc;
-        const std::string mark = "@ON_SPHERE@";
-        return text.replace(text.find(mark), mark.size(), onUnitSphereText());
-    }();
+    static const std::string doc = withOnUnitSphereText(kArcsDoc);
     return doc.c_str();
 }
 
