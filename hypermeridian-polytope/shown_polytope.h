@@ -52,8 +52,7 @@ struct SectionCounts {
 // The sections of one shown polytope, turned by any rotation, by the hyperplane q = h of the
 // turned frame: the polytope library's slicer cuts the polytope as it was made by the
 // hyperplane turned back (its normal the rotation's last row), from its cells where they are
-// known, so each crossed cell is one face; without them, the faces of the hull of the section's
-// points (none in the web build, which has no hull).
+// known, so each crossed cell is one face; without them, the section's edges alone.
 class PolytopeCutter {
   public:
     explicit PolytopeCutter(const ShownPolytope& shown);
