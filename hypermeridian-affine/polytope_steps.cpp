@@ -4,14 +4,15 @@
 // solids, and here for sections.
 #include "hypermeridian-affine/polytope_steps.h"
 
-#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "affine/figure.h"
 #include "affine/point_map.h"
+#include "figure_input/off_writer.h"
 #include "hypermeridian-affine/solid_steps.h"
 #include "polytope/section.h"
 #include "polytope/sphere.h"
@@ -131,13 +132,11 @@ char* appendRow(char* at, const char* step, std::size_t stepLength, std::size_t 
     return at;
 }
 
-void writeVertexLines(OutputSink& sink, const std::vector<Point3>& vertices, bool obj) {
+void writeVertexLines(OutputSink& sink, const std::vector<Point3>& vertices) {
     for (const Point3& p : vertices) {
         char* at = sink.room(kRowBytes);
-        if (obj) {
-            *at++ = 'v';
-            *at++ = ' ';
-        }
+        *at++ = 'v';
+        *at++ = ' ';
         at = appendFloat(at, p.x);
         *at++ = ' ';
         at = appendFloat(at, p.y);
@@ -148,15 +147,11 @@ void writeVertexLines(OutputSink& sink, const std::vector<Point3>& vertices, boo
     }
 }
 
-// One element line: its letter (or, for OFF, its vertex count) and vertex numbers from base.
+// One element line: its letter and vertex numbers from base.
 template <typename Numbers>
 void writeElement(OutputSink& sink, char letter, const Numbers& numbers, long long base) {
     char* at = sink.room(kRowBytes);
-    if (letter != 0) {
-        *at++ = letter;
-    } else {
-        at = appendInt(at, static_cast<long long>(numbers.size()));
-    }
+    *at++ = letter;
     sink.commit(at);
     for (const auto n : numbers) {
         at = sink.room(kRowBytes);
@@ -169,18 +164,23 @@ void writeElement(OutputSink& sink, char letter, const Numbers& numbers, long lo
     sink.commit(at);
 }
 
-// The number of edges of the faces (each pair of corners next to each other, once): what an OFF
-// file's counts line gives.
-std::size_t edgesOfFaces(const std::vector<std::vector<std::uint32_t>>& faces) {
-    std::vector<Edge> edges;
-    for (const auto& face : faces) {
-        for (std::size_t i = 0; i < face.size(); ++i) {
-            const std::uint32_t a = face[i], b = face[i + 1 < face.size() ? i + 1 : 0];
-            edges.emplace_back(std::min(a, b), std::max(a, b));
-        }
+// The section as an OFF file: its vertices and faces as a polytope figure's in 3-space, with the
+// count of its faces' edges.
+std::string sectionOffText(const Section& s) {
+    PointSet piece;
+    piece.polytope = true;
+    std::vector<float> coordinates;
+    for (const Point3& p : s.vertices) {
+        piece.points.push_back(Point4{p.x, p.y, p.z, 0});
+        coordinates.insert(coordinates.end(), {p.x, p.y, p.z});
     }
-    std::sort(edges.begin(), edges.end());
-    return static_cast<std::size_t>(std::unique(edges.begin(), edges.end()) - edges.begin());
+    for (const auto& face : s.faces) {
+        piece.faceVertices.insert(piece.faceVertices.end(), face.begin(), face.end());
+        piece.faceEnds.push_back(piece.faceVertices.size());
+    }
+    std::string text;
+    appendOffText(piece, coordinates.data(), 3, faceEdges(piece).size(), false, text);
+    return text;
 }
 
 // The section of a polytope at one step in the shape's format.
@@ -209,29 +209,18 @@ class SectionWriter {
             }
             return;
         }
-        char* at = sink_.room(kRowBytes);
         if (shape_.format == OutputFormat::Off) {
-            std::memcpy(at, "OFF\n", 4);
-            at += 4;
-            for (std::size_t n : {s.vertices.size(), s.faces.size(), edgesOfFaces(s.faces)}) {
-                at = appendInt(at, static_cast<long long>(n));
-                *at++ = ' ';
-            }
-            at[-1] = '\n';
-            sink_.commit(at);
-            writeVertexLines(sink_, s.vertices, false);
-            for (const auto& face : s.faces) {
-                writeElement(sink_, 0, face, 0);
-            }
+            sink_.text(sectionOffText(s).c_str());
             return;
         }
+        char* at = sink_.room(kRowBytes);
         std::memcpy(at, "o step_", 7);
         at = appendInt(at + 7, index);
         std::memcpy(at, "\n# step ", 8);
         at = appendFloat(at + 8, value);
         *at++ = '\n';
         sink_.commit(at);
-        writeVertexLines(sink_, s.vertices, true);
+        writeVertexLines(sink_, s.vertices);
         const long long base = verticesBefore_ + 1;
         if (!shape_.edges && !s.faces.empty()) {
             for (const auto& face : s.faces) {
