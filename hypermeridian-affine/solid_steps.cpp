@@ -29,20 +29,18 @@ bool sectionSolid(const Section& section, const OutputShape& shape, std::vector<
 
 void writeSolid(OutputSink& sink, const OutputShape& shape, const std::vector<SolidPart>& parts,
                 StepsResult& result) {
-    std::size_t triangles = 0;
-    for (const SolidPart& part : parts) {
-        triangles += part.mesh.triangleCount();
-    }
-    if (triangles == 0) {
+    const CheckedSolidFile file = checkedSolidFile(parts, shape.format == OutputFormat::Stl);
+    if (file.empty) {
         result.outcome = StepsOutcome::EmptySolid;
         return;
     }
-    result.fault = partsFault(parts, result.part);
+    result.fault = file.fault;
+    result.part = file.part;
     if (result.fault != MeshFault::None) {
         result.outcome = StepsOutcome::SolidFault;
         return;
     }
-    const std::string bytes = shape.format == OutputFormat::Stl ? stlFile(parts) : glbFile(parts);
+    const std::string& bytes = file.bytes;
     for (std::size_t at = 0; at < bytes.size(); at += OutputSink::kRoomLimit) {
         const std::size_t n = std::min(OutputSink::kRoomLimit, bytes.size() - at);
         char* room = sink.room(n);

@@ -166,24 +166,18 @@ py::bytes solidFile(const py::handle& figure, const std::string& format, const p
     }
     const std::vector<SolidPart> parts =
         section ? sectionSolid(figure, edgesOnly, style) : figureSolid(figure, faces, style);
-    std::size_t triangles = 0;
-    for (const SolidPart& part : parts) {
-        triangles += part.mesh.triangleCount();
-    }
-    if (triangles == 0) {
-        raiseValueError("there is nothing to make a solid of; nothing written");
-    }
-    std::string part;
-    const MeshFault fault = partsFault(parts, part);
-    if (fault != MeshFault::None) {
-        raiseValueError(faultText(fault, part));
-    }
-    std::string bytes;
+    CheckedSolidFile file;
     {
         py::gil_scoped_release released;
-        bytes = format == "stl" ? stlFile(parts) : glbFile(parts);
+        file = checkedSolidFile(parts, format == "stl");
     }
-    return py::bytes(bytes);
+    if (file.empty) {
+        raiseValueError("there is nothing to make a solid of; nothing written");
+    }
+    if (file.fault != MeshFault::None) {
+        raiseValueError(faultText(file.fault, file.part));
+    }
+    return py::bytes(file.bytes);
 }
 
 const char* const kSolidFileDoc =

@@ -159,3 +159,20 @@ std::string glbFile(const std::vector<SolidPart>& parts) {
     }
     return out;
 }
+
+CheckedSolidFile checkedSolidFile(const std::vector<SolidPart>& parts, bool stl) {
+    CheckedSolidFile file;
+    std::size_t triangles = 0;
+    for (const SolidPart& part : parts) {
+        triangles += part.mesh.triangleCount();
+    }
+    if (triangles == 0) {
+        file.empty = true;
+        return file;
+    }
+    file.fault = partsFault(parts, file.part);
+    if (file.fault == MeshFault::None) {
+        file.bytes = stl ? stlFile(parts) : glbFile(parts);
+    }
+    return file;
+}

@@ -16,3 +16,13 @@ std::string stlFile(const std::vector<SolidPart>& parts);
 // one indexed triangle primitive (positions with their exact bounds, 32-bit indices) over one
 // binary buffer.
 std::string glbFile(const std::vector<SolidPart>& parts);
+
+// A solid's file, made only once the parts are checked: `empty` when they have no triangle,
+// else partsFault's fault (and its part), else the bytes of STL (`stl`) or GLB.
+struct CheckedSolidFile {
+    bool empty = false;
+    MeshFault fault = MeshFault::None;
+    std::string part;
+    std::string bytes;
+};
+CheckedSolidFile checkedSolidFile(const std::vector<SolidPart>& parts, bool stl);
